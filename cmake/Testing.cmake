@@ -1,0 +1,42 @@
+# harrowmere_add_test(<name> LABEL <layer> SOURCES <files...> LIBS <targets...>
+#                     [TIMEOUT <seconds>] [SERIAL])
+# Builds one GoogleTest executable and registers each of its test cases with
+# CTest under the layer's label, so ctest -L <layer> selects a layer and ctest -j
+# runs cases in parallel. SERIAL keeps the executable's cases from running
+# alongside other SERIAL tests (for process-wide names such as the instance lock).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(harrowmere_add_test name)
+  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "test ${name} needs a LABEL naming its layer")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set(props LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND props RESOURCE_LOCK harrowmere_serial)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${T_LABEL}."
+    PROPERTIES ${props})
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# so parallel work on separate test folders never edits a shared list.
+function(harrowmere_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,64 @@
+#include "core/torrent_record.h"
+
+#include <libtorrent/client_data.hpp>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+// Owner of every record made: records are never freed while the process runs,
+// because handles (also of removed torrents) may still point at them.
+struct RecordStore {
+    std::mutex mutex;
+    std::deque<std::unique_ptr<TorrentUserData>> records;
+};
+
+RecordStore& Records() {
+    static RecordStore store;
+    return store;
+}
+
+} // namespace
+
+TorrentUserData* CreateTorrentUserData(std::int64_t id) {
+    auto record = std::make_unique<TorrentUserData>();
+    record->id = id;
+    RecordStore& store = Records();
+    std::lock_guard<std::mutex> hold(store.mutex);
+    store.records.push_back(std::move(record));
+    return store.records.back().get();
+}
+
+void SetTorrentUserData(libtorrent::add_torrent_params& params, TorrentUserData* record) {
+    params.userdata = libtorrent::client_data_t(record);
+}
+
+TorrentUserData* GetTorrentUserData(const libtorrent::torrent_handle& handle) {
+    // A handle whose torrent has left the session throws instead of answering.
+    try {
+        if (!handle.is_valid())
+            return nullptr;
+        return handle.userdata().get<TorrentUserData>();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
+std::string HashToHex(const libtorrent::sha1_hash& hash) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(hash.size() * 2);
+    for (std::size_t i = 0; i < hash.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(hash[i]);
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0x0F]);
+    }
+    return text;
+}
+
+std::string HashToHex(const libtorrent::info_hash_t& hashes) {
+    return HashToHex(hashes.v1);
+}

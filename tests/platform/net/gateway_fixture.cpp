@@ -1,0 +1,296 @@
+#include "gateway_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace testing_net {
+
+namespace {
+
+constexpr char kIpConnection[] = "urn:schemas-upnp-org:service:WANIPConnection:1";
+constexpr char kGatewayType[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
+constexpr int kPollMilliseconds = 50;
+
+std::string DeviceDescription() {
+    return std::string(R"(<?xml version="1.0"?>
+<root xmlns="urn:schemas-upnp-org:device-1-0">
+<specVersion><major>1</major><minor>0</minor></specVersion>
+<device>
+<deviceType>)") +
+           kGatewayType + R"(</deviceType>
+<friendlyName>Loopback test gateway</friendlyName>
+<UDN>uuid:5a1e0000-0000-4000-8000-000000000001</UDN>
+<deviceList><device>
+<deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType>
+<UDN>uuid:5a1e0000-0000-4000-8000-000000000002</UDN>
+<serviceList><service>
+<serviceType>urn:schemas-upnp-org:service:WANCommonInterfaceConfig:1</serviceType>
+<serviceId>urn:upnp-org:serviceId:WANCommonIFC1</serviceId>
+<controlURL>/ctl/CmnIfCfg</controlURL><eventSubURL>/evt/CmnIfCfg</eventSubURL>
+<SCPDURL>/WANCfg.xml</SCPDURL>
+</service></serviceList>
+<deviceList><device>
+<deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType>
+<UDN>uuid:5a1e0000-0000-4000-8000-000000000003</UDN>
+<serviceList><service>
+<serviceType>)" +
+           kIpConnection + R"(</serviceType>
+<serviceId>urn:upnp-org:serviceId:WANIPConn1</serviceId>
+<controlURL>/ctl/IPConn</controlURL><eventSubURL>/evt/IPConn</eventSubURL>
+<SCPDURL>/WANIPCn.xml</SCPDURL>
+</service></serviceList>
+</device></deviceList>
+</device></deviceList>
+</device>
+</root>
+)";
+}
+
+// The text of the first <name>...</name> element of a SOAP body.
+std::string Element(const std::string& body, const std::string& name) {
+    const std::string open = "<" + name + ">";
+    const auto start = body.find(open);
+    if (start == std::string::npos)
+        return {};
+    const auto end = body.find("</" + name + ">", start);
+    return end == std::string::npos ? std::string()
+                                    : body.substr(start + open.size(), end - start - open.size());
+}
+
+std::string HeaderValue(const std::string& headers, const std::string& name) {
+    std::istringstream lines(headers);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string key = line.substr(0, colon);
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key == name) {
+            std::string value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '"'))
+                value.erase(value.begin());
+            while (!value.empty() &&
+                   (value.back() == '\r' || value.back() == ' ' || value.back() == '"'))
+                value.pop_back();
+            return value;
+        }
+    }
+    return {};
+}
+
+std::string SoapResponse(const std::string& action, const std::string& content) {
+    return std::string(R"(<?xml version="1.0"?>
+<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" s:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><s:Body><u:)") +
+           action + "Response xmlns:u=\"" + kIpConnection + "\">" + content + "</u:" + action +
+           "Response></s:Body></s:Envelope>";
+}
+
+std::string SoapFault(int code, const std::string& description) {
+    return R"(<?xml version="1.0"?>
+<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" s:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><s:Body><s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail><UPnPError xmlns="urn:schemas-upnp-org:control-1-0"><errorCode>)" +
+           std::to_string(code) + "</errorCode><errorDescription>" + description +
+           "</errorDescription></UPnPError></detail></s:Fault></s:Body></s:Envelope>";
+}
+
+bool WaitReadable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, kPollMilliseconds) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+GatewayFixture::GatewayFixture() {
+    ssdpSocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    httpSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (ssdpSocket_ < 0 || httpSocket_ < 0)
+        return;
+    const int yes = 1;
+    setsockopt(ssdpSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(httpSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+
+    sockaddr_in ssdp{};
+    ssdp.sin_family = AF_INET;
+    ssdp.sin_port = htons(1900);
+    ssdp.sin_addr.s_addr = htonl(INADDR_ANY);
+    ip_mreq group{};
+    group.imr_multiaddr.s_addr = inet_addr("239.255.255.250");
+    group.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(ssdpSocket_, reinterpret_cast<sockaddr*>(&ssdp), sizeof ssdp) != 0 ||
+        setsockopt(ssdpSocket_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0)
+        return;
+
+    sockaddr_in http{};
+    http.sin_family = AF_INET;
+    http.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof http;
+    if (bind(httpSocket_, reinterpret_cast<sockaddr*>(&http), sizeof http) != 0 ||
+        listen(httpSocket_, 16) != 0 ||
+        getsockname(httpSocket_, reinterpret_cast<sockaddr*>(&http), &length) != 0)
+        return;
+    httpPort_ = ntohs(http.sin_port);
+    started_ = true;
+    ssdpThread_ = std::thread([this] { AnswerSearches(); });
+    httpThread_ = std::thread([this] { ServeHttp(); });
+}
+
+GatewayFixture::~GatewayFixture() {
+    stopping_ = true;
+    if (ssdpThread_.joinable())
+        ssdpThread_.join();
+    if (httpThread_.joinable())
+        httpThread_.join();
+    if (ssdpSocket_ >= 0)
+        close(ssdpSocket_);
+    if (httpSocket_ >= 0)
+        close(httpSocket_);
+}
+
+std::map<std::string, PortMapping> GatewayFixture::Mappings() const {
+    std::lock_guard lock(mutex_);
+    return mappings_;
+}
+
+std::vector<std::string> GatewayFixture::Actions() const {
+    std::lock_guard lock(mutex_);
+    return actions_;
+}
+
+void GatewayFixture::AnswerSearches() {
+    while (!stopping_) {
+        if (!WaitReadable(ssdpSocket_))
+            continue;
+        char buffer[2048];
+        sockaddr_in sender{};
+        socklen_t senderLength = sizeof sender;
+        const ssize_t size = recvfrom(ssdpSocket_, buffer, sizeof buffer - 1, 0,
+                                      reinterpret_cast<sockaddr*>(&sender), &senderLength);
+        if (size <= 0)
+            continue;
+        const std::string message(buffer, static_cast<std::size_t>(size));
+        if (message.rfind("M-SEARCH", 0) != 0)
+            continue;
+        ++searches_;
+        const std::string target = HeaderValue(message, "st");
+        if (target != kGatewayType && target != "ssdp:all" && target != "upnp:rootdevice")
+            continue;
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\nST: " + target +
+            "\r\nUSN: uuid:5a1e0000-0000-4000-8000-000000000001::" + target +
+            "\r\nEXT:\r\nSERVER: Linux UPnP/1.1 loopback-gateway/1\r\n"
+            "LOCATION: http://127.0.0.1:" +
+            std::to_string(httpPort_) + "/rootDesc.xml\r\n\r\n";
+        sendto(ssdpSocket_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&sender),
+               senderLength);
+    }
+}
+
+void GatewayFixture::ServeHttp() {
+    while (!stopping_) {
+        if (!WaitReadable(httpSocket_))
+            continue;
+        const int connection = accept4(httpSocket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        HandleConnection(connection);
+        close(connection);
+    }
+}
+
+void GatewayFixture::HandleConnection(int connection) {
+    std::string request;
+    std::size_t headerEnd = std::string::npos;
+    std::size_t contentLength = 0;
+    char buffer[4096];
+    while (true) {
+        if (headerEnd != std::string::npos && request.size() >= headerEnd + 4 + contentLength)
+            break;
+        pollfd entry{connection, POLLIN, 0};
+        if (poll(&entry, 1, 2000) <= 0)
+            return;
+        const ssize_t size = recv(connection, buffer, sizeof buffer, 0);
+        if (size <= 0)
+            return;
+        request.append(buffer, static_cast<std::size_t>(size));
+        if (headerEnd == std::string::npos) {
+            headerEnd = request.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                const std::string length =
+                    HeaderValue(request.substr(0, headerEnd), "content-length");
+                contentLength = length.empty() ? 0 : std::stoul(length);
+            }
+        }
+    }
+    ++requests_;
+    const std::string headers = request.substr(0, headerEnd);
+    const std::string body = request.substr(headerEnd + 4);
+    int status = 200;
+    std::string content;
+    std::string contentType = "text/xml; charset=\"utf-8\"";
+    if (headers.rfind("GET /rootDesc.xml", 0) == 0) {
+        content = DeviceDescription();
+    } else if (headers.rfind("POST /ctl/IPConn", 0) == 0) {
+        std::string action = HeaderValue(headers, "soapaction");
+        const auto hash = action.find('#');
+        action = hash == std::string::npos ? std::string() : action.substr(hash + 1);
+        content = HandleAction(action, body, status);
+    } else {
+        status = 404;
+        content = "not found";
+        contentType = "text/plain";
+    }
+    const std::string reason = status == 200   ? "OK"
+                               : status == 500 ? "Internal Server Error"
+                                               : "Not Found";
+    const std::string response = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                                 "\r\nContent-Type: " + contentType +
+                                 "\r\nContent-Length: " + std::to_string(content.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + content;
+    send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+}
+
+std::string GatewayFixture::HandleAction(const std::string& action, const std::string& body,
+                                         int& status) {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(action);
+    if (action == "GetStatusInfo")
+        return SoapResponse(action, "<NewConnectionStatus>Connected</NewConnectionStatus>"
+                                    "<NewLastConnectionError>ERROR_NONE</NewLastConnectionError>"
+                                    "<NewUptime>1000</NewUptime>");
+    if (action == "GetExternalIPAddress")
+        return SoapResponse(action, "<NewExternalIPAddress>81.2.69.160</NewExternalIPAddress>");
+    if (action == "AddPortMapping") {
+        PortMapping mapping{
+            Element(body, "NewExternalPort"), Element(body, "NewProtocol"),
+            Element(body, "NewInternalPort"), Element(body, "NewInternalClient"),
+            Element(body, "NewEnabled"),      Element(body, "NewPortMappingDescription"),
+            Element(body, "NewLeaseDuration")};
+        const int port = std::atoi(mapping.externalPort.c_str());
+        if (port <= 0 || port > 65535 || mapping.internalClient.empty()) {
+            status = 500;
+            return SoapFault(402, "Invalid Args");
+        }
+        mappings_[mapping.protocol + " " + mapping.externalPort] = mapping;
+        return SoapResponse(action, "");
+    }
+    if (action == "DeletePortMapping") {
+        const std::string key =
+            Element(body, "NewProtocol") + " " + Element(body, "NewExternalPort");
+        if (mappings_.erase(key) == 0) {
+            status = 500;
+            return SoapFault(714, "NoSuchEntryInArray");
+        }
+        return SoapResponse(action, "");
+    }
+    status = 500;
+    return SoapFault(401, "Invalid Action");
+}
+
+} // namespace testing_net

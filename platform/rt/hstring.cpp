@@ -1,0 +1,146 @@
+#include "rt/hstring.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace rt {
+
+struct hstring_buffer {
+    std::atomic<std::uint32_t> refs;
+    std::uint32_t length;
+    char16_t text[1]; // length + 1 characters follow
+};
+
+namespace {
+
+HSTRING allocate(std::u16string_view text) {
+    if (text.empty())
+        return nullptr;
+    const std::size_t bytes = offsetof(hstring_buffer, text) + (text.size() + 1) * sizeof(char16_t);
+    void* memory = std::malloc(bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    auto* buffer = new (memory) hstring_buffer{{1}, static_cast<std::uint32_t>(text.size()), {}};
+    std::memcpy(buffer->text, text.data(), text.size() * sizeof(char16_t));
+    buffer->text[text.size()] = u'\0';
+    return buffer;
+}
+
+void add_ref(HSTRING b) noexcept {
+    if (b)
+        b->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release(HSTRING b) noexcept {
+    if (b && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~hstring_buffer();
+        std::free(b);
+    }
+}
+
+} // namespace
+
+hstring::hstring(const char16_t* text) : m_buffer(allocate(text ? text : u"")) {}
+
+hstring::hstring(std::u16string_view text) : m_buffer(allocate(text)) {}
+
+hstring::hstring(const hstring& other) noexcept : m_buffer(other.m_buffer) {
+    add_ref(m_buffer);
+}
+
+hstring& hstring::operator=(const hstring& other) noexcept {
+    add_ref(other.m_buffer);
+    release(m_buffer);
+    m_buffer = other.m_buffer;
+    return *this;
+}
+
+hstring& hstring::operator=(hstring&& other) noexcept {
+    if (this != &other) {
+        release(m_buffer);
+        m_buffer = other.m_buffer;
+        other.m_buffer = nullptr;
+    }
+    return *this;
+}
+
+hstring::~hstring() {
+    release(m_buffer);
+}
+
+const char16_t* hstring::c_str() const noexcept {
+    return m_buffer ? m_buffer->text : u"";
+}
+
+std::uint32_t hstring::size() const noexcept {
+    return m_buffer ? m_buffer->length : 0;
+}
+
+hstring operator+(const hstring& a, std::u16string_view b) {
+    std::u16string joined(a.view());
+    joined.append(b);
+    return hstring(joined);
+}
+
+hstring operator+(std::u16string_view a, const hstring& b) {
+    std::u16string joined(a);
+    joined.append(b.view());
+    return hstring(joined);
+}
+
+hstring operator+(const hstring& a, const hstring& b) {
+    return a + b.view();
+}
+
+std::string to_utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void WindowsCreateString(const char16_t* text, std::uint32_t length, HSTRING* out) {
+    *out = allocate(std::u16string_view(text ? text : u"", text ? length : 0));
+}
+
+void WindowsDeleteString(HSTRING value) noexcept {
+    release(value);
+}
+
+HSTRING WindowsDuplicateString(HSTRING value) noexcept {
+    add_ref(value);
+    return value;
+}
+
+const char16_t* WindowsGetStringRawBuffer(HSTRING value, std::uint32_t* length) noexcept {
+    if (length)
+        *length = value ? value->length : 0;
+    return value ? value->text : u"";
+}
+
+} // namespace rt

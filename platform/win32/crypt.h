@@ -19,7 +19,7 @@ constexpr DWORD CRYPT_STRING_NOCRLF = 0x40000000u;
 // (the last one too). With a null text, *length becomes the characters needed
 // including the terminator. Otherwise *length is the buffer's size in
 // characters on entry and the characters written, without the terminator, on
-// return; FALSE with ERROR_MORE_DATA when the buffer is too small. No data
+// return; FALSE with ERROR_MORE_DATA (234) when the buffer is too small. No data
 // gives an empty text.
 BOOL CryptBinaryToStringA(const BYTE* data, DWORD size, DWORD flags, LPSTR text, DWORD* length);
 BOOL CryptBinaryToStringW(const BYTE* data, DWORD size, DWORD flags, LPWSTR text, DWORD* length);
@@ -28,7 +28,7 @@ BOOL CryptBinaryToStringW(const BYTE* data, DWORD size, DWORD flags, LPWSTR text
 // space and line breaks anywhere are skipped; '=' padding may be left out.
 // With a null data buffer, *size becomes the bytes needed; otherwise *size is
 // the buffer's size on entry and the bytes written on return (FALSE with
-// ERROR_MORE_DATA when too small). Text that is not base64: FALSE with
+// ERROR_MORE_DATA (234) when too small). Text that is not base64: FALSE with
 // ERROR_INVALID_DATA. skipped and usedFlags, when given, receive 0 and
 // CRYPT_STRING_BASE64.
 BOOL CryptStringToBinaryA(LPCSTR text, DWORD length, DWORD flags, BYTE* data, DWORD* size,

@@ -8,6 +8,8 @@
 
 using namespace win32;
 
+constexpr DWORD kMoreData = 234; // ERROR_MORE_DATA
+
 namespace {
 
 std::vector<BYTE> Bytes(const std::string& text) {
@@ -87,7 +89,7 @@ TEST(CryptBase64, LengthProtocolOfTheEncoder) {
     DWORD smallLength = sizeof small;
     SetLastError(0);
     EXPECT_FALSE(CryptBinaryToStringA(data.data(), 6, CRYPT_STRING_BASE64, small, &smallLength));
-    EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+    EXPECT_EQ(GetLastError(), kMoreData);
 
     DWORD noBreaks = 0;
     char flat[16];
@@ -139,7 +141,7 @@ TEST(CryptBase64, LengthProtocolOfTheDecoder) {
     SetLastError(0);
     EXPECT_FALSE(
         CryptStringToBinaryA("Zm9vYmFy", 0, CRYPT_STRING_BASE64, small, &size, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+    EXPECT_EQ(GetLastError(), kMoreData);
 
     BYTE part[3];
     size = sizeof part;

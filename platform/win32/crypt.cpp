@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineLength = 64;
-// ERROR_MORE_DATA: the registry declares the name along with its own codes.
-constexpr DWORD kMoreData = 234;
 constexpr DWORD kEncoderModifiers = CRYPT_STRING_NOCR | CRYPT_STRING_NOCRLF;
 
 std::string Encode(const BYTE* data, DWORD size, DWORD flags) {
@@ -54,7 +52,7 @@ BOOL EncodeInto(const BYTE* data, DWORD size, DWORD flags, Char* text, DWORD* le
     }
     if (*length < needed) {
         *length = needed;
-        SetLastError(kMoreData);
+        SetLastError(ERROR_MORE_DATA);
         return FALSE;
     }
     std::copy(encoded.begin(), encoded.end(), text);
@@ -137,7 +135,7 @@ BOOL DecodeInto(const Char* text, DWORD length, DWORD flags, BYTE* data, DWORD* 
     if (data != nullptr) {
         if (*size < needed) {
             *size = needed;
-            SetLastError(kMoreData);
+            SetLastError(ERROR_MORE_DATA);
             return FALSE;
         }
         std::copy(bytes->begin(), bytes->end(), data);

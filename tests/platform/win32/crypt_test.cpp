@@ -8,8 +8,6 @@
 
 using namespace win32;
 
-constexpr DWORD kMoreData = 234; // ERROR_MORE_DATA
-
 namespace {
 
 std::vector<BYTE> Bytes(const std::string& text) {
@@ -89,7 +87,7 @@ TEST(CryptBase64, LengthProtocolOfTheEncoder) {
     DWORD smallLength = sizeof small;
     SetLastError(0);
     EXPECT_FALSE(CryptBinaryToStringA(data.data(), 6, CRYPT_STRING_BASE64, small, &smallLength));
-    EXPECT_EQ(GetLastError(), kMoreData);
+    EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
 
     DWORD noBreaks = 0;
     char flat[16];
@@ -141,7 +139,7 @@ TEST(CryptBase64, LengthProtocolOfTheDecoder) {
     SetLastError(0);
     EXPECT_FALSE(
         CryptStringToBinaryA("Zm9vYmFy", 0, CRYPT_STRING_BASE64, small, &size, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), kMoreData);
+    EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
 
     BYTE part[3];
     size = sizeof part;

@@ -146,6 +146,24 @@ template <bool Counts> struct module_count {
     module_count& operator=(const module_count&) = delete;
 };
 
+// I itself, or an interface that I derives from as its `base_interface` (and
+// so on down that chain): one listed interface answers them all.
+template <typename I, typename Self> void* match_interface(Self* self, const guid& id) noexcept {
+    I* p = static_cast<I*>(self);
+    if (id == guid_of<I>())
+        return p;
+    if constexpr (requires { typename I::base_interface; })
+        return match_interface<typename I::base_interface>(p, id);
+    else
+        return nullptr;
+}
+
+template <typename I> void append_interface(std::vector<guid>& iids) {
+    iids.push_back(guid_of<I>());
+    if constexpr (requires { typename I::base_interface; })
+        append_interface<typename I::base_interface>(iids);
+}
+
 // Lookup in one level's interface list. Self derives from the listed
 // interfaces; Base is the composed base (void for none), through which the
 // overrides<> entries are answered.
@@ -159,22 +177,18 @@ template <typename Base, typename... Is> struct interface_list {
 
   private:
     template <typename I, typename Self> static void* match(Self* self, const guid& id) noexcept {
-        if constexpr (overrides_of<I>::value) {
-            using J = typename overrides_of<I>::type;
-            return id == guid_of<J>()
-                       ? static_cast<void*>(static_cast<J*>(static_cast<Base*>(self)))
-                       : nullptr;
-        } else if constexpr (is_marker<I>) {
+        if constexpr (overrides_of<I>::value)
+            return match_interface<typename overrides_of<I>::type>(static_cast<Base*>(self), id);
+        else if constexpr (is_marker<I>)
             return nullptr;
-        } else {
-            return id == guid_of<I>() ? static_cast<void*>(static_cast<I*>(self)) : nullptr;
-        }
+        else
+            return match_interface<I>(self, id);
     }
     template <typename I> static void append_one(std::vector<guid>& iids) {
         if constexpr (overrides_of<I>::value)
-            iids.push_back(guid_of<typename overrides_of<I>::type>());
+            append_interface<typename overrides_of<I>::type>(iids);
         else if constexpr (!is_marker<I>)
-            iids.push_back(guid_of<I>());
+            append_interface<I>(iids);
     }
 };
 

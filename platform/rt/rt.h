@@ -83,9 +83,13 @@
 //   auto e = rt::unbox_value<SplitOrientation>(rt::box_value(1)); // also from Int32
 #pragma once
 
+#include "rt/activation.h"
+#include "rt/boxing.h"
+#include "rt/collections.h"
 #include "rt/com_ptr.h"
 #include "rt/delegate.h"
 #include "rt/event.h"
+#include "rt/grid_length.h"
 #include "rt/guid.h"
 #include "rt/hresult.h"
 #include "rt/hstring.h"

@@ -1,0 +1,325 @@
+// Collections: IIterable/IIterator, IVector, IObservableVector with its
+// VectorChanged event, IMap, and the single-threaded implementations
+// (single_threaded_observable_vector, single_threaded_vector,
+// single_threaded_map). A vector reference works in a range-for loop.
+//
+// IObservableVector<T> derives from IVector<T>, which derives from
+// IIterable<T> (each names the next as its base_interface), so an object that
+// lists IObservableVector<T> answers all three.
+#pragma once
+
+#include "rt/boxing.h"
+#include "rt/event.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+template <typename T> struct IIterator : IInspectable {
+    static constexpr guid iid = guid_from_name(detail::type_signature<IIterator<T>>());
+    // The current item; fails with E_BOUNDS past the end.
+    virtual T Current() = 0;
+    virtual bool HasCurrent() = 0;
+    // Moves on; returns whether there is a current item afterwards.
+    virtual bool MoveNext() = 0;
+
+  protected:
+    ~IIterator() = default;
+};
+
+template <typename T> struct IIterable : IInspectable {
+    static constexpr guid iid = guid_from_name(detail::type_signature<IIterable<T>>());
+    virtual com_ptr<IIterator<T>> First() = 0;
+
+  protected:
+    ~IIterable() = default;
+};
+
+template <typename T> struct IVector : IIterable<T> {
+    static constexpr guid iid = guid_from_name(detail::type_signature<IVector<T>>());
+    using base_interface = IIterable<T>;
+    using value_type = T;
+
+    // Index errors fail with E_BOUNDS (InsertAt accepts the size as index).
+    virtual T GetAt(std::uint32_t index) = 0;
+    virtual std::uint32_t Size() = 0;
+    // Whether the value is in the vector, and its first index.
+    virtual bool IndexOf(const T& value, std::uint32_t& index) = 0;
+    virtual void SetAt(std::uint32_t index, const T& value) = 0;
+    virtual void InsertAt(std::uint32_t index, const T& value) = 0;
+    virtual void RemoveAt(std::uint32_t index) = 0;
+    virtual void Append(const T& value) = 0;
+    virtual void RemoveAtEnd() = 0;
+    virtual void Clear() = 0;
+    virtual void ReplaceAll(const std::vector<T>& values) = 0;
+
+  protected:
+    ~IVector() = default;
+};
+
+enum class CollectionChange : std::int32_t {
+    Reset = 0,
+    ItemInserted = 1,
+    ItemRemoved = 2,
+    ItemChanged = 3,
+};
+
+struct IVectorChangedEventArgs : IInspectable {
+    static constexpr guid iid =
+        guid_from_name("Windows.Foundation.Collections.IVectorChangedEventArgs");
+    static constexpr std::u16string_view interface_name =
+        u"Windows.Foundation.Collections.IVectorChangedEventArgs";
+    virtual rt::CollectionChange CollectionChange() = 0;
+    // The index of the changed item (0 for Reset).
+    virtual std::uint32_t Index() = 0;
+
+  protected:
+    ~IVectorChangedEventArgs() = default;
+};
+
+template <typename T> struct IObservableVector;
+
+template <typename T>
+using VectorChangedEventHandler =
+    delegate<com_ptr<IObservableVector<T>>, com_ptr<IVectorChangedEventArgs>>;
+
+template <typename T> struct IObservableVector : IVector<T> {
+    static constexpr guid iid = guid_from_name(detail::type_signature<IObservableVector<T>>());
+    using base_interface = IVector<T>;
+
+    virtual event_token VectorChanged(const VectorChangedEventHandler<T>& handler) = 0;
+    virtual void VectorChanged(event_token token) noexcept = 0;
+
+  protected:
+    ~IObservableVector() = default;
+};
+
+template <typename K, typename V> struct IMap : IInspectable {
+    static constexpr guid iid = guid_from_name(detail::type_signature<IMap<K, V>>());
+    // The value of a key; fails with E_BOUNDS when the key is missing.
+    virtual V Lookup(const K& key) = 0;
+    virtual std::uint32_t Size() = 0;
+    virtual bool HasKey(const K& key) = 0;
+    // Inserts or replaces; returns true when an existing entry was replaced.
+    virtual bool Insert(const K& key, const V& value) = 0;
+    // Fails with E_BOUNDS when the key is missing.
+    virtual void Remove(const K& key) = 0;
+    virtual void Clear() = 0;
+
+  protected:
+    ~IMap() = default;
+};
+
+namespace detail {
+
+// Whether two boxed values or objects are equal: the same object, or boxes of
+// the same scalar or string type holding equal values.
+bool same_value(const com_ptr<IInspectable>& a, const com_ptr<IInspectable>& b);
+
+template <typename T> bool equal_items(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, com_ptr<IInspectable>>)
+        return same_value(a, b);
+    else if constexpr (requires { same_object(a, b); })
+        return same_object(a, b);
+    else
+        return a == b;
+}
+
+class vector_changed_args final
+    : public implements<vector_changed_args, IVectorChangedEventArgs, no_module_lock> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Windows.Foundation.Collections.IVectorChangedEventArgs";
+    vector_changed_args(rt::CollectionChange change, std::uint32_t index)
+        : m_change(change), m_index(index) {}
+    rt::CollectionChange CollectionChange() override { return m_change; }
+    std::uint32_t Index() override { return m_index; }
+
+  private:
+    rt::CollectionChange m_change;
+    std::uint32_t m_index;
+};
+
+// Iterates a vector by index, holding it alive.
+template <typename T>
+class vector_iterator final : public implements<vector_iterator<T>, IIterator<T>> {
+  public:
+    explicit vector_iterator(com_ptr<IVector<T>> vector) : m_vector(std::move(vector)) {}
+    T Current() override { return m_vector->GetAt(m_index); }
+    bool HasCurrent() override { return m_index < m_vector->Size(); }
+    bool MoveNext() override {
+        if (m_index < m_vector->Size())
+            ++m_index;
+        return HasCurrent();
+    }
+
+  private:
+    com_ptr<IVector<T>> m_vector;
+    std::uint32_t m_index = 0;
+};
+
+// The vector behind single_threaded_vector and single_threaded_observable_vector.
+template <typename T, typename Interface>
+class vector_object final : public implements<vector_object<T, Interface>, Interface> {
+  public:
+    static constexpr bool observable = std::is_same_v<Interface, IObservableVector<T>>;
+
+    explicit vector_object(std::vector<T> values) : m_values(std::move(values)) {}
+
+    com_ptr<IIterator<T>> First() override {
+        return make<vector_iterator<T>>(com_ptr<IVector<T>>(this->get_strong()));
+    }
+    T GetAt(std::uint32_t index) override {
+        check_index(index, size());
+        return m_values[index];
+    }
+    std::uint32_t Size() override { return size(); }
+    bool IndexOf(const T& value, std::uint32_t& index) override {
+        for (std::uint32_t i = 0; i < size(); ++i)
+            if (equal_items(m_values[i], value)) {
+                index = i;
+                return true;
+            }
+        index = 0;
+        return false;
+    }
+    void SetAt(std::uint32_t index, const T& value) override {
+        check_index(index, size());
+        m_values[index] = value;
+        changed(CollectionChange::ItemChanged, index);
+    }
+    void InsertAt(std::uint32_t index, const T& value) override {
+        check_index(index, size() + 1);
+        m_values.insert(m_values.begin() + index, value);
+        changed(CollectionChange::ItemInserted, index);
+    }
+    void RemoveAt(std::uint32_t index) override {
+        check_index(index, size());
+        m_values.erase(m_values.begin() + index);
+        changed(CollectionChange::ItemRemoved, index);
+    }
+    void Append(const T& value) override {
+        m_values.push_back(value);
+        changed(CollectionChange::ItemInserted, size() - 1);
+    }
+    void RemoveAtEnd() override {
+        if (m_values.empty())
+            throw_hresult(E_BOUNDS);
+        m_values.pop_back();
+        changed(CollectionChange::ItemRemoved, size());
+    }
+    void Clear() override {
+        m_values.clear();
+        changed(CollectionChange::Reset, 0);
+    }
+    void ReplaceAll(const std::vector<T>& values) override {
+        m_values = values;
+        changed(CollectionChange::Reset, 0);
+    }
+
+    // IObservableVector's event (unused by a plain vector).
+    event_token VectorChanged(const VectorChangedEventHandler<T>& handler) {
+        return m_changed.add(handler);
+    }
+    void VectorChanged(event_token token) noexcept { m_changed.remove(token); }
+
+  private:
+    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(m_values.size()); }
+    static void check_index(std::uint32_t index, std::uint32_t limit) {
+        if (index >= limit)
+            throw_hresult(E_BOUNDS);
+    }
+    void changed(CollectionChange change, std::uint32_t index) {
+        if constexpr (observable) {
+            if (!m_changed.empty())
+                m_changed(
+                    com_ptr<IObservableVector<T>>(this->get_strong()),
+                    com_ptr<IVectorChangedEventArgs>(make<vector_changed_args>(change, index)));
+        }
+    }
+
+    std::vector<T> m_values;
+    event<VectorChangedEventHandler<T>> m_changed;
+};
+
+template <typename K, typename V>
+class map_object final : public implements<map_object<K, V>, IMap<K, V>> {
+  public:
+    V Lookup(const K& key) override { return m_entries[position(key, true)].second; }
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(m_entries.size()); }
+    bool HasKey(const K& key) override { return position(key, false) < m_entries.size(); }
+    bool Insert(const K& key, const V& value) override {
+        const std::size_t at = position(key, false);
+        if (at < m_entries.size()) {
+            m_entries[at].second = value;
+            return true;
+        }
+        m_entries.emplace_back(key, value);
+        return false;
+    }
+    void Remove(const K& key) override { m_entries.erase(m_entries.begin() + position(key, true)); }
+    void Clear() override { m_entries.clear(); }
+
+  private:
+    std::size_t position(const K& key, bool required) const {
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (equal_items(m_entries[i].first, key))
+                return i;
+        if (required)
+            throw_hresult(E_BOUNDS);
+        return m_entries.size();
+    }
+
+    std::vector<std::pair<K, V>> m_entries; // in insertion order
+};
+
+// Index-based iteration of a vector reference, for range-for.
+template <typename T> class vector_range_iterator {
+  public:
+    vector_range_iterator(IVector<T>* vector, std::uint32_t index)
+        : m_vector(vector), m_index(index) {}
+    T operator*() const { return m_vector->GetAt(m_index); }
+    vector_range_iterator& operator++() {
+        ++m_index;
+        return *this;
+    }
+    bool operator==(const vector_range_iterator& other) const { return m_index == other.m_index; }
+
+  private:
+    IVector<T>* m_vector;
+    std::uint32_t m_index;
+};
+
+} // namespace detail
+
+template <typename T>
+com_ptr<IObservableVector<T>> single_threaded_observable_vector(std::vector<T> values = {}) {
+    return make<detail::vector_object<T, IObservableVector<T>>>(std::move(values));
+}
+
+template <typename T> com_ptr<IVector<T>> single_threaded_vector(std::vector<T> values = {}) {
+    return make<detail::vector_object<T, IVector<T>>>(std::move(values));
+}
+
+// A map keeping its entries in insertion order; keys that are boxed values
+// compare by value, objects by identity.
+template <typename K = com_ptr<IInspectable>, typename V = com_ptr<IInspectable>>
+com_ptr<IMap<K, V>> single_threaded_map() {
+    return make<detail::map_object<K, V>>();
+}
+
+// range-for over a vector reference (any interface deriving from IVector<T>).
+template <typename I>
+requires std::is_base_of_v<IVector<typename I::value_type>, I>
+    detail::vector_range_iterator<typename I::value_type> begin(const com_ptr<I>& vector) {
+    return {vector.get(), 0};
+}
+template <typename I>
+requires std::is_base_of_v<IVector<typename I::value_type>, I>
+    detail::vector_range_iterator<typename I::value_type> end(const com_ptr<I>& vector) {
+    return {vector.get(), vector ? vector->Size() : 0};
+}
+
+} // namespace rt

@@ -1,0 +1,188 @@
+#include "win32/desktop_associations.h"
+#include "win32/registry.h"
+
+#include "temporary_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace win32;
+
+TEST(DesktopExecValue, QuotesAndEscapesEachArgument) {
+    struct Case {
+        std::string command;
+        std::string fieldCode;
+        std::string exec;
+    };
+    const Case cases[] = {
+        {R"("/usr/bin/harrowmere" "%1")", "%u", R"("/usr/bin/harrowmere" %u)"},
+        {R"("/opt/My Apps/harrowmere" "%1")", "%f", R"("/opt/My Apps/harrowmere" %f)"},
+        {R"("/opt/a$b`c/x" "%1")", "%u", R"("/opt/a\\$b\\`c/x" %u)"},
+        {R"("/opt/100%/x" "%1")", "%u", R"("/opt/100%%/x" %u)"},
+        {R"("/opt/back\slash/x" "%1")", "%u", R"("/opt/back\\\\slash/x" %u)"},
+        {R"("/opt/semi;colon & pipe|x" "%1")", "%u", R"("/opt/semi;colon & pipe|x" %u)"},
+        {"/usr/bin/plain %1", "%f", R"("/usr/bin/plain" %f)"},
+        {R"("/usr/bin/x")", "%u", R"("/usr/bin/x")"},
+        {"", "%u", ""},
+        {R"("%1")", "%u", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopExecValue(c.command, c.fieldCode), c.exec) << c.command;
+    EXPECT_EQ(DesktopExecValue("\"/opt/new\nline\" \"%1\"", "%u"), R"("/opt/new\nline" %u)");
+}
+
+TEST(DesktopExecValue, ProgramIsTheFirstArgument) {
+    EXPECT_EQ(CommandProgram(R"("/opt/My Apps/harrowmere" "%1")"), "/opt/My Apps/harrowmere");
+    EXPECT_EQ(CommandProgram(""), "");
+}
+
+TEST(UpdateDefaultApplications, SetsOwnDefaultsAndKeepsTheRest) {
+    const std::set<std::string> own = {"harrowmere-magnet.desktop", "harrowmere-old.desktop"};
+    EXPECT_EQ(UpdateDefaultApplications(
+                  "", {{"x-scheme-handler/magnet", "harrowmere-magnet.desktop"}}, own),
+              "[Default Applications]\nx-scheme-handler/magnet=harrowmere-magnet.desktop;\n");
+
+    const std::string existing = "[Added Associations]\n"
+                                 "text/plain=gedit.desktop;harrowmere-old.desktop;\n"
+                                 "\n"
+                                 "[Default Applications]\n"
+                                 "x-scheme-handler/magnet=other.desktop;\n"
+                                 "application/x-bittorrent=harrowmere-old.desktop;other.desktop;\n"
+                                 "text/html=firefox.desktop;\n"
+                                 "image/png=harrowmere-old.desktop;\n"
+                                 "\n"
+                                 "[Removed Associations]\n"
+                                 "image/gif=viewer.desktop;\n";
+    EXPECT_EQ(UpdateDefaultApplications(
+                  existing, {{"x-scheme-handler/magnet", "harrowmere-magnet.desktop"}}, own),
+              "[Added Associations]\n"
+              "text/plain=gedit.desktop;harrowmere-old.desktop;\n"
+              "\n"
+              "[Default Applications]\n"
+              "x-scheme-handler/magnet=harrowmere-magnet.desktop;\n"
+              "application/x-bittorrent=other.desktop;\n"
+              "text/html=firefox.desktop;\n"
+              "\n"
+              "[Removed Associations]\n"
+              "image/gif=viewer.desktop;\n");
+    // Nothing to change: the text stays exactly as it was.
+    EXPECT_EQ(
+        UpdateDefaultApplications("[Default Applications]\ntext/html=firefox.desktop;\n", {}, own),
+        "[Default Applications]\ntext/html=firefox.desktop;\n");
+}
+
+class DesktopAssociationsTest : public ::testing::Test {
+  protected:
+    void RegisterMagnet(HKEY root, const char16_t* classes, const std::u16string& command) {
+        HKEY magnet = Key(root, std::u16string(classes) + u"magnet");
+        Set(magnet, u"", u"URL:magnet");
+        Set(magnet, u"URL Protocol", u"");
+        HKEY open = Key(magnet, u"shell\\open\\command");
+        Set(open, u"", command);
+        RegCloseKey(open);
+        RegCloseKey(magnet);
+    }
+
+    void RegisterTorrent(HKEY root, const char16_t* classes, const std::u16string& command) {
+        HKEY extension = Key(root, std::u16string(classes) + u".torrent");
+        Set(extension, u"", u"HarrowmereFile");
+        RegCloseKey(extension);
+        HKEY open = Key(root, std::u16string(classes) + u"HarrowmereFile\\shell\\open\\command");
+        Set(open, u"", command);
+        RegCloseKey(open);
+    }
+
+    static HKEY Key(HKEY parent, const std::u16string& path) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
+
+    static void Set(HKEY key, const char16_t* name, const std::u16string& text) {
+        EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>((text.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+    }
+
+    TemporaryHome home;
+};
+
+TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
+    const std::string applications = home.data() + "/applications";
+    const std::string list = home.config() + "/mimeapps.list";
+    std::filesystem::create_directories(home.config());
+    {
+        std::ofstream other(list);
+        other << "[Default Applications]\ntext/html=firefox.desktop;\n";
+    }
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\",
+                   u"\"/opt/Harrow Mere/harrowmere\" \"%1\"");
+    RegisterTorrent(HKEY_CURRENT_USER, u"Software\\Classes\\",
+                    u"\"/opt/Harrow Mere/harrowmere\" \"%1\"");
+
+    const std::string magnet = FileText(applications + "/harrowmere-magnet.desktop");
+    EXPECT_NE(magnet.find("\nName=Harrowmere\n"), std::string::npos) << magnet;
+    EXPECT_NE(magnet.find("\nExec=\"/opt/Harrow Mere/harrowmere\" %u\n"), std::string::npos);
+    EXPECT_NE(magnet.find("\nMimeType=x-scheme-handler/magnet;\n"), std::string::npos);
+    const std::string file = FileText(applications + "/harrowmere-harrowmerefile.desktop");
+    EXPECT_NE(file.find("\nExec=\"/opt/Harrow Mere/harrowmere\" %f\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nMimeType=application/x-bittorrent;\n"), std::string::npos);
+    const std::string defaults = FileText(list);
+    EXPECT_NE(defaults.find("text/html=firefox.desktop;"), std::string::npos);
+    EXPECT_NE(defaults.find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
+              std::string::npos);
+    EXPECT_NE(defaults.find("application/x-bittorrent=harrowmere-harrowmerefile.desktop;"),
+              std::string::npos);
+
+    // Emptying the magnet key withdraws its entry and its default only.
+    HKEY magnetKey = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    EXPECT_EQ(RegDeleteTreeW(magnetKey, nullptr), ERROR_SUCCESS);
+    RegCloseKey(magnetKey);
+    EXPECT_FALSE(FileExists(applications + "/harrowmere-magnet.desktop"));
+    EXPECT_TRUE(FileExists(applications + "/harrowmere-harrowmerefile.desktop"));
+    EXPECT_EQ(FileText(list).find("x-scheme-handler/magnet"), std::string::npos);
+
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Classes\\HarrowmereFile"),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(FileExists(applications + "/harrowmere-harrowmerefile.desktop"));
+    EXPECT_EQ(FileText(list), "[Default Applications]\ntext/html=firefox.desktop;\n");
+}
+
+TEST_F(DesktopAssociationsTest, MachineRegistrationUsesTheSystemFolders) {
+    RegisterMagnet(HKEY_CLASSES_ROOT, u"", u"\"/usr/bin/harrowmere\" \"%1\"");
+    const std::string entry =
+        home.system() + "/usr/local/share/applications/harrowmere-magnet.desktop";
+    EXPECT_NE(FileText(entry).find("\nExec=\"/usr/bin/harrowmere\" %u\n"), std::string::npos);
+    EXPECT_NE(FileText(home.system() + "/etc/xdg/mimeapps.list")
+                  .find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
+              std::string::npos);
+    // Nothing lands in the user's folders.
+    EXPECT_FALSE(FileExists(home.data() + "/applications"));
+    EXPECT_FALSE(FileExists(home.config() + "/mimeapps.list"));
+
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, u"magnet"), ERROR_SUCCESS);
+    EXPECT_FALSE(FileExists(entry));
+    EXPECT_EQ(FileText(home.system() + "/etc/xdg/mimeapps.list").find("magnet"), std::string::npos);
+}
+
+TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
+    const std::string applications = home.data() + "/applications";
+    std::filesystem::create_directories(applications);
+    {
+        std::ofstream foreign(applications + "/harrowmere-magnet.desktop");
+        foreign << "[Desktop Entry]\nType=Application\nName=Packaged\nExec=harrowmere %u\n";
+    }
+    HKEY key = Key(HKEY_CURRENT_USER, u"Software\\Classes\\Unrelated");
+    Set(key, u"", u"x");
+    RegCloseKey(key);
+    EXPECT_NE(FileText(applications + "/harrowmere-magnet.desktop").find("Name=Packaged"),
+              std::string::npos);
+}
+
+} // namespace

@@ -22,6 +22,12 @@ class ThreadMessageQueue {
     // thread ends.
     static std::shared_ptr<ThreadMessageQueue> ForCurrentThread();
 
+    // Made only by ForCurrentThread.
+    class Key {
+        Key() = default;
+        friend class ThreadMessageQueue;
+    };
+    explicit ThreadMessageQueue(Key);
     ~ThreadMessageQueue();
     ThreadMessageQueue(const ThreadMessageQueue&) = delete;
     ThreadMessageQueue& operator=(const ThreadMessageQueue&) = delete;
@@ -59,7 +65,6 @@ class ThreadMessageQueue {
     State& Internal() { return *state_; }
 
   private:
-    ThreadMessageQueue();
     std::unique_ptr<State> state_;
 };
 
@@ -67,8 +72,8 @@ class ThreadMessageQueue {
 // work until PostQuitMessage is called on this thread. Returns its exit code.
 int RunMessageLoop();
 
-// Makes the calling thread's RunMessageLoop return the exit code once the work
-// that is running now has finished.
+// Makes the calling thread's RunMessageLoop return the exit code once nothing is
+// left to handle.
 void PostQuitMessage(int exitCode);
 
 } // namespace win32

@@ -1,5 +1,6 @@
 // The folder browser, its item lists and the desktop folder that parses paths.
 #include "win32/dialogs.h"
+#include "win32/errors.h"
 #include "win32/text.h"
 #include "win32/window.h"
 
@@ -19,10 +20,6 @@ struct ITEMIDLIST {
 };
 
 namespace {
-
-constexpr HRESULT kOk = 0;
-constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
 
 const char16_t* PathOf(PCIDLIST_ABSOLUTE item) {
     return reinterpret_cast<const char16_t*>(item + 1);
@@ -47,24 +44,24 @@ class DesktopFolder final : public IShellFolder {
     HRESULT ParseDisplayName(HWND, void*, LPWSTR displayName, ULONG* eaten,
                              PIDLIST_RELATIVE* itemList, ULONG* attributes) override {
         if (!itemList)
-            return kInvalidArgument;
+            return E_INVALIDARG;
         *itemList = nullptr;
         if (!displayName || displayName[0] != u'/')
-            return kInvalidArgument;
+            return E_INVALIDARG;
         std::u16string path(displayName);
         while (path.size() > 1 && path.back() == u'/')
             path.pop_back();
         struct stat info {};
         if (::stat(Utf16ToUtf8(path).c_str(), &info) != 0)
-            return kFileNotFound;
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         *itemList = MakeItem(path);
         if (!*itemList)
-            return static_cast<HRESULT>(0x8007000E);
+            return HRESULT_FROM_WIN32(ERROR_OUTOFMEMORY);
         if (eaten)
             *eaten = static_cast<ULONG>(std::u16string_view(displayName).size());
         if (attributes)
             *attributes = 0;
-        return kOk;
+        return S_OK;
     }
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override { return --references_; }
@@ -107,11 +104,11 @@ void CoTaskMemFree(void* block) {
 
 HRESULT SHGetDesktopFolder(IShellFolder** folder) {
     if (!folder)
-        return kInvalidArgument;
+        return E_INVALIDARG;
     static DesktopFolder desktop;
     desktop.AddRef();
     *folder = &desktop;
-    return kOk;
+    return S_OK;
 }
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info) {

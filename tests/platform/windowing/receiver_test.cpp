@@ -101,7 +101,9 @@ void ExpectEchoReply(HWND target, std::uint32_t delivered, LRESULT result) {
     EXPECT_EQ(reply->result, result);
 }
 
-void ExpectEchoWorks(HWND target) { ExpectEchoReply(target, 1, 402); }
+void ExpectEchoWorks(HWND target) {
+    ExpectEchoReply(target, 1, 402);
+}
 
 TEST(MessageReceiver, DeliversAWellFormedRequestToTheWindowsThread) {
     UiThread ui(&Receiver);

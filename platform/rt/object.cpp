@@ -141,16 +141,23 @@ std::uint32_t object_root::root_release() noexcept {
         if (is_block(state)) {
             const std::uint32_t left = block_of(state)->decrement_strong();
             if (left == 0)
-                delete this;
+                destroy();
             return left;
         }
         if (m_state.compare_exchange_weak(state, state - 2)) {
             const auto left = static_cast<std::uint32_t>((state >> 1) - 1);
             if (left == 0)
-                delete this;
+                destroy();
             return left;
         }
     }
+}
+
+void object_root::destroy() noexcept {
+    if (m_destroying)
+        return;
+    m_destroying = true;
+    delete this;
 }
 
 std::uint32_t object_root::strong_count() const noexcept {

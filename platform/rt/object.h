@@ -67,6 +67,8 @@ class object_root {
   private:
     friend class weak_block;
 
+    void destroy() noexcept;
+
     // IWeakReferenceSource and IAgileObject of every object; their IUnknown
     // methods are the object's.
     struct standard_interfaces final : IWeakReferenceSource, IAgileObject {
@@ -86,6 +88,9 @@ class object_root {
     // address of the weak-reference block that holds the count once a weak
     // reference has been taken.
     std::atomic<std::uintptr_t> m_state{2};
+    // Set once the count has reached zero: references taken and given back
+    // while the destructor runs do not destroy the object a second time.
+    bool m_destroying = false;
     standard_interfaces m_standard{this};
 };
 

@@ -21,6 +21,10 @@
 //       virtual void Changed(rt::event_token token) noexcept = 0;
 //   };
 //
+// Interfaces derive from IInspectable only, except that an interface may
+// extend one other (`using base_interface = IVector<T>;`): listing it then also
+// answers the base. Never list both.
+//
 // A runtime class lists its interfaces (in GetIids order) and its name; it
 // gets QueryInterface, AddRef/Release, GetIids, GetRuntimeClassName,
 // GetTrustLevel, weak-reference support and the module object count:
@@ -81,6 +85,17 @@
 //   std::int32_t n = rt::unbox_value<std::int32_t>(box); // E_NOINTERFACE if not Int32
 //   auto o = rt::box_value(SplitOrientation::Vertical);  // IReference of the enumeration
 //   auto e = rt::unbox_value<SplitOrientation>(rt::box_value(1)); // also from Int32
+//   (name an enumeration's boxes with a specialisation of rt::type_name<E>)
+//
+// Collections and activation:
+//
+//   auto rows = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+//   rows->VectorChanged([](auto const& sender, auto const& e) { e->CollectionChange(); });
+//   rows->Append(item);
+//   for (auto const& row : rows) { ... }
+//   rt::RegisterActivatableClass(u"Demo.Counter",
+//                                [] { return rt::make<rt::activation_factory<Counter>>(); });
+//   rt::com_ptr<rt::IInspectable> c = rt::ActivateInstance(u"Demo.Counter");
 #pragma once
 
 #include "rt/activation.h"

@@ -17,7 +17,8 @@ template <typename T> class weak_ref {
     // support.
     template <typename U>
     requires(std::is_convertible_v<U*, T*> || std::is_same_v<U, T> ||
-             (interface_type<T> && implementation_type<U>)) weak_ref(const com_ptr<U>& object) {
+             (interface_type<T> && implementation_type<U>) ||
+             (implementation_type<T> && interface_type<U>)) weak_ref(const com_ptr<U>& object) {
         if (!object)
             return;
         com_ptr<IWeakReferenceSource> source = object.template as<IWeakReferenceSource>();

@@ -240,3 +240,33 @@ TEST(RtModule, ConstructorFailureUndoesTheCount) {
     EXPECT_THROW(rt::make<Failing>(), std::runtime_error);
     EXPECT_EQ(rt::module_object_count(), before);
 }
+
+TEST(RtObject, ADestructorThatTakesAndDropsAReferenceDestroysOnce) {
+    static int destructions = 0;
+    struct SelfReferencing : rt::implements<SelfReferencing, IFirst> {
+        ~SelfReferencing() override {
+            ++destructions;
+            get_strong(); // taken and given back while being destroyed
+        }
+        int First() override { return 0; }
+    };
+    destructions = 0;
+    rt::com_ptr<IFirst> object = rt::make<SelfReferencing>();
+    rt::weak_ref<IFirst> weak = object; // also through the weak-reference block
+    object = nullptr;
+    EXPECT_EQ(destructions, 1);
+    EXPECT_FALSE(weak.get());
+    rt::make<SelfReferencing>();
+    EXPECT_EQ(destructions, 2);
+}
+
+TEST(RtWeakRef, AnImplementationIsHeldWeaklyThroughAnyOfItsInterfaces) {
+    rt::com_ptr<ISecond> second = rt::make<Plain>().as<ISecond>();
+    rt::weak_ref<Plain> weak = second;
+    ASSERT_TRUE(weak.get());
+    EXPECT_EQ(weak.get()->First(), 1);
+    rt::weak_ref<Derived> wrongClass = second;
+    EXPECT_FALSE(wrongClass.get());
+    second = nullptr;
+    EXPECT_FALSE(weak.get());
+}

@@ -89,6 +89,9 @@ TEST(CrossProcess, OnlyRegisteredMessagesAndCopyDataReachAnotherProcess) {
     copy = {1, MAX_COPYDATA_BYTES, large.data()};
     EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)),
               static_cast<LRESULT>(MAX_COPYDATA_BYTES));
+    copy = {1, 0, nullptr}; // no data: the receiver gets no pointer either
+    EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, 0), -1); // no structure at all
     large.push_back('x');
     copy = {1, MAX_COPYDATA_BYTES + 1, large.data()};
     EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);

@@ -34,7 +34,9 @@ LRESULT PeerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(wParam) + lParam;
     if (message == WM_COPYDATA) {
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        return copy ? static_cast<LRESULT>(copy->cbData) : -1;
+        if (!copy)
+            return -1;
+        return copy->lpData || copy->cbData == 0 ? static_cast<LRESULT>(copy->cbData) : -2;
     }
     if (message == WM_USER + 1)
         return 99;

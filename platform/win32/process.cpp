@@ -1,0 +1,179 @@
+#include "win32/process.h"
+
+#include "win32/command_line.h"
+#include "win32/errors.h"
+#include "win32/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace win32 {
+
+namespace {
+
+// The process's arguments as UTF-16, read once.
+struct ProcessArguments {
+    std::vector<std::u16string> texts;
+    std::vector<LPWSTR> pointers; // texts' data, then a null
+    std::u16string commandLine;
+};
+
+const ProcessArguments& Arguments() {
+    static ProcessArguments arguments = [] {
+        ProcessArguments result;
+        std::ifstream file("/proc/self/cmdline", std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+        for (std::size_t start = 0; start < raw.size();) {
+            std::size_t end = raw.find('\0', start);
+            if (end == std::string::npos)
+                end = raw.size();
+            result.texts.push_back(Utf8ToUtf16(std::string_view(raw).substr(start, end - start)));
+            start = end + 1;
+        }
+        for (auto& text : result.texts)
+            result.pointers.push_back(text.data());
+        result.pointers.push_back(nullptr);
+        result.commandLine = detail::JoinCommandLine(result.texts);
+        return result;
+    }();
+    return arguments;
+}
+
+HMODULE OwnModule() {
+    static char marker;
+    return reinterpret_cast<HMODULE>(&marker);
+}
+
+std::u16string ExecutablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return Utf8ToUtf16(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
+
+LPCWSTR GetCommandLineW() {
+    return Arguments().commandLine.c_str();
+}
+
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
+    if (commandLine == nullptr || count == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::vector<std::u16string> arguments = commandLine[0] == 0
+                                                ? std::vector<std::u16string>{ExecutablePath()}
+                                                : detail::SplitCommandLine(commandLine);
+    // One block: the pointer array (ending in a null), then the texts.
+    std::size_t textUnits = 0;
+    for (const auto& argument : arguments)
+        textUnits += argument.size() + 1;
+    const std::size_t pointerBytes = (arguments.size() + 1) * sizeof(LPWSTR);
+    void* block = std::malloc(pointerBytes + textUnits * sizeof(char16_t));
+    if (block == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto* pointers = static_cast<LPWSTR*>(block);
+    auto* text = reinterpret_cast<char16_t*>(static_cast<char*>(block) + pointerBytes);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        pointers[i] = text;
+        std::memcpy(text, arguments[i].c_str(), (arguments[i].size() + 1) * sizeof(char16_t));
+        text += arguments[i].size() + 1;
+    }
+    pointers[arguments.size()] = nullptr;
+    *count = static_cast<int>(arguments.size());
+    return pointers;
+}
+
+HLOCAL LocalFree(HLOCAL memory) {
+    std::free(memory);
+    return nullptr;
+}
+
+LPWSTR WideArgv::operator[](int index) const {
+    const auto& pointers = Arguments().pointers;
+    return index >= 0 && static_cast<std::size_t>(index) < pointers.size() ? pointers[index]
+                                                                           : nullptr;
+}
+
+WideArgv::operator LPWSTR*() const {
+    return const_cast<LPWSTR*>(Arguments().pointers.data());
+}
+
+ArgCount::operator int() const {
+    return static_cast<int>(Arguments().texts.size());
+}
+
+DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
+    if (name == nullptr || name[0] == 0) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    const char* value = std::getenv(Utf16ToUtf8(name).c_str());
+    if (value == nullptr) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    const std::u16string wide = Utf8ToUtf16(value);
+    if (buffer == nullptr || size <= wide.size())
+        return static_cast<DWORD>(wide.size() + 1);
+    wide.copy(buffer, wide.size());
+    buffer[wide.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(wide.size());
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+    if (moduleName != nullptr) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return OwnModule();
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+    if (module != nullptr && module != OwnModule()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    if (buffer == nullptr || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const std::u16string path = ExecutablePath();
+    if (path.size() >= size) {
+        path.copy(buffer, size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    path.copy(buffer, path.size());
+    buffer[path.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(path.size());
+}
+
+void ExitProcess(UINT exitCode) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(static_cast<int>(exitCode));
+}
+
+} // namespace win32

@@ -1,0 +1,144 @@
+#include "subprocess.h"
+#include "win32/named_mutex.h"
+#include "win32/sync.h"
+#include "win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace win32;
+
+namespace {
+
+// A name of the machine-wide namespace that no other test uses.
+std::string UniqueName(const std::string& purpose) {
+    return "Global\\Win32SysTest-" + purpose + "-" + std::to_string(::getpid()) + "{2392B4A1}";
+}
+
+bool Exists(const std::u16string& name) {
+    HANDLE opened = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    if (opened == nullptr)
+        return false;
+    CloseHandle(opened);
+    return true;
+}
+
+} // namespace
+
+TEST(NamedMutex, LockFileNamesAreEncodedAndStayInTheLockFolder) {
+    using detail::LockFileName;
+    EXPECT_EQ(LockFileName(u"Global\\Harrowmere{2392B4A1-02B0-45D4-AAAA-0D6552496844}", 1000),
+              "win32-mutex.Global.Harrowmere{2392B4A1-02B0-45D4-AAAA-0D6552496844}");
+    EXPECT_EQ(LockFileName(u"Local\\x", 1000), "win32-mutex.Local.1000.x");
+    EXPECT_EQ(LockFileName(u"x", 1000), "win32-mutex.Local.1000.x");
+    EXPECT_EQ(LockFileName(u"Global\\../../etc/passwd", 0),
+              "win32-mutex.Global.%2E%2E%2F%2E%2E%2Fetc%2Fpasswd");
+    EXPECT_EQ(LockFileName(u"Global\\a b%\u00e9", 0), "win32-mutex.Global.a%20b%25%C3%A9");
+    EXPECT_EQ(LockFileName(u"Global\\", 0), std::nullopt);
+    EXPECT_EQ(LockFileName(u"Global\\a\\b", 0), std::nullopt);
+    EXPECT_EQ(LockFileName(u"Global\\" + std::u16string(200, u'/'), 0), std::nullopt);
+
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexW(nullptr, TRUE, u"Global\\a\\b"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+TEST(NamedMutex, ExistsWhileItsCreatorHoldsAHandle) {
+    const std::u16string name = Utf8ToUtf16(UniqueName("lifetime"));
+    SetLastError(0);
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    HANDLE created = CreateMutexW(nullptr, TRUE, name.c_str());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(Exists(name)); // also from the creating process itself
+
+    HANDLE again = CreateMutexW(nullptr, TRUE, name.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(CloseHandle(again));
+
+    // Owned by the creating thread, recursively, like any mutex.
+    std::thread([&] { EXPECT_EQ(WaitForSingleObject(created, 0), WAIT_TIMEOUT); }).join();
+    EXPECT_TRUE(ReleaseMutex(created));
+    std::thread([&] {
+        EXPECT_EQ(WaitForSingleObject(created, 0), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(created));
+    }).join();
+
+    EXPECT_TRUE(CloseHandle(created));
+    EXPECT_FALSE(Exists(name));
+}
+
+TEST(NamedMutex, OtherProcessSeesItAndItsEndFreesItEvenByKill9) {
+    const std::string name = UniqueName("kill");
+    const std::u16string wide = Utf8ToUtf16(name);
+    Subprocess holder("hold-mutex", {name});
+    holder.Write("g");
+    ASSERT_EQ(holder.ReadLine(), "created");
+    EXPECT_TRUE(Exists(wide));
+
+    // Here it already exists, so this process does not get it.
+    HANDLE mine = CreateMutexW(nullptr, TRUE, wide.c_str());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(mine, 50), WAIT_TIMEOUT);
+
+    holder.Kill(SIGKILL);
+    EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
+
+    // Waiting on the handle takes the mutex over once the holder is gone.
+    EXPECT_EQ(WaitForSingleObject(mine, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mine));
+    EXPECT_TRUE(CloseHandle(mine));
+    EXPECT_FALSE(Exists(wide));
+
+    HANDLE fresh = CreateMutexW(nullptr, TRUE, wide.c_str());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(fresh);
+}
+
+TEST(NamedMutex, ProcessesRacingToCreateItMakeExactlyOneOwner) {
+    for (int round = 0; round < 3; ++round) {
+        const std::string name = UniqueName("race" + std::to_string(round));
+        std::vector<std::unique_ptr<Subprocess>> racers;
+        for (int i = 0; i < 6; ++i)
+            racers.push_back(
+                std::make_unique<Subprocess>("hold-mutex", std::vector<std::string>{name}));
+        // Probing while they race must not make any of them lose the name.
+        std::atomic<bool> stop = false;
+        std::thread prober([&] {
+            const std::u16string wide = Utf8ToUtf16(name);
+            while (!stop)
+                Exists(wide);
+        });
+        for (auto& racer : racers)
+            racer->Write("g");
+        int created = 0;
+        int exists = 0;
+        for (auto& racer : racers) {
+            const std::string answer = racer->ReadLine();
+            created += answer == "created";
+            exists += answer == "exists";
+        }
+        stop = true;
+        prober.join();
+        EXPECT_EQ(created, 1);
+        EXPECT_EQ(exists, 5);
+        for (auto& racer : racers) {
+            racer->CloseInput();
+            EXPECT_EQ(racer->Wait(), 0);
+        }
+        EXPECT_FALSE(Exists(Utf8ToUtf16(name)));
+    }
+}

@@ -1,5 +1,6 @@
 #include "win32/files.h"
 
+#include "win32/file_descriptor.h"
 #include "win32/kernel_object.h"
 #include "win32/text.h"
 
@@ -19,21 +20,6 @@ namespace {
 
 constexpr std::uint64_t kViewAlignment = 65536;
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 class File : public detail::KernelObject {
   public:
     File(int fd, bool readable) : fd_(fd), readable_(readable) {}
@@ -41,7 +27,7 @@ class File : public detail::KernelObject {
     bool Readable() const { return readable_; }
 
   private:
-    FileDescriptor fd_;
+    detail::FileDescriptor fd_;
     bool readable_;
 };
 
@@ -53,7 +39,7 @@ class FileMapping : public detail::KernelObject {
     std::uint64_t Size() const { return size_; }
 
   private:
-    FileDescriptor fd_;
+    detail::FileDescriptor fd_;
     std::uint64_t size_;
 };
 

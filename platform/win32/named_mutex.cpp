@@ -1,6 +1,7 @@
 #include "win32/named_mutex.h"
 
 #include "win32/errors.h"
+#include "win32/file_descriptor.h"
 #include "win32/mutex_object.h"
 #include "win32/text.h"
 #include "win32/time.h"
@@ -42,21 +43,6 @@ const std::string& LockFolder() {
     }();
     return folder;
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Opens the lock file without following links, creating it (readable by all,
 // so that other users can lock it too) when create is set. Sets errno and

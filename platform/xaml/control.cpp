@@ -1,0 +1,136 @@
+#include "xaml/control.h"
+
+#include "xaml/presenter.h"
+#include "xaml/style.h"
+
+namespace xaml {
+
+XAML_DEFINE_PROPERTY(Control, IsEnabled, BooleanType, rt::box_value(true))
+XAML_DEFINE_PROPERTY(ContentControl, Content, ObjectType, nullptr)
+
+const DependencyPropertyRef& Control::TemplateProperty() {
+    static const DependencyPropertyRef property = RegisterProperty<Control>(
+        u"Template", MetadataType(u"Microsoft.UI.Xaml.Controls.ControlTemplate"), nullptr);
+    return property;
+}
+
+const DependencyPropertyRef& Control::DefaultStyleKeyProperty() {
+    static const DependencyPropertyRef property =
+        RegisterProperty<Control>(u"DefaultStyleKey", ObjectType, nullptr);
+    return property;
+}
+
+Control::Control() = default;
+Control::~Control() = default;
+
+rt::com_ptr<ControlTemplate> Control::Template() {
+    return ValueAs<rt::com_ptr<ControlTemplate>>(*this, TemplateProperty());
+}
+
+void Control::Template(const rt::com_ptr<ControlTemplate>& value) {
+    SetValueAs(*this, TemplateProperty(), value);
+}
+
+bool Control::ApplyTemplate() {
+    if (m_templateApplied)
+        return false;
+    m_templateApplied = true;
+    rt::com_ptr<xaml::Style> style = Style();
+    if (!style)
+        if (auto key = DefaultStyleKey())
+            style = rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr);
+    if (style)
+        style->ApplyTo(*this);
+    bool made = false;
+    if (auto controlTemplate = Template()) {
+        if (auto root = controlTemplate->LoadContent()) {
+            m_templateRoot = root;
+            AdoptChild(root.get());
+            made = true;
+        }
+    }
+    OnApplyTemplate();
+    return made;
+}
+
+rt::com_ptr<DependencyObject> Control::GetTemplateChild(const rt::hstring& name) {
+    if (!m_templateRoot)
+        return nullptr;
+    return rt::unbox_value_or<rt::com_ptr<DependencyObject>>(FindNameInScope(*m_templateRoot, name),
+                                                             nullptr);
+}
+
+void Control::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    FrameworkElement::ForEachLogicalChild(visit);
+    if (m_templateRoot)
+        visit(*m_templateRoot);
+}
+
+void Control::OnEnteredLiveTree() {
+    ApplyTemplate();
+    FrameworkElement::OnEnteredLiveTree();
+}
+
+void Control::OnPointerEvent(PointerEventKind kind,
+                             const rt::com_ptr<PointerRoutedEventArgs>& args) {
+    switch (kind) {
+    case PointerEventKind::Entered:
+        OnPointerEntered(args);
+        break;
+    case PointerEventKind::Pressed:
+        OnPointerPressed(args);
+        break;
+    case PointerEventKind::Moved:
+        OnPointerMoved(args);
+        break;
+    case PointerEventKind::Released:
+        OnPointerReleased(args);
+        break;
+    case PointerEventKind::Exited:
+        OnPointerExited(args);
+        break;
+    case PointerEventKind::CaptureLost:
+        OnPointerCaptureLost(args);
+        break;
+    case PointerEventKind::Canceled:
+        OnPointerCanceled(args);
+        break;
+    case PointerEventKind::WheelChanged:
+        OnPointerWheelChanged(args);
+        break;
+    }
+}
+
+void ReparentPropertyChild(DependencyObject& owner, const rt::com_ptr<rt::IInspectable>& oldValue,
+                           const rt::com_ptr<rt::IInspectable>& newValue) {
+    if (auto* old = rt::get_self<DependencyObject>(oldValue))
+        owner.ReleaseChild(old);
+    if (auto* child = rt::get_self<DependencyObject>(newValue))
+        owner.AdoptChild(child);
+    NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(owner); });
+}
+
+void VisitPropertyChild(const rt::com_ptr<rt::IInspectable>& value,
+                        const std::function<void(DependencyObject&)>& visit) {
+    if (auto* child = rt::get_self<DependencyObject>(value))
+        visit(*child);
+}
+
+rt::hstring ContentControl::ContentText() {
+    return rt::unbox_value_or<rt::hstring>(Content(), rt::hstring());
+}
+
+void ContentControl::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    Control::ForEachLogicalChild(visit);
+    VisitPropertyChild(Content(), visit);
+}
+
+void ContentControl::OnPropertyValueChanged(const DependencyProperty& property,
+                                            const rt::com_ptr<rt::IInspectable>& oldValue,
+                                            const rt::com_ptr<rt::IInspectable>& newValue) {
+    Control::OnPropertyValueChanged(property, oldValue, newValue);
+    if (&property == ContentProperty().get())
+        ReparentPropertyChild(*this, oldValue, newValue);
+}
+
+} // namespace xaml

@@ -1,0 +1,69 @@
+#include "xaml/data_template.h"
+
+namespace xaml {
+
+rt::com_ptr<UIElement> FrameworkTemplate::MakeTree() {
+    if (!m_factory)
+        return nullptr;
+    auto root = m_factory();
+    if (root)
+        root->IsNameScopeRoot(true);
+    return root;
+}
+
+const DependencyPropertyRef& DataTemplate::ExtensionInstanceProperty() {
+    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
+        u"ExtensionInstance", MetadataType(u"Microsoft.UI.Xaml.IDataTemplateExtension"),
+        MetadataType(runtime_class_name), PropertyMetadata::Create(nullptr));
+    return property;
+}
+
+void DataTemplate::SetExtensionInstance(const rt::com_ptr<FrameworkElement>& element,
+                                        const rt::com_ptr<IDataTemplateExtension>& value) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    element->SetValue(ExtensionInstanceProperty(), value ? rt::box_value(value) : nullptr);
+}
+
+rt::com_ptr<IDataTemplateExtension>
+DataTemplate::GetExtensionInstance(const rt::com_ptr<FrameworkElement>& element) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    return rt::unbox_value_or<rt::com_ptr<IDataTemplateExtension>>(
+        element->GetValue(ExtensionInstanceProperty()), nullptr);
+}
+
+const DependencyPropertyRef& XamlBindingHelper::DataTemplateComponentProperty() {
+    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
+        u"DataTemplateComponent", MetadataType(u"Microsoft.UI.Xaml.Markup.IDataTemplateComponent"),
+        MetadataType(u"Microsoft.UI.Xaml.Markup.XamlBindingHelper"),
+        PropertyMetadata::Create(nullptr));
+    return property;
+}
+
+void XamlBindingHelper::SetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element,
+                                                 const rt::com_ptr<IDataTemplateComponent>& value) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    element->SetValue(DataTemplateComponentProperty(), value ? rt::box_value(value) : nullptr);
+}
+
+rt::com_ptr<IDataTemplateComponent>
+XamlBindingHelper::GetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element) {
+    if (!element)
+        return nullptr;
+    return rt::unbox_value_or<rt::com_ptr<IDataTemplateComponent>>(
+        element->GetValue(DataTemplateComponentProperty()), nullptr);
+}
+
+void XamlBindingHelper::SuspendRendering(const rt::com_ptr<UIElement>& element) {
+    if (element)
+        element->IsRenderingSuspended(true);
+}
+
+void XamlBindingHelper::ResumeRendering(const rt::com_ptr<UIElement>& element) {
+    if (element)
+        element->IsRenderingSuspended(false);
+}
+
+} // namespace xaml

@@ -1,0 +1,136 @@
+// Templates: a DataTemplate or ControlTemplate makes a fresh element tree each
+// time it is used, through a factory that the markup loader supplies. Item
+// templates with compiled bindings register a component on each realised root
+// (IDataTemplateComponent, IDataTemplateExtension) that the list drives in
+// phases; XamlBindingHelper holds a text back until its phase runs.
+#pragma once
+
+#include "xaml/framework_element.h"
+
+#include <functional>
+
+namespace xaml {
+
+class ContainerContentChangingEventArgs;
+
+// Makes one new element tree of a template.
+using TemplateFactory = std::function<rt::com_ptr<UIElement>()>;
+
+struct IFrameworkTemplate : rt::IInspectable {
+    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IFrameworkTemplate");
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IFrameworkTemplate";
+
+  protected:
+    ~IFrameworkTemplate() = default;
+};
+
+class FrameworkTemplate
+    : public rt::composes<FrameworkTemplate, DependencyObject, IFrameworkTemplate> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.FrameworkTemplate";
+    FrameworkTemplate() = default;
+    explicit FrameworkTemplate(TemplateFactory factory) : m_factory(std::move(factory)) {}
+    void SetFactory(TemplateFactory factory) { m_factory = std::move(factory); }
+    bool HasFactory() const { return static_cast<bool>(m_factory); }
+
+  protected:
+    // A new tree whose root is a name-scope root; null without a factory.
+    rt::com_ptr<UIElement> MakeTree();
+
+  private:
+    TemplateFactory m_factory;
+};
+
+struct IDataTemplateExtension : rt::IInspectable {
+    static constexpr rt::guid iid{"D3E31AA3-E5CB-439A-8A4E-AD24243FD080"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.IDataTemplateExtension";
+    virtual void ResetTemplate() = 0;
+    virtual bool ProcessBinding(std::uint32_t phase) = 0;
+    virtual std::int32_t
+    ProcessBindings(const rt::com_ptr<ContainerContentChangingEventArgs>& args) = 0;
+
+  protected:
+    ~IDataTemplateExtension() = default;
+};
+
+struct IDataTemplateComponent : rt::IInspectable {
+    static constexpr rt::guid iid{"9437B492-EFA4-4084-9050-BF39D433AC3E"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Markup.IDataTemplateComponent";
+    // The list takes the realised tree away for reuse.
+    virtual void Recycle() = 0;
+    // Shows `item` in phase `phase`; sets `nextPhase` to the next phase wanted,
+    // -1 when done.
+    virtual void ProcessBindings(const rt::com_ptr<rt::IInspectable>& item, std::int32_t itemIndex,
+                                 std::int32_t phase, std::int32_t& nextPhase) = 0;
+
+  protected:
+    ~IDataTemplateComponent() = default;
+};
+
+struct IDataTemplate : rt::IInspectable {
+    static constexpr rt::guid iid{"F6A46E6F-3FF3-4BFE-863B-A1770F74A3E7"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IDataTemplate";
+
+  protected:
+    ~IDataTemplate() = default;
+};
+
+class DataTemplate final : public rt::composes<DataTemplate, FrameworkTemplate, IDataTemplate> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.DataTemplate";
+    DataTemplate() = default;
+    explicit DataTemplate(TemplateFactory factory) : composes(std::move(factory)) {}
+
+    // A fresh element tree of the template (null without a factory).
+    rt::com_ptr<UIElement> LoadContent() { return MakeTree(); }
+
+    static const DependencyPropertyRef& ExtensionInstanceProperty();
+    static void SetExtensionInstance(const rt::com_ptr<FrameworkElement>& element,
+                                     const rt::com_ptr<IDataTemplateExtension>& value);
+    static rt::com_ptr<IDataTemplateExtension>
+    GetExtensionInstance(const rt::com_ptr<FrameworkElement>& element);
+};
+
+struct IControlTemplate : rt::IInspectable {
+    static constexpr rt::guid iid =
+        rt::guid_from_name("Microsoft.UI.Xaml.Controls.IControlTemplate");
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IControlTemplate";
+
+  protected:
+    ~IControlTemplate() = default;
+};
+
+class ControlTemplate final
+    : public rt::composes<ControlTemplate, FrameworkTemplate, IControlTemplate> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ControlTemplate";
+    ControlTemplate() = default;
+    explicit ControlTemplate(TemplateFactory factory) : composes(std::move(factory)) {}
+    const TypeName& TargetType() const { return m_targetType; }
+    void TargetType(TypeName value) { m_targetType = std::move(value); }
+    // The control's visual tree (its template root).
+    rt::com_ptr<UIElement> LoadContent() { return MakeTree(); }
+
+  private:
+    TypeName m_targetType;
+};
+
+// Statics of the compiled bindings.
+class XamlBindingHelper {
+  public:
+    static const DependencyPropertyRef& DataTemplateComponentProperty();
+    static void SetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element,
+                                         const rt::com_ptr<IDataTemplateComponent>& value);
+    static rt::com_ptr<IDataTemplateComponent>
+    GetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element);
+    // Holds an element's rendering back (a phased text not yet shown) / shows it.
+    static void SuspendRendering(const rt::com_ptr<UIElement>& element);
+    static void ResumeRendering(const rt::com_ptr<UIElement>& element);
+};
+
+} // namespace xaml

@@ -1,0 +1,152 @@
+// Dependency properties: a property identified by an object, registered once per
+// owner type with its value type, default value and change callback, and looked
+// up by owner type name and property name (what a markup loader needs to set a
+// property it knows only by name).
+#pragma once
+
+#include "rt/rt.h"
+
+#include <atomic>
+#include <vector>
+
+namespace xaml {
+
+class DependencyObject;
+class DependencyProperty;
+
+enum class TypeKind : std::int32_t { Primitive = 0, Metadata = 1, Custom = 2 };
+
+// A type as the runtime names it: "Double" (Primitive), "Harrowmere.Resizer"
+// (Metadata or Custom).
+struct TypeName {
+    rt::hstring Name;
+    TypeKind Kind = TypeKind::Primitive;
+    friend bool operator==(const TypeName&, const TypeName&) = default;
+};
+
+struct IDependencyPropertyChangedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid =
+        rt::guid_from_name("Microsoft.UI.Xaml.IDependencyPropertyChangedEventArgs");
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.IDependencyPropertyChangedEventArgs";
+
+  protected:
+    ~IDependencyPropertyChangedEventArgs() = default;
+};
+
+class DependencyPropertyChangedEventArgs final
+    : public rt::implements<DependencyPropertyChangedEventArgs,
+                            IDependencyPropertyChangedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.DependencyPropertyChangedEventArgs";
+    DependencyPropertyChangedEventArgs(rt::com_ptr<DependencyProperty> property,
+                                       rt::com_ptr<rt::IInspectable> oldValue,
+                                       rt::com_ptr<rt::IInspectable> newValue);
+    ~DependencyPropertyChangedEventArgs() override;
+
+    rt::com_ptr<DependencyProperty> Property() const;
+    rt::com_ptr<rt::IInspectable> OldValue() const { return m_oldValue; }
+    rt::com_ptr<rt::IInspectable> NewValue() const { return m_newValue; }
+
+  private:
+    rt::com_ptr<DependencyProperty> m_property;
+    rt::com_ptr<rt::IInspectable> m_oldValue;
+    rt::com_ptr<rt::IInspectable> m_newValue;
+};
+
+// The static change callback of a property (from its metadata).
+using PropertyChangedCallback =
+    rt::delegate<rt::com_ptr<DependencyObject>, rt::com_ptr<DependencyPropertyChangedEventArgs>>;
+// A callback registered on one object for one property.
+using DependencyPropertyChangedCallback =
+    rt::delegate<rt::com_ptr<DependencyObject>, rt::com_ptr<DependencyProperty>>;
+
+struct IPropertyMetadata : rt::IInspectable {
+    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IPropertyMetadata");
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IPropertyMetadata";
+
+  protected:
+    ~IPropertyMetadata() = default;
+};
+
+class PropertyMetadata final : public rt::implements<PropertyMetadata, IPropertyMetadata> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.PropertyMetadata";
+    static rt::com_ptr<PropertyMetadata> Create(rt::com_ptr<rt::IInspectable> defaultValue,
+                                                PropertyChangedCallback changed = nullptr);
+
+    PropertyMetadata(rt::com_ptr<rt::IInspectable> defaultValue, PropertyChangedCallback changed)
+        : m_default(std::move(defaultValue)), m_changed(std::move(changed)) {}
+    rt::com_ptr<rt::IInspectable> DefaultValue() const { return m_default; }
+    const PropertyChangedCallback& ChangedCallback() const { return m_changed; }
+
+  private:
+    rt::com_ptr<rt::IInspectable> m_default;
+    PropertyChangedCallback m_changed;
+};
+
+struct IDependencyProperty : rt::IInspectable {
+    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IDependencyProperty");
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IDependencyProperty";
+
+  protected:
+    ~IDependencyProperty() = default;
+};
+
+// How a property behaves beyond its metadata.
+enum class PropertyFlags : unsigned {
+    None = 0,
+    // An object without a local value takes its logical parent's value.
+    Inherits = 1,
+    // Set on any object (Grid.Row), not only on the owner type.
+    Attached = 2,
+};
+
+class DependencyProperty final : public rt::implements<DependencyProperty, IDependencyProperty> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.DependencyProperty";
+
+    // Registers a property of `ownerType`. A second registration of the same
+    // name on the same owner fails with E_INVALIDARG.
+    static rt::com_ptr<DependencyProperty> Register(const rt::hstring& name,
+                                                    const TypeName& propertyType,
+                                                    const TypeName& ownerType,
+                                                    const rt::com_ptr<PropertyMetadata>& metadata,
+                                                    PropertyFlags flags = PropertyFlags::None);
+    static rt::com_ptr<DependencyProperty>
+    RegisterAttached(const rt::hstring& name, const TypeName& propertyType,
+                     const TypeName& ownerType, const rt::com_ptr<PropertyMetadata>& metadata);
+
+    // The property registered under that owner type name and property name, or null.
+    static rt::com_ptr<DependencyProperty> Find(std::u16string_view ownerType,
+                                                std::u16string_view name);
+    // Every property registered on that owner type, in registration order.
+    static std::vector<rt::com_ptr<DependencyProperty>> PropertiesOf(std::u16string_view ownerType);
+    // Every property registered with PropertyFlags::Inherits.
+    static std::vector<rt::com_ptr<DependencyProperty>> InheritingProperties();
+
+    // The value that marks "no local value" (what ReadLocalValue answers then).
+    static rt::com_ptr<rt::IInspectable> UnsetValue();
+
+    DependencyProperty(rt::hstring name, TypeName propertyType, TypeName ownerType,
+                       rt::com_ptr<PropertyMetadata> metadata, PropertyFlags flags);
+
+    const rt::hstring& Name() const { return m_name; }
+    const TypeName& PropertyType() const { return m_propertyType; }
+    const TypeName& OwnerType() const { return m_ownerType; }
+    rt::com_ptr<PropertyMetadata> GetMetadata() const { return m_metadata; }
+    rt::com_ptr<rt::IInspectable> DefaultValue() const { return m_metadata->DefaultValue(); }
+    bool Inherits() const;
+    bool IsAttached() const;
+
+  private:
+    rt::hstring m_name;
+    TypeName m_propertyType;
+    TypeName m_ownerType;
+    rt::com_ptr<PropertyMetadata> m_metadata;
+    PropertyFlags m_flags;
+};
+
+} // namespace xaml

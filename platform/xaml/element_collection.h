@@ -1,0 +1,146 @@
+// A collection that holds an object's children (panel children, menu items,
+// navigation items): a vector of the runtime's kind whose changes make each
+// item that is a DependencyObject a logical child of the owner, and tell the
+// owner and the presenter.
+#pragma once
+
+#include "xaml/dependency_object.h"
+#include "xaml/presenter.h"
+
+#include "rt/collections.h"
+
+#include <functional>
+#include <vector>
+
+namespace xaml {
+
+template <typename T>
+class ElementCollection final
+    : public rt::implements<ElementCollection<T>, rt::IObservableVector<T>> {
+  public:
+    using Changed = std::function<void()>;
+
+    explicit ElementCollection(DependencyObject* owner, Changed changed = nullptr)
+        : m_owner(owner), m_changed(std::move(changed)) {}
+
+    // The owner is going away: the items lose their parent link to it.
+    void DetachOwner() {
+        for (const auto& item : m_items)
+            ReleaseItem(item);
+        m_owner = nullptr;
+        m_changed = nullptr;
+    }
+
+    rt::com_ptr<rt::IIterator<T>> First() override {
+        return rt::make<rt::detail::vector_iterator<T>>(
+            rt::com_ptr<rt::IVector<T>>(this->get_strong()));
+    }
+    T GetAt(std::uint32_t index) override {
+        Check(index, Count());
+        return m_items[index];
+    }
+    std::uint32_t Size() override { return Count(); }
+    bool IndexOf(const T& value, std::uint32_t& index) override {
+        for (std::uint32_t i = 0; i < Count(); ++i)
+            if (rt::detail::equal_items(m_items[i], value)) {
+                index = i;
+                return true;
+            }
+        index = 0;
+        return false;
+    }
+    void SetAt(std::uint32_t index, const T& value) override {
+        Check(index, Count());
+        ReleaseItem(m_items[index]);
+        m_items[index] = value;
+        AdoptItem(value);
+        Notify(rt::CollectionChange::ItemChanged, index);
+    }
+    void InsertAt(std::uint32_t index, const T& value) override {
+        Check(index, Count() + 1);
+        m_items.insert(m_items.begin() + index, value);
+        AdoptItem(value);
+        Notify(rt::CollectionChange::ItemInserted, index);
+    }
+    void RemoveAt(std::uint32_t index) override {
+        Check(index, Count());
+        T removed = m_items[index];
+        m_items.erase(m_items.begin() + index);
+        ReleaseItem(removed);
+        Notify(rt::CollectionChange::ItemRemoved, index);
+    }
+    void Append(const T& value) override { InsertAt(Count(), value); }
+    void RemoveAtEnd() override {
+        if (m_items.empty())
+            rt::throw_hresult(rt::E_BOUNDS);
+        RemoveAt(Count() - 1);
+    }
+    void Clear() override {
+        auto removed = std::move(m_items);
+        m_items.clear();
+        for (const auto& item : removed)
+            ReleaseItem(item);
+        Notify(rt::CollectionChange::Reset, 0);
+    }
+    void ReplaceAll(const std::vector<T>& values) override {
+        auto removed = std::move(m_items);
+        m_items = values;
+        for (const auto& item : removed)
+            ReleaseItem(item);
+        for (const auto& item : m_items)
+            AdoptItem(item);
+        Notify(rt::CollectionChange::Reset, 0);
+    }
+    rt::event_token VectorChanged(const rt::VectorChangedEventHandler<T>& handler) override {
+        return m_vectorChanged.add(handler);
+    }
+    void VectorChanged(rt::event_token token) noexcept override { m_vectorChanged.remove(token); }
+
+    // The items as they are now (for walking without the interface).
+    const std::vector<T>& Items() const { return m_items; }
+
+  private:
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(m_items.size()); }
+    static void Check(std::uint32_t index, std::uint32_t limit) {
+        if (index >= limit)
+            rt::throw_hresult(rt::E_BOUNDS);
+    }
+    static DependencyObject* AsObject(const T& item) {
+        if (!item)
+            return nullptr;
+        if constexpr (std::is_base_of_v<DependencyObject, typename T::type>)
+            return item.get();
+        else
+            return rt::get_self<DependencyObject>(item);
+    }
+    void AdoptItem(const T& item) {
+        if (m_owner)
+            if (DependencyObject* child = AsObject(item))
+                m_owner->AdoptChild(child);
+    }
+    void ReleaseItem(const T& item) {
+        if (m_owner)
+            if (DependencyObject* child = AsObject(item))
+                m_owner->ReleaseChild(child);
+    }
+    void Notify(rt::CollectionChange change, std::uint32_t index) {
+        if (m_changed)
+            m_changed();
+        if (m_owner)
+            NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*m_owner); });
+        if (!m_vectorChanged.empty())
+            m_vectorChanged(rt::com_ptr<rt::IObservableVector<T>>(this->get_strong()),
+                            rt::com_ptr<rt::IVectorChangedEventArgs>(
+                                rt::make<rt::detail::vector_changed_args>(change, index)));
+    }
+
+    DependencyObject* m_owner;
+    Changed m_changed;
+    std::vector<T> m_items;
+    rt::event<rt::VectorChangedEventHandler<T>> m_vectorChanged;
+};
+
+template <typename T> using ElementCollectionRef = rt::com_ptr<ElementCollection<T>>;
+using ObjectCollection = ElementCollection<rt::com_ptr<rt::IInspectable>>;
+
+} // namespace xaml

@@ -1,0 +1,115 @@
+#include "xaml/flyouts.h"
+
+#include "xaml/presenter.h"
+
+namespace xaml {
+
+namespace {
+rt::weak_ref<FlyoutBase>& OpenFlyoutSlot() {
+    static rt::weak_ref<FlyoutBase> open;
+    return open;
+}
+} // namespace
+
+XAML_DEFINE_PROPERTY(MenuFlyoutItem, Text, StringType, rt::box_value(rt::hstring()))
+XAML_DEFINE_PROPERTY(MenuBarItem, Title, StringType, rt::box_value(rt::hstring()))
+
+const DependencyPropertyRef& FlyoutBase::AttachedFlyoutProperty() {
+    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
+        u"AttachedFlyout", MetadataType(runtime_class_name), MetadataType(runtime_class_name),
+        PropertyMetadata::Create(nullptr));
+    return property;
+}
+
+void FlyoutBase::SetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element,
+                                   const rt::com_ptr<FlyoutBase>& value) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    element->SetValue(AttachedFlyoutProperty(), value ? rt::box_value(value) : nullptr);
+}
+
+rt::com_ptr<FlyoutBase>
+FlyoutBase::GetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    return rt::unbox_value_or<rt::com_ptr<FlyoutBase>>(element->GetValue(AttachedFlyoutProperty()),
+                                                       nullptr);
+}
+
+void FlyoutBase::ShowAttachedFlyout(const rt::com_ptr<FrameworkElement>& element) {
+    if (auto flyout = GetAttachedFlyout(element))
+        flyout->ShowAt(element);
+}
+
+rt::com_ptr<FlyoutBase> FlyoutBase::OpenFlyout() {
+    return OpenFlyoutSlot().get();
+}
+
+void FlyoutBase::ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget) {
+    if (auto open = OpenFlyout(); open && open.get() != this)
+        open->Hide();
+    m_target = placementTarget;
+    const bool wasOpen = std::exchange(m_isOpen, true);
+    OpenFlyoutSlot() = rt::weak_ref<FlyoutBase>(get_strong());
+    NotifyPresenter([&](Presenter& p) { p.OnFlyoutShown(*this, m_target.get()); });
+    if (!wasOpen)
+        m_opened(AsInspectable(), rt::com_ptr<rt::IInspectable>());
+}
+
+void FlyoutBase::Hide() {
+    if (!m_isOpen)
+        return;
+    auto keepAlive = get_strong();
+    m_isOpen = false;
+    if (OpenFlyout().get() == this)
+        OpenFlyoutSlot() = rt::weak_ref<FlyoutBase>();
+    NotifyPresenter([&](Presenter& p) { p.OnFlyoutHidden(*this); });
+    m_closed(AsInspectable(), rt::com_ptr<rt::IInspectable>());
+}
+
+MenuFlyout::MenuFlyout() : m_items(rt::make_self<MenuFlyoutItems>(this)) {}
+MenuFlyout::~MenuFlyout() {
+    m_items->DetachOwner();
+}
+
+void MenuFlyout::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    for (const auto& item : m_items->Items())
+        if (item)
+            visit(*item);
+}
+
+void MenuFlyoutItem::Invoke() {
+    if (!IsEnabled())
+        return;
+    auto keepAlive = get_strong();
+    if (auto open = FlyoutBase::OpenFlyout())
+        open->Hide();
+    auto sender = AsInspectable();
+    m_click(sender, rt::make_self<RoutedEventArgs>(sender));
+}
+
+MenuBar::MenuBar() : m_items(rt::make_self<MenuBarItems>(this)) {}
+MenuBar::~MenuBar() {
+    m_items->DetachOwner();
+}
+
+void MenuBar::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    Control::ForEachLogicalChild(visit);
+    for (const auto& item : m_items->Items())
+        if (item)
+            visit(*item);
+}
+
+MenuBarItem::MenuBarItem() : m_items(rt::make_self<MenuFlyoutItems>(this)) {}
+MenuBarItem::~MenuBarItem() {
+    m_items->DetachOwner();
+}
+
+void MenuBarItem::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    Control::ForEachLogicalChild(visit);
+    for (const auto& item : m_items->Items())
+        if (item)
+            visit(*item);
+}
+
+} // namespace xaml

@@ -1,0 +1,168 @@
+// Flyouts and menus: FlyoutBase (shown at an element, the attached-flyout
+// statics), MenuFlyout with its items, MenuFlyoutItem (Text, Click), and the
+// menu bar with its menus.
+#pragma once
+
+#include "xaml/control.h"
+#include "xaml/element_collection.h"
+
+namespace xaml {
+
+class MenuFlyoutItemBase;
+class MenuBarItem;
+
+struct IFlyoutBase : rt::IInspectable {
+    static constexpr rt::guid iid{"374E0726-B2D4-4309-B605-458935F60052"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.IFlyoutBase";
+
+  protected:
+    ~IFlyoutBase() = default;
+};
+
+class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.FlyoutBase";
+
+    static const DependencyPropertyRef& AttachedFlyoutProperty();
+    static void SetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element,
+                                  const rt::com_ptr<FlyoutBase>& value);
+    static rt::com_ptr<FlyoutBase> GetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element);
+    // Shows the element's attached flyout at the element (nothing without one).
+    static void ShowAttachedFlyout(const rt::com_ptr<FrameworkElement>& element);
+
+    // Opens the flyout at an element (one flyout is open at a time: an open one
+    // closes first).
+    void ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget);
+    void Hide();
+    bool IsOpen() const { return m_isOpen; }
+    rt::com_ptr<FrameworkElement> Target() const { return m_target; }
+    // The flyout that is open now, or null.
+    static rt::com_ptr<FlyoutBase> OpenFlyout();
+
+    rt::event_token Opened(const rt::EventHandler<rt::com_ptr<rt::IInspectable>>& handler) {
+        return m_opened.add(handler);
+    }
+    void Opened(rt::event_token token) noexcept { m_opened.remove(token); }
+    rt::event_token Closed(const rt::EventHandler<rt::com_ptr<rt::IInspectable>>& handler) {
+        return m_closed.add(handler);
+    }
+    void Closed(rt::event_token token) noexcept { m_closed.remove(token); }
+
+  private:
+    bool m_isOpen = false;
+    rt::com_ptr<FrameworkElement> m_target;
+    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> m_opened;
+    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> m_closed;
+};
+
+using MenuFlyoutItems = ElementCollection<rt::com_ptr<MenuFlyoutItemBase>>;
+
+struct IMenuFlyout : rt::IInspectable {
+    static constexpr rt::guid iid{"E26E4D09-4A7C-4174-B83B-FA45F54EAA76"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IMenuFlyout";
+
+  protected:
+    ~IMenuFlyout() = default;
+};
+
+class MenuFlyout final : public rt::composes<MenuFlyout, FlyoutBase, IMenuFlyout> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.MenuFlyout";
+    MenuFlyout();
+    ~MenuFlyout() override;
+    rt::com_ptr<MenuFlyoutItems> Items() const { return m_items; }
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  private:
+    rt::com_ptr<MenuFlyoutItems> m_items;
+};
+
+struct IMenuFlyoutItemBase : rt::IInspectable {
+    static constexpr rt::guid iid{"E8265FDB-3273-4735-94A2-568B84B4ECC9"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IMenuFlyoutItemBase";
+
+  protected:
+    ~IMenuFlyoutItemBase() = default;
+};
+
+class MenuFlyoutItemBase : public rt::composes<MenuFlyoutItemBase, Control, IMenuFlyoutItemBase> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.MenuFlyoutItemBase";
+};
+
+struct IMenuFlyoutItem : rt::IInspectable {
+    static constexpr rt::guid iid{"E22AB2BC-05E4-4E47-94C2-46D0B81C5FD8"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IMenuFlyoutItem";
+
+  protected:
+    ~IMenuFlyoutItem() = default;
+};
+
+class MenuFlyoutItem : public rt::composes<MenuFlyoutItem, MenuFlyoutItemBase, IMenuFlyoutItem> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.MenuFlyoutItem";
+    XAML_PROPERTY(rt::hstring, Text)
+
+    rt::event_token Click(const RoutedEventHandler& handler) { return m_click.add(handler); }
+    void Click(rt::event_token token) noexcept { m_click.remove(token); }
+
+    // The user chose the item: the open flyout closes, then Click is raised.
+    void Invoke();
+
+  private:
+    rt::event<RoutedEventHandler> m_click;
+};
+
+using MenuBarItems = ElementCollection<rt::com_ptr<MenuBarItem>>;
+
+struct IMenuBar : rt::IInspectable {
+    static constexpr rt::guid iid{"554CF478-97B7-4C3D-8739-76D773CEE6B9"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IMenuBar";
+
+  protected:
+    ~IMenuBar() = default;
+};
+
+class MenuBar final : public rt::composes<MenuBar, Control, IMenuBar> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.MenuBar";
+    MenuBar();
+    ~MenuBar() override;
+    rt::com_ptr<MenuBarItems> Items() const { return m_items; }
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  private:
+    rt::com_ptr<MenuBarItems> m_items;
+};
+
+struct IMenuBarItem : rt::IInspectable {
+    static constexpr rt::guid iid{"61BB12F1-7A60-4C00-9107-ABEAA6686FE0"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IMenuBarItem";
+
+  protected:
+    ~IMenuBarItem() = default;
+};
+
+class MenuBarItem final : public rt::composes<MenuBarItem, Control, IMenuBarItem> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.MenuBarItem";
+    MenuBarItem();
+    ~MenuBarItem() override;
+    XAML_PROPERTY(rt::hstring, Title)
+    rt::com_ptr<MenuFlyoutItems> Items() const { return m_items; }
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  private:
+    rt::com_ptr<MenuFlyoutItems> m_items;
+};
+
+} // namespace xaml

@@ -1,0 +1,176 @@
+#include "xaml/framework_element.h"
+
+#include "xaml/application.h"
+#include "xaml/layout.h"
+#include "xaml/style.h"
+#include "xaml/window.h"
+
+#include <limits>
+
+namespace xaml {
+
+namespace {
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+XAML_DEFINE_PROPERTY(FrameworkElement, Name, StringType, rt::box_value(rt::hstring()))
+XAML_DEFINE_PROPERTY(FrameworkElement, Tag, ObjectType, nullptr)
+XAML_DEFINE_PROPERTY(FrameworkElement, Width, DoubleType, rt::box_value(NaN))
+XAML_DEFINE_PROPERTY(FrameworkElement, Height, DoubleType, rt::box_value(NaN))
+XAML_DEFINE_PROPERTY(FrameworkElement, RequestedTheme,
+                     MetadataType(u"Microsoft.UI.Xaml.ElementTheme"),
+                     rt::box_value(ElementTheme::Default))
+
+const DependencyPropertyRef& FrameworkElement::DataContextProperty() {
+    static const DependencyPropertyRef property = RegisterProperty<FrameworkElement>(
+        u"DataContext", ObjectType, nullptr, nullptr, PropertyFlags::Inherits);
+    return property;
+}
+
+const DependencyPropertyRef& FrameworkElement::StyleProperty() {
+    static const DependencyPropertyRef property = RegisterProperty<FrameworkElement>(
+        u"Style", MetadataType(u"Microsoft.UI.Xaml.Style"), nullptr);
+    return property;
+}
+
+FrameworkElement::FrameworkElement() = default;
+FrameworkElement::~FrameworkElement() = default;
+
+rt::com_ptr<xaml::Style> FrameworkElement::Style() {
+    return ValueAs<rt::com_ptr<xaml::Style>>(*this, StyleProperty());
+}
+
+void FrameworkElement::Style(const rt::com_ptr<xaml::Style>& value) {
+    SetValueAs(*this, StyleProperty(), value);
+}
+
+rt::com_ptr<ResourceDictionary> FrameworkElement::Resources() {
+    if (!m_resources)
+        m_resources = rt::make_self<ResourceDictionary>();
+    return m_resources;
+}
+
+void FrameworkElement::Resources(const rt::com_ptr<ResourceDictionary>& value) {
+    m_resources = value;
+}
+
+rt::com_ptr<rt::IInspectable>
+FrameworkElement::FindResource(const rt::com_ptr<rt::IInspectable>& key) {
+    for (DependencyObject* node = this; node; node = node->LogicalParent()) {
+        auto* element = dynamic_cast<FrameworkElement*>(node);
+        if (element && element->m_resources)
+            if (auto found = element->m_resources->TryLookup(key))
+                return found;
+    }
+    if (auto application = Application::Current())
+        if (auto resources = application->Resources())
+            return resources->TryLookup(key);
+    return nullptr;
+}
+
+ElementTheme FrameworkElement::ActualTheme() {
+    for (DependencyObject* node = this; node; node = node->LogicalParent())
+        if (auto* element = dynamic_cast<FrameworkElement*>(node))
+            if (element->RequestedTheme() != ElementTheme::Default)
+                return element->RequestedTheme();
+    auto application = Application::Current();
+    return application && application->RequestedTheme() == ApplicationTheme::Dark
+               ? ElementTheme::Dark
+               : ElementTheme::Light;
+}
+
+void FrameworkElement::SetActualSize(double width, double height) {
+    m_actualWidth = width;
+    m_actualHeight = height;
+}
+
+void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property,
+                                              const rt::com_ptr<rt::IInspectable>& oldValue,
+                                              const rt::com_ptr<rt::IInspectable>& newValue) {
+    UIElement::OnPropertyValueChanged(property, oldValue, newValue);
+    if (&property == DataContextProperty().get()) {
+        auto self = rt::com_ptr<FrameworkElement>(get_strong());
+        m_dataContextChanged(self, rt::make_self<DataContextChangedEventArgs>(newValue));
+    }
+}
+
+void FrameworkElement::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    UIElement::ForEachLogicalChild(visit);
+}
+
+Size FrameworkElement::MeasureOverride(Size) {
+    return Size{};
+}
+Size FrameworkElement::ArrangeOverride(Size finalSize) {
+    return finalSize;
+}
+
+void FrameworkElement::Arrange(double x, double y, double width, double height) {
+    if (Visibility() == Visibility::Collapsed) {
+        width = 0;
+        height = 0;
+    } else {
+        if (!std::isnan(Width()))
+            width = Width();
+        if (!std::isnan(Height()))
+            height = Height();
+    }
+    const Size arranged =
+        ArrangeOverride(Size{static_cast<float>(width), static_cast<float>(height)});
+    SetActualSize(arranged.Width, arranged.Height);
+    WindowOffset(Point{static_cast<float>(x), static_cast<float>(y)});
+    ArrangeChildren(x, y, arranged.Width, arranged.Height);
+}
+
+void FrameworkElement::ArrangeChildren(double x, double y, double width, double height) {
+    ForEachLogicalChild([&](DependencyObject& child) {
+        if (auto* element = dynamic_cast<FrameworkElement*>(&child))
+            element->Arrange(x, y, width, height);
+    });
+}
+
+rt::com_ptr<rt::IInspectable> FindNameInScope(DependencyObject& scopeRoot,
+                                              const rt::hstring& name) {
+    if (name.empty())
+        return nullptr;
+    rt::com_ptr<rt::IInspectable> found;
+    std::function<void(DependencyObject&, bool)> search = [&](DependencyObject& node, bool isRoot) {
+        if (found)
+            return;
+        if (auto* element = dynamic_cast<FrameworkElement*>(&node))
+            if (element->Name() == name) {
+                found = node.AsInspectable();
+                return;
+            }
+        if (!isRoot && node.IsNameScopeRoot())
+            return;
+        node.ForEachLogicalChild([&](DependencyObject& child) { search(child, false); });
+    };
+    search(scopeRoot, true);
+    return found;
+}
+
+rt::com_ptr<rt::IInspectable> FrameworkElement::FindName(const rt::hstring& name) {
+    DependencyObject* scope = this;
+    while (!scope->IsNameScopeRoot() && scope->LogicalParent())
+        scope = scope->LogicalParent();
+    return FindNameInScope(*scope, name);
+}
+
+void LayoutTreeOf(UIElement& element) {
+    DependencyObject* root = &element;
+    while (root->LogicalParent())
+        root = root->LogicalParent();
+    auto* rootElement = dynamic_cast<FrameworkElement*>(root);
+    if (!rootElement)
+        return;
+    double width = rootElement->ActualWidth();
+    double height = rootElement->ActualHeight();
+    if (Window* window = root->HostWindow()) {
+        width = window->ClientSize().Width;
+        height = window->ClientSize().Height;
+    }
+    rootElement->Arrange(0, 0, width, height);
+}
+
+} // namespace xaml

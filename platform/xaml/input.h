@@ -1,0 +1,223 @@
+// Input: routed event arguments, pointers and their positions, tap arguments and
+// cursors. The presenter makes these from its own input events; tests make them
+// directly.
+#pragma once
+
+#include "rt/rt.h"
+
+#include "rt/boxing.h"
+
+namespace xaml {
+
+class UIElement;
+
+struct Point {
+    float X = 0;
+    float Y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    float Width = 0;
+    float Height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+enum class PointerDeviceType : std::int32_t { Touch = 0, Pen = 1, Mouse = 2, Touchpad = 3 };
+
+struct IRoutedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid{"C46BC81E-493E-4B81-8251-62ECE1DFACD4"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IRoutedEventArgs";
+
+  protected:
+    ~IRoutedEventArgs() = default;
+};
+
+class RoutedEventArgs : public rt::implements<RoutedEventArgs, IRoutedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.RoutedEventArgs";
+    RoutedEventArgs() = default;
+    explicit RoutedEventArgs(rt::com_ptr<rt::IInspectable> originalSource)
+        : m_originalSource(std::move(originalSource)) {}
+    rt::com_ptr<rt::IInspectable> OriginalSource() const { return m_originalSource; }
+    void OriginalSource(rt::com_ptr<rt::IInspectable> value) {
+        m_originalSource = std::move(value);
+    }
+
+  private:
+    rt::com_ptr<rt::IInspectable> m_originalSource;
+};
+
+using RoutedEventHandler =
+    rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<RoutedEventArgs>>;
+
+struct IPointer : rt::IInspectable {
+    static constexpr rt::guid iid{"65C74E11-5E66-49EE-BEF2-F46010EB412A"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Input.IPointer";
+
+  protected:
+    ~IPointer() = default;
+};
+
+// One pointer (a mouse, a finger, a pen) as the input system tracks it.
+class Pointer final : public rt::implements<Pointer, IPointer> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Input.Pointer";
+    Pointer(std::uint32_t id, xaml::PointerDeviceType deviceType)
+        : m_id(id), m_deviceType(deviceType) {}
+    std::uint32_t PointerId() const { return m_id; }
+    xaml::PointerDeviceType PointerDeviceType() const { return m_deviceType; }
+    // Pressed (a button down, a finger on the screen).
+    bool IsInContact() const { return m_inContact; }
+    void IsInContact(bool value) { m_inContact = value; }
+
+  private:
+    std::uint32_t m_id;
+    xaml::PointerDeviceType m_deviceType;
+    bool m_inContact = false;
+};
+
+struct IPointerPoint : rt::IInspectable {
+    static constexpr rt::guid iid{"A88410DA-501C-46EE-A77F-A74ACF58BA1E"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IPointerPoint";
+
+  protected:
+    ~IPointerPoint() = default;
+};
+
+class PointerPoint final : public rt::implements<PointerPoint, IPointerPoint> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Input.PointerPoint";
+    PointerPoint(std::uint32_t id, xaml::Point position, bool inContact)
+        : m_id(id), m_position(position), m_inContact(inContact) {}
+    std::uint32_t PointerId() const { return m_id; }
+    xaml::Point Position() const { return m_position; }
+    bool IsInContact() const { return m_inContact; }
+
+  private:
+    std::uint32_t m_id;
+    xaml::Point m_position;
+    bool m_inContact;
+};
+
+struct IPointerRoutedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid{"6A11E0E6-9A7E-4132-922E-1D313524C35B"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Input.IPointerRoutedEventArgs";
+
+  protected:
+    ~IPointerRoutedEventArgs() = default;
+};
+
+// A pointer event: the pointer and where it is, in window coordinates.
+class PointerRoutedEventArgs final
+    : public rt::composes<PointerRoutedEventArgs, RoutedEventArgs, IPointerRoutedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Input.PointerRoutedEventArgs";
+    PointerRoutedEventArgs(rt::com_ptr<xaml::Pointer> pointer, xaml::Point windowPosition)
+        : m_pointer(std::move(pointer)), m_position(windowPosition) {}
+
+    rt::com_ptr<xaml::Pointer> Pointer() const { return m_pointer; }
+    // The position relative to an element, or to the window for null.
+    rt::com_ptr<PointerPoint> GetCurrentPoint(UIElement* relativeTo) const;
+    bool Handled() const { return m_handled; }
+    void Handled(bool value) { m_handled = value; }
+
+  private:
+    rt::com_ptr<xaml::Pointer> m_pointer;
+    xaml::Point m_position;
+    bool m_handled = false;
+};
+
+struct ITappedRoutedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid =
+        rt::guid_from_name("Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs");
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs";
+
+  protected:
+    ~ITappedRoutedEventArgs() = default;
+};
+
+class TappedRoutedEventArgs final
+    : public rt::composes<TappedRoutedEventArgs, RoutedEventArgs, ITappedRoutedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Input.TappedRoutedEventArgs";
+    explicit TappedRoutedEventArgs(
+        xaml::PointerDeviceType deviceType = xaml::PointerDeviceType::Mouse)
+        : m_deviceType(deviceType) {}
+    xaml::PointerDeviceType PointerDeviceType() const { return m_deviceType; }
+    bool Handled() const { return m_handled; }
+    void Handled(bool value) { m_handled = value; }
+
+  private:
+    xaml::PointerDeviceType m_deviceType;
+    bool m_handled = false;
+};
+
+using TappedEventHandler =
+    rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<TappedRoutedEventArgs>>;
+
+enum class InputSystemCursorShape : std::int32_t {
+    Arrow = 0,
+    Cross = 1,
+    Hand = 3,
+    Help = 4,
+    IBeam = 5,
+    SizeAll = 6,
+    SizeNortheastSouthwest = 7,
+    SizeNorthSouth = 8,
+    SizeNorthwestSoutheast = 9,
+    SizeWestEast = 10,
+    UniversalNo = 11,
+    UpArrow = 12,
+    Wait = 13,
+};
+
+struct IInputCursor : rt::IInspectable {
+    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Input.IInputCursor");
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IInputCursor";
+
+  protected:
+    ~IInputCursor() = default;
+};
+
+class InputCursor : public rt::implements<InputCursor, IInputCursor> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Input.InputCursor";
+};
+
+struct IInputSystemCursor : rt::IInspectable {
+    static constexpr rt::guid iid{"B6A76F96-C564-4974-9907-974F991EB952"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IInputSystemCursor";
+
+  protected:
+    ~IInputSystemCursor() = default;
+};
+
+// One of the system's cursor shapes.
+class InputSystemCursor final
+    : public rt::composes<InputSystemCursor, InputCursor, IInputSystemCursor> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Input.InputSystemCursor";
+    static rt::com_ptr<InputSystemCursor> Create(InputSystemCursorShape shape) {
+        return rt::make_self<InputSystemCursor>(shape);
+    }
+    explicit InputSystemCursor(InputSystemCursorShape shape) : m_shape(shape) {}
+    InputSystemCursorShape CursorShape() const { return m_shape; }
+
+  private:
+    InputSystemCursorShape m_shape;
+};
+
+} // namespace xaml
+
+template <> struct rt::type_name<xaml::Size> {
+    static constexpr std::u16string_view value = u"Windows.Foundation.Size";
+};
+template <> struct rt::type_name<xaml::Point> {
+    static constexpr std::u16string_view value = u"Windows.Foundation.Point";
+};

@@ -1,0 +1,63 @@
+// The presenter hook: what a front end (the Qt presenter) needs to hear from the
+// element model to draw it. Every method has an empty default, so a presenter
+// overrides only what it shows. Calls arrive on the UI thread, after the model
+// has changed.
+#pragma once
+
+#include "rt/rt.h"
+
+#include <memory>
+
+namespace xaml {
+
+class Window;
+class DependencyObject;
+class DependencyProperty;
+class UIElement;
+class ContentDialog;
+class FlyoutBase;
+class FrameworkElement;
+class AppNotification;
+
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+
+    // Window life: made visible and activated, content replaced, title-bar mode
+    // changed, closed for good.
+    virtual void OnWindowActivated(Window&) {}
+    virtual void OnWindowContentChanged(Window&) {}
+    virtual void OnWindowTitleBarChanged(Window&) {}
+    virtual void OnWindowClosed(Window&) {}
+
+    // An element gained or lost a child (panel children, content, items).
+    virtual void OnTreeChanged(DependencyObject& /*parent*/) {}
+    // A dependency property of an object took a new effective value.
+    virtual void OnPropertyChanged(DependencyObject&, const DependencyProperty&) {}
+    // A layout pass was asked for (UpdateLayout).
+    virtual void OnLayoutRequested(UIElement&) {}
+    // The cursor an element asks for over itself changed.
+    virtual void OnCursorChanged(UIElement&) {}
+    // An element's rendering was held back or resumed (phased item rendering).
+    virtual void OnRenderingSuspendedChanged(UIElement&) {}
+
+    // A content dialog opened or closed.
+    virtual void OnDialogShown(ContentDialog&) {}
+    virtual void OnDialogHidden(ContentDialog&) {}
+    // A flyout opened at an element, or closed.
+    virtual void OnFlyoutShown(FlyoutBase&, FrameworkElement* /*placementTarget*/) {}
+    virtual void OnFlyoutHidden(FlyoutBase&) {}
+};
+
+// Installs the presenter (null removes it) and returns the previous one.
+std::shared_ptr<Presenter> SetPresenter(std::shared_ptr<Presenter> presenter);
+// The installed presenter, or null.
+std::shared_ptr<Presenter> CurrentPresenter();
+
+// Calls `f` with the installed presenter, if there is one.
+template <typename F> void NotifyPresenter(F&& f) {
+    if (auto presenter = CurrentPresenter())
+        f(*presenter);
+}
+
+} // namespace xaml

@@ -1,0 +1,128 @@
+// Resources and styles: ResourceDictionary (a map from key to object, with merged
+// dictionaries), the controls library's XamlControlsResources, Style with its
+// setters.
+#pragma once
+
+#include "xaml/dependency_object.h"
+#include "xaml/property_helpers.h"
+
+#include "rt/collections.h"
+
+namespace xaml {
+
+using ObjectMap = rt::IMap<rt::com_ptr<rt::IInspectable>, rt::com_ptr<rt::IInspectable>>;
+
+struct IResourceDictionary : rt::IInspectable {
+    static constexpr rt::guid iid{"A341B3BF-BB4B-426B-AA63-C41E46016A91"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IResourceDictionary";
+
+  protected:
+    ~IResourceDictionary() = default;
+};
+
+class ResourceDictionary
+    : public rt::composes<ResourceDictionary, DependencyObject, IResourceDictionary, ObjectMap> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.ResourceDictionary";
+    using Key = rt::com_ptr<rt::IInspectable>;
+    using Value = rt::com_ptr<rt::IInspectable>;
+
+    ResourceDictionary();
+    ~ResourceDictionary() override;
+
+    Value Lookup(const Key& key) override;
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(m_entries.size()); }
+    bool HasKey(const Key& key) override { return Find(key) != m_entries.end(); }
+    bool Insert(const Key& key, const Value& value) override;
+    void Remove(const Key& key) override;
+    void Clear() override { m_entries.clear(); }
+
+    // The value of a key here or in the merged dictionaries (the last merged
+    // first), or null.
+    Value TryLookup(const Key& key);
+    rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> MergedDictionaries() {
+        return m_merged;
+    }
+
+  private:
+    std::vector<std::pair<Key, Value>>::iterator Find(const Key& key);
+
+    std::vector<std::pair<Key, Value>> m_entries;
+    rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> m_merged;
+};
+
+struct IXamlControlsResources : rt::IInspectable {
+    static constexpr rt::guid iid{"69C433F8-4FC0-4774-B4F6-FB18D0F5D32C"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IXamlControlsResources";
+
+  protected:
+    ~IXamlControlsResources() = default;
+};
+
+// The controls library's own resources (its default look); the presenter
+// supplies the look itself, so the dictionary starts empty.
+class XamlControlsResources final
+    : public rt::composes<XamlControlsResources, ResourceDictionary, IXamlControlsResources> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.XamlControlsResources";
+    XAML_PROPERTY(bool, UseCompactResources)
+};
+
+struct ISetter : rt::IInspectable {
+    static constexpr rt::guid iid{"AFC1A7CB-5191-489E-A0CE-59515ED5C7E7"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.ISetter";
+
+  protected:
+    ~ISetter() = default;
+};
+
+class Setter final : public rt::composes<Setter, DependencyObject, ISetter> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Setter";
+    Setter() = default;
+    Setter(DependencyPropertyRef property, rt::com_ptr<rt::IInspectable> value)
+        : m_property(std::move(property)), m_value(std::move(value)) {}
+    DependencyPropertyRef Property() const { return m_property; }
+    void Property(DependencyPropertyRef value) { m_property = std::move(value); }
+    rt::com_ptr<rt::IInspectable> Value() const { return m_value; }
+    void Value(rt::com_ptr<rt::IInspectable> value) { m_value = std::move(value); }
+
+  private:
+    DependencyPropertyRef m_property;
+    rt::com_ptr<rt::IInspectable> m_value;
+};
+
+struct IStyle : rt::IInspectable {
+    static constexpr rt::guid iid{"B60DB2CD-77BF-467A-8135-69885F05DFE4"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IStyle";
+
+  protected:
+    ~IStyle() = default;
+};
+
+class Style final : public rt::composes<Style, DependencyObject, IStyle> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Style";
+    Style();
+    explicit Style(TypeName targetType);
+
+    const TypeName& TargetType() const { return m_targetType; }
+    void TargetType(TypeName value) { m_targetType = std::move(value); }
+    rt::com_ptr<xaml::Style> BasedOn() const { return m_basedOn; }
+    void BasedOn(rt::com_ptr<xaml::Style> value) { m_basedOn = std::move(value); }
+    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> Setters() { return m_setters; }
+
+    // Sets the style's values (those of BasedOn first) on an object, as style
+    // values below its local values.
+    void ApplyTo(DependencyObject& target);
+
+  private:
+    TypeName m_targetType;
+    rt::com_ptr<xaml::Style> m_basedOn;
+    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> m_setters;
+};
+
+} // namespace xaml

@@ -1,0 +1,131 @@
+// UIElement: visibility, taps, pointer input with capture, the cursor, layout
+// requests, the context flyout and the Loaded/Unloaded events of the live tree.
+#pragma once
+
+#include "xaml/dependency_object.h"
+#include "xaml/input.h"
+#include "xaml/property_helpers.h"
+
+namespace xaml {
+
+class FlyoutBase;
+
+enum class Visibility : std::int32_t { Visible = 0, Collapsed = 1 };
+
+// What the presenter hands an element: the kind of pointer event.
+enum class PointerEventKind {
+    Entered,
+    Pressed,
+    Moved,
+    Released,
+    Exited,
+    CaptureLost,
+    Canceled,
+    WheelChanged,
+};
+
+struct IUIElement : rt::IInspectable {
+    static constexpr rt::guid iid{"F67617A7-E855-4C93-B3A1-FC7BCED4A768"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IUIElement";
+
+  protected:
+    ~IUIElement() = default;
+};
+
+// Overridable operations of every element.
+struct IUIElementOverrides : rt::IInspectable {
+    static constexpr rt::guid iid{"083F997F-B2B4-4D58-BB95-DE7D665B16C4"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IUIElementOverrides";
+    // The element is about to lose its children for good.
+    virtual void OnDisconnectVisualChildren() = 0;
+
+  protected:
+    ~IUIElementOverrides() = default;
+};
+
+class UIElement
+    : public rt::composes<UIElement, DependencyObject, IUIElement, IUIElementOverrides> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.UIElement";
+
+    UIElement();
+    ~UIElement() override;
+
+    XAML_PROPERTY(xaml::Visibility, Visibility)
+
+    static const DependencyPropertyRef& ContextFlyoutProperty();
+    rt::com_ptr<FlyoutBase> ContextFlyout();
+    void ContextFlyout(const rt::com_ptr<FlyoutBase>& value);
+
+    rt::event_token Tapped(const TappedEventHandler& handler) { return m_tapped.add(handler); }
+    void Tapped(rt::event_token token) noexcept { m_tapped.remove(token); }
+    rt::event_token Loaded(const RoutedEventHandler& handler) { return m_loaded.add(handler); }
+    void Loaded(rt::event_token token) noexcept { m_loaded.remove(token); }
+    rt::event_token Unloaded(const RoutedEventHandler& handler) { return m_unloaded.add(handler); }
+    void Unloaded(rt::event_token token) noexcept { m_unloaded.remove(token); }
+
+    // Takes the pointer: its later events come to this element wherever it is.
+    // Refused (false) when the pointer is not pressed or the element is not in a
+    // shown tree.
+    bool CapturePointer(const rt::com_ptr<Pointer>& pointer);
+    // Gives the pointer back; the element then gets PointerCaptureLost.
+    void ReleasePointerCapture(const rt::com_ptr<Pointer>& pointer);
+    // Whether this element holds the pointer's capture.
+    bool HasPointerCapture(const Pointer& pointer) const;
+
+    // Lays out the tree this element is in, at the window's size.
+    void UpdateLayout();
+
+    void OnDisconnectVisualChildren() override {}
+
+    // --- For the presenter (and tests): input into the model --------------------
+    // A tap on this element: Tapped handlers here, then on each parent until one
+    // marks it handled.
+    void RaiseTapped(const rt::com_ptr<TappedRoutedEventArgs>& args);
+    // A pointer event hitting this element (or the element that holds the
+    // pointer's capture): delivered there, then to each parent until handled.
+    static void DeliverPointerEvent(UIElement* hit, PointerEventKind kind,
+                                    const rt::com_ptr<PointerRoutedEventArgs>& args);
+    // The element that holds a pointer's capture, or null.
+    static rt::com_ptr<UIElement> PointerCaptureOwner(std::uint32_t pointerId);
+    // The cursor the element asks for over itself (ProtectedCursor), or null.
+    rt::com_ptr<InputCursor> Cursor() const { return m_cursor; }
+    // Held back by XamlBindingHelper::SuspendRendering until resumed.
+    bool IsRenderingSuspended() const { return m_renderingSuspended; }
+    void IsRenderingSuspended(bool value);
+    // The element's top-left corner in window coordinates (set by layout).
+    xaml::Point WindowOffset() const { return m_offset; }
+    void WindowOffset(xaml::Point value) { m_offset = value; }
+
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  protected:
+    rt::com_ptr<InputCursor> ProtectedCursor() const { return m_cursor; }
+    void ProtectedCursor(const rt::com_ptr<InputCursor>& cursor);
+
+    // One pointer event for this element (Control turns it into its overrides).
+    virtual void OnPointerEvent(PointerEventKind kind,
+                                const rt::com_ptr<PointerRoutedEventArgs>& args);
+    void OnPropertyValueChanged(const DependencyProperty& property,
+                                const rt::com_ptr<rt::IInspectable>& oldValue,
+                                const rt::com_ptr<rt::IInspectable>& newValue) override;
+    void OnEnteredLiveTree() override;
+    void OnLeftLiveTree() override;
+
+    rt::com_ptr<rt::IInspectable> Sender() { return AsInspectable(); }
+    void RaiseRouted(rt::event<RoutedEventHandler>& event);
+
+  private:
+    rt::event<TappedEventHandler> m_tapped;
+    rt::event<RoutedEventHandler> m_loaded;
+    rt::event<RoutedEventHandler> m_unloaded;
+    rt::com_ptr<InputCursor> m_cursor;
+    xaml::Point m_offset;
+    bool m_renderingSuspended = false;
+};
+
+} // namespace xaml
+
+template <> struct rt::type_name<xaml::Visibility> {
+    static constexpr std::u16string_view value = u"Microsoft.UI.Xaml.Visibility";
+};

@@ -2,6 +2,7 @@
 
 #include "win32/errors.h"
 #include "win32/file_descriptor.h"
+#include "win32/file_lock_listing.h"
 #include "win32/mutex_object.h"
 #include "win32/text.h"
 #include "win32/time.h"
@@ -80,6 +81,7 @@ class NamedMutex : public Mutex {
     ~NamedMutex() override;
 
     const std::string& Key() const { return key_; }
+    int Descriptor() const { return fd_.get(); }
     bool HoldsName() const { return holds_; }
 
     // Takes the name's file lock without waiting; true when this process holds it.
@@ -122,16 +124,26 @@ NamedMutex::~NamedMutex() {
         names.mutexes.erase(found);
 }
 
-// A short lock by a process that only looks whether the name exists must not
-// be taken for an owner: look a few times before concluding that one exists.
-bool TryHoldNameSoon(NamedMutex& mutex) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
+// Takes the name when no process holds it. Looking whether a name exists takes
+// a short shared lock, which must not be taken for a holder: the name is given
+// up only once the system lists an exclusive lock on it, or after a while.
+bool TryHoldNameUnlessHeld(NamedMutex& mutex) {
+    constexpr int kAttempts = 200; // about 0.2 s when the lock list cannot tell
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (mutex.TryHoldName())
             return true;
-        if (errno != EWOULDBLOCK)
+        const int error = errno;
+        if (error != EWOULDBLOCK) {
+            errno = error;
             return false;
+        }
+        if (ExclusiveFileLockListed(mutex.Descriptor())) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
         ::usleep(1000);
     }
+    errno = EWOULDBLOCK;
     return false;
 }
 
@@ -194,7 +206,7 @@ HANDLE CreateNamedMutex(LPCWSTR name, bool initialOwner) {
     }
     mutex = std::make_shared<NamedMutex>(*path, fd);
     DWORD error = ERROR_SUCCESS;
-    if (TryHoldNameSoon(*mutex)) {
+    if (TryHoldNameUnlessHeld(*mutex)) {
         if (initialOwner) {
             std::lock_guard waitGuard(WaitLock());
             mutex->Take(GetCurrentThreadId());
@@ -231,10 +243,10 @@ HANDLE OpenNamedMutex(LPCWSTR name) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
         return nullptr;
     }
-    // A shared lock that can be had means no process holds the name. It is
-    // let go at once (closing the file), and a creator racing with this look
-    // tries again before it gives up the name.
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    // A listed exclusive lock means a holder. Otherwise a shared lock that can
+    // be had means none: it is let go at once (closing the file), and a creator
+    // racing with this look tries again before it gives up the name.
+    if (!ExclusiveFileLockListed(fd) && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
         ::close(fd);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;

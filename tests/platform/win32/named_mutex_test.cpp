@@ -1,4 +1,6 @@
 #include "subprocess.h"
+#include "temp_folder.h"
+#include "win32/file_lock_listing.h"
 #include "win32/named_mutex.h"
 #include "win32/sync.h"
 #include "win32/text.h"
@@ -12,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace win32;
@@ -141,4 +145,19 @@ TEST(NamedMutex, ProcessesRacingToCreateItMakeExactlyOneOwner) {
         }
         EXPECT_FALSE(Exists(Utf8ToUtf16(name)));
     }
+}
+
+TEST(NamedMutex, SystemLockListShowsExclusiveLocksOnly) {
+    TempFolder temp;
+    const auto path = temp.Write("lock", "");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(detail::ExclusiveFileLockListed(fd));
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_FALSE(detail::ExclusiveFileLockListed(fd)); // a look, not a holder
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_TRUE(detail::ExclusiveFileLockListed(fd));
+    ASSERT_EQ(::flock(fd, LOCK_UN), 0);
+    EXPECT_FALSE(detail::ExclusiveFileLockListed(fd));
+    ::close(fd);
 }

@@ -177,6 +177,9 @@ template <typename T> auto boxable(const T& value) {
 
 } // namespace detail
 
+// Whether T is a com_ptr (an object reference rather than a value).
+using detail::is_com_ptr;
+
 // Boxes a value; an object reference passes unboxed (as IInspectable).
 template <typename T> com_ptr<IInspectable> box_value(const T& value) {
     if constexpr (detail::is_com_ptr<T>::value) {

@@ -294,6 +294,13 @@ template <typename T> class vector_range_iterator {
 
 } // namespace detail
 
+// Parts for collections of other layers: value/identity equality of items,
+// the index-based iterator of a vector, the change arguments.
+using detail::equal_items;
+using detail::same_value;
+using detail::vector_changed_args;
+using detail::vector_iterator;
+
 template <typename T>
 com_ptr<IObservableVector<T>> single_threaded_observable_vector(std::vector<T> values = {}) {
     return make<detail::vector_object<T, IObservableVector<T>>>(std::move(values));

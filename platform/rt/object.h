@@ -15,8 +15,9 @@
 namespace rt {
 
 // The process-wide count of live objects of the module: every object made
-// with implements/composes counts from construction to destruction unless its
-// interface list holds no_module_lock.
+// with implements/composes counts once from construction to destruction, unless
+// the interface lists of all its levels hold no_module_lock (platform classes
+// opt out that way; a program class composing one still counts once).
 std::uint32_t module_object_count() noexcept;
 
 namespace detail {
@@ -238,6 +239,8 @@ class implements : public detail::interface_bases_t<implements<D, Is...>, Is...>
                    public object_root {
   public:
     using default_interface = detail::first_interface_t<Is...>;
+    // Whether objects of this class count in the module object count.
+    static constexpr bool counted_in_module = detail::counts_in_module<Is...>;
     static_assert(!std::is_void_v<default_interface>, "a runtime class needs an interface");
     static_assert((!detail::overrides_of<Is>::value && ...),
                   "overrides<> belongs in a composes<> list");
@@ -268,7 +271,7 @@ class implements : public detail::interface_bases_t<implements<D, Is...>, Is...>
 
   private:
     using list = detail::interface_list<void, Is...>;
-    [[no_unique_address]] detail::module_count<detail::counts_in_module<Is...>> m_moduleCount;
+    [[no_unique_address]] detail::module_count<counted_in_module> m_moduleCount;
 };
 
 // Base of a runtime class D that extends the implementation class Base (a
@@ -283,6 +286,10 @@ class composes : public Base, public detail::interface_bases_t<composes<D, Base,
   public:
     using default_interface =
         std::conditional_t<std::is_void_v<own_first>, typename Base::default_interface, own_first>;
+    // An object counts once: a level counts it unless its base already does
+    // or its list holds no_module_lock.
+    static constexpr bool counted_in_module =
+        Base::counted_in_module || detail::counts_in_module<Is...>;
 
     RT_DETAIL_INSPECTABLE_METHODS
 
@@ -325,7 +332,9 @@ class composes : public Base, public detail::interface_bases_t<composes<D, Base,
 
   private:
     using list = detail::interface_list<Base, Is...>;
-    [[no_unique_address]] detail::module_count<detail::counts_in_module<Is...>> m_moduleCount;
+    [[no_unique_address]] detail::module_count<!Base::counted_in_module &&
+                                               detail::counts_in_module<Is...>>
+        m_moduleCount;
 };
 
 #undef RT_DETAIL_INSPECTABLE_METHODS

@@ -19,13 +19,13 @@ class PlainFactory : public rt::implements<PlainFactory, rt::IActivationFactory,
     rt::hstring Greeting() override { return u"hello"; }
 };
 
-struct Registered : ::testing::Test {
-    Registered() {
+struct RtActivation : ::testing::Test {
+    RtActivation() {
         rt::RegisterActivatableClass(u"Test.Plain", [] { return rt::make<PlainFactory>(); });
         rt::RegisterActivatableClass(
             u"Test.Derived", [] { return rt::make<rt::activation_factory<rt_test::Derived>>(); });
     }
-    ~Registered() override {
+    ~RtActivation() override {
         rt::UnregisterActivatableClass(u"Test.Plain");
         rt::UnregisterActivatableClass(u"Test.Derived");
     }
@@ -33,7 +33,7 @@ struct Registered : ::testing::Test {
 
 } // namespace
 
-TEST_F(Registered, ClassesAreActivatedByTheirExactName) {
+TEST_F(RtActivation, ClassesAreActivatedByTheirExactName) {
     rt::com_ptr<rt::IInspectable> plain = rt::ActivateInstance(u"Test.Plain");
     EXPECT_EQ(rt::get_class_name(plain.get()), u"Test.Plain");
     EXPECT_EQ(plain.as<rt_test::ISecond>()->Second(), 2);
@@ -44,7 +44,7 @@ TEST_F(Registered, ClassesAreActivatedByTheirExactName) {
     EXPECT_EQ(rt::get_class_name(statics.get()), u"Test.Plain");
 }
 
-TEST_F(Registered, FactoriesAreNotCachedAndCountInTheModule) {
+TEST_F(RtActivation, FactoriesAreNotCachedAndCountInTheModule) {
     const std::uint32_t before = rt::module_object_count();
     auto one = rt::GetActivationFactory(u"Test.Plain");
     auto two = rt::GetActivationFactory(u"Test.Plain");
@@ -55,7 +55,7 @@ TEST_F(Registered, FactoriesAreNotCachedAndCountInTheModule) {
     EXPECT_EQ(rt::module_object_count(), before);
 }
 
-TEST_F(Registered, UnknownNamesAreNotAvailable) {
+TEST_F(RtActivation, UnknownNamesAreNotAvailable) {
     const char16_t* unknown[] = {u"test.plain", u"Test.Plain ", u"Plain", u"", u"Test.App"};
     for (const char16_t* name : unknown) {
         SCOPED_TRACE(rt::to_utf8(name));
@@ -70,7 +70,7 @@ TEST_F(Registered, UnknownNamesAreNotAvailable) {
     }
 }
 
-TEST_F(Registered, BoundaryFormsReturnCodesAndLeaveTheOutPointerNull) {
+TEST_F(RtActivation, BoundaryFormsReturnCodesAndLeaveTheOutPointerNull) {
     rt::hstring name = u"Test.Plain";
     rt::com_ptr<rt::IActivationFactory> factory;
     EXPECT_EQ(

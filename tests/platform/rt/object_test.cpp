@@ -231,6 +231,20 @@ TEST(RtModule, ObjectCountRisesAndFallsWithOwnClassesOnly) {
     EXPECT_EQ(rt::module_object_count(), before);
 }
 
+TEST(RtModule, AnObjectComposingACountedBaseCountsOnce) {
+    struct CountedBase : rt::implements<CountedBase, IFirst> {
+        int First() override { return 1; }
+    };
+    struct Composing : rt::composes<Composing, CountedBase, IThird> {
+        int Third() override { return 3; }
+    };
+    const std::uint32_t before = rt::module_object_count();
+    rt::com_ptr<IThird> object = rt::make<Composing>();
+    EXPECT_EQ(rt::module_object_count(), before + 1);
+    object = nullptr;
+    EXPECT_EQ(rt::module_object_count(), before);
+}
+
 TEST(RtModule, ConstructorFailureUndoesTheCount) {
     struct Failing : rt::implements<Failing, IFirst> {
         Failing() { throw std::runtime_error("no"); }

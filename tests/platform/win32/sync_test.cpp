@@ -96,6 +96,40 @@ TEST(SyncMutex, MutexOfAnEndedThreadIsAbandonedOnce) {
     EXPECT_TRUE(ReleaseMutex(m[0]));
 }
 
+TEST(SyncMutex, ThreadsRacingOnRecursiveOwnershipKeepExclusion) {
+    // Each thread takes the mutex three times over, works, and gives each
+    // ownership back; another thread may enter only after the last release.
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 2000;
+    Mutexes m(1);
+    std::atomic<int> inside = 0;
+    std::atomic<int> violations = 0;
+    long long counter = 0; // guarded by the mutex alone
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                for (int depth = 0; depth < 3; ++depth)
+                    if (WaitForSingleObject(m[0], INFINITE) != WAIT_OBJECT_0)
+                        ++violations;
+                if (inside.fetch_add(1) != 0)
+                    ++violations;
+                ++counter;
+                if (!ReleaseMutex(m[0]) || !ReleaseMutex(m[0]))
+                    ++violations;
+                inside.fetch_sub(1); // still owned once: nobody else may be inside yet
+                if (!ReleaseMutex(m[0]))
+                    ++violations;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_EQ(counter, static_cast<long long>(kThreads) * kRounds);
+    EXPECT_TRUE(TakenByAnotherThread(m[0]));
+}
+
 TEST(SyncWaitAll, TakesNothingUntilEveryObjectIsFree) {
     Mutexes m(3);
     std::atomic<bool> holderReady = false;

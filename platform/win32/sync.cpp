@@ -176,7 +176,7 @@ DWORD WaitForObjects(const HANDLE* handles, DWORD count, bool waitAll, DWORD mil
 } // namespace
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
-    if (name != nullptr)
+    if (name != nullptr && name[0] != 0) // an empty name makes an unnamed mutex
         return detail::CreateNamedMutex(name, initialOwner != FALSE);
     auto mutex = std::make_shared<detail::Mutex>();
     if (initialOwner) {

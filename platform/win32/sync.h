@@ -30,9 +30,9 @@ constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
-// Creates a mutex, owned by the calling thread when initialOwner is TRUE. With
-// a name that already exists, returns a new handle to the existing mutex (not
-// owned) and sets ERROR_ALREADY_EXISTS; otherwise sets ERROR_SUCCESS. Returns
+// Creates a mutex, owned by the calling thread when initialOwner is TRUE; a
+// null or empty name makes it unnamed. With a name that already exists, returns a new handle to the
+// existing mutex (not owned) and sets ERROR_ALREADY_EXISTS; otherwise sets ERROR_SUCCESS. Returns
 // null on failure (ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE,
 // ERROR_ACCESS_DENIED, ...). The security attributes are ignored.
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);

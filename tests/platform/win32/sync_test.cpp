@@ -62,6 +62,19 @@ TEST(SyncMutex, OwnershipIsRecursivePerThread) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
 }
 
+TEST(SyncMutex, EmptyNameMakesAnUnnamedMutex) {
+    HANDLE first = CreateMutexW(nullptr, TRUE, u"");
+    HANDLE second = CreateMutexW(nullptr, TRUE, u"");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(ReleaseMutex(second));
+    EXPECT_TRUE(TakenByAnotherThread(second));
+    EXPECT_FALSE(TakenByAnotherThread(first)); // two separate mutexes
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
 TEST(SyncMutex, OnlyTheOwnerMayRelease) {
     Mutexes m(1, TRUE);
     std::thread([&] {

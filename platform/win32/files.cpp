@@ -1,6 +1,7 @@
 #include "win32/files.h"
 
 #include "win32/file_descriptor.h"
+#include "win32/immortal.h"
 #include "win32/kernel_object.h"
 #include "win32/text.h"
 
@@ -50,8 +51,7 @@ struct ViewTable {
 };
 
 ViewTable& Views() {
-    static ViewTable table;
-    return table;
+    return detail::Immortal<ViewTable>();
 }
 
 // The error of a failed operation on path: a missing file, or a missing or

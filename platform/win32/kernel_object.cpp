@@ -1,4 +1,5 @@
 #include "win32/kernel_object.h"
+#include "win32/immortal.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -16,8 +17,7 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    return Immortal<HandleTable>();
 }
 
 } // namespace

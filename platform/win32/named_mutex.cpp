@@ -3,6 +3,7 @@
 #include "win32/errors.h"
 #include "win32/file_descriptor.h"
 #include "win32/file_lock_listing.h"
+#include "win32/immortal.h"
 #include "win32/mutex_object.h"
 #include "win32/text.h"
 #include "win32/time.h"
@@ -112,8 +113,7 @@ struct NameTable {
 };
 
 NameTable& Names() {
-    static NameTable table;
-    return table;
+    return Immortal<NameTable>();
 }
 
 NamedMutex::~NamedMutex() {

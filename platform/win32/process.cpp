@@ -2,6 +2,7 @@
 
 #include "win32/command_line.h"
 #include "win32/errors.h"
+#include "win32/immortal.h"
 #include "win32/text.h"
 
 #include <cstdio>
@@ -19,33 +20,36 @@ namespace win32 {
 
 namespace {
 
+std::vector<std::u16string> ReadProcessArguments() {
+    std::vector<std::u16string> texts;
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (std::size_t start = 0; start < raw.size();) {
+        std::size_t end = raw.find('\0', start);
+        if (end == std::string::npos)
+            end = raw.size();
+        texts.push_back(Utf8ToUtf16(std::string_view(raw).substr(start, end - start)));
+        start = end + 1;
+    }
+    return texts;
+}
+
 // The process's arguments as UTF-16, read once.
 struct ProcessArguments {
+    ProcessArguments()
+        : texts(ReadProcessArguments()), commandLine(detail::JoinCommandLine(texts)) {
+        for (auto& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+    }
+
     std::vector<std::u16string> texts;
-    std::vector<LPWSTR> pointers; // texts' data, then a null
     std::u16string commandLine;
+    std::vector<LPWSTR> pointers; // texts' data, then a null
 };
 
 const ProcessArguments& Arguments() {
-    static ProcessArguments arguments = [] {
-        ProcessArguments result;
-        std::ifstream file("/proc/self/cmdline", std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-        for (std::size_t start = 0; start < raw.size();) {
-            std::size_t end = raw.find('\0', start);
-            if (end == std::string::npos)
-                end = raw.size();
-            result.texts.push_back(Utf8ToUtf16(std::string_view(raw).substr(start, end - start)));
-            start = end + 1;
-        }
-        for (auto& text : result.texts)
-            result.pointers.push_back(text.data());
-        result.pointers.push_back(nullptr);
-        result.commandLine = detail::JoinCommandLine(result.texts);
-        return result;
-    }();
-    return arguments;
+    return detail::Immortal<ProcessArguments>();
 }
 
 HMODULE OwnModule() {

@@ -1,5 +1,6 @@
 #include "win32/sync.h"
 
+#include "win32/immortal.h"
 #include "win32/mutex_object.h"
 #include "win32/named_mutex.h"
 #include "win32/time.h"
@@ -13,13 +14,11 @@ namespace win32 {
 namespace detail {
 
 std::mutex& WaitLock() {
-    static std::mutex lock;
-    return lock;
+    return Immortal<std::mutex>();
 }
 
 std::condition_variable& WaitSignal() {
-    static std::condition_variable signal;
-    return signal;
+    return Immortal<std::condition_variable>();
 }
 
 namespace {
@@ -32,8 +31,7 @@ struct MutexRegistry {
 };
 
 MutexRegistry& Registry() {
-    static MutexRegistry registry;
-    return registry;
+    return Immortal<MutexRegistry>();
 }
 
 // Lives as long as its thread once the thread has taken a mutex; its end

@@ -4,7 +4,9 @@
 // identifier.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,20 @@ struct guid {
             if (a.Data4[i] != b.Data4[i])
                 return false;
         return true;
+    }
+
+    // An order for sorted containers (by the fields in turn).
+    friend constexpr bool operator<(const guid& a, const guid& b) {
+        if (a.Data1 != b.Data1)
+            return a.Data1 < b.Data1;
+        if (a.Data2 != b.Data2)
+            return a.Data2 < b.Data2;
+        if (a.Data3 != b.Data3)
+            return a.Data3 < b.Data3;
+        for (int i = 0; i < 8; ++i)
+            if (a.Data4[i] != b.Data4[i])
+                return a.Data4[i] < b.Data4[i];
+        return false;
     }
 
   private:
@@ -111,3 +127,12 @@ template <typename T> constexpr guid guid_of() {
 }
 
 } // namespace rt
+
+template <> struct std::hash<rt::guid> {
+    std::size_t operator()(const rt::guid& id) const noexcept {
+        std::size_t h = id.Data1 ^ (std::size_t{id.Data2} << 16) ^ (std::size_t{id.Data3} << 32);
+        for (int i = 0; i < 8; ++i)
+            h = h * 131 + id.Data4[i];
+        return h;
+    }
+};

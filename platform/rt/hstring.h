@@ -6,6 +6,7 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,3 +92,9 @@ HSTRING WindowsDuplicateString(HSTRING value) noexcept;
 const char16_t* WindowsGetStringRawBuffer(HSTRING value, std::uint32_t* length) noexcept;
 
 } // namespace rt
+
+template <> struct std::hash<rt::hstring> {
+    std::size_t operator()(const rt::hstring& text) const noexcept {
+        return std::hash<std::u16string_view>()(text.view());
+    }
+};

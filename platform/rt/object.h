@@ -164,8 +164,11 @@ template <typename I, typename Self> void* match_interface(Self* self, const gui
         return nullptr;
 }
 
+// GetIids reports runtime interfaces only: an interface deriving from IUnknown
+// alone (a classic COM interface) is answered by QueryInterface but not listed.
 template <typename I> void append_interface(std::vector<guid>& iids) {
-    iids.push_back(guid_of<I>());
+    if constexpr (std::is_base_of_v<IInspectable, I>)
+        iids.push_back(guid_of<I>());
     if constexpr (requires { typename I::base_interface; })
         append_interface<typename I::base_interface>(iids);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <thread>
+#include <unordered_set>
 
 TEST(RtError, ExceptionsMapToTheirResultCodesAndMessages) {
     rt::clear_error_info();
@@ -75,4 +78,10 @@ TEST(RtGuid, ParsesPrintsAndDerivesIdentifiers) {
     EXPECT_EQ(rt::guid_from_name("x"), rt::guid_from_name("x"));
     EXPECT_FALSE(rt::guid_from_name("x") == rt::guid_from_name("y"));
     EXPECT_FALSE(rt::guid_of<rt::IDelegate<int>>() == rt::guid_of<rt::IDelegate<double>>());
+    std::unordered_set<rt::guid> ids{g, rt::guid_from_name("x"), g};
+    EXPECT_EQ(ids.size(), 2u);
+    std::set<rt::guid> ordered{rt::guid_from_name("x"), g, rt::guid_from_name("y")};
+    EXPECT_EQ(ordered.size(), 3u);
+    std::unordered_set<rt::hstring> texts{u"a", rt::hstring(u"a"), u"b"};
+    EXPECT_EQ(texts.size(), 2u);
 }

@@ -95,6 +95,18 @@ TEST(RtObject, GetIidsReportsTheDeclaredListInOrder) {
     EXPECT_EQ(iids[2], IBase::iid);
 }
 
+TEST(RtObject, ClassicComInterfacesAreAnsweredButNotListed) {
+    struct Mixed : rt::implements<Mixed, IFirst, IClassic> {
+        int First() override { return 1; }
+        bool IsLocal() override { return true; }
+    };
+    rt::com_ptr<IFirst> object = rt::make<Mixed>();
+    EXPECT_TRUE(object.as<IClassic>()->IsLocal());
+    const auto iids = rt::get_interfaces(object.get());
+    ASSERT_EQ(iids.size(), 1u);
+    EXPECT_EQ(iids[0], IFirst::iid);
+}
+
 TEST(RtObject, GetIidsFailsWithOutOfMemoryWhenTheBufferCannotBeAllocated) {
     rt::com_ptr<IFirst> first = rt::make<Plain>();
     std::uint32_t count = 7;

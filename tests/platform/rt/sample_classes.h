@@ -21,6 +21,12 @@ struct IThird : rt::IInspectable {
     virtual int Third() = 0;
 };
 
+// A classic COM interface (not a runtime interface).
+struct IClassic : rt::IUnknown {
+    static constexpr rt::guid iid{"63A5FDC1-874E-4D22-9BC7-A0E3488AD5B2"};
+    virtual bool IsLocal() = 0;
+};
+
 // An overridable interface of the base below.
 struct IBaseOverrides : rt::IInspectable {
     static constexpr rt::guid iid{"11111111-2222-3333-4444-555555555504"};

@@ -35,13 +35,13 @@ bool IsSharedStickyFolder(const char* path) {
     return (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
 }
 
-const std::string& LockFolder() {
-    static const std::string folder = [] {
+const char* LockFolder() {
+    static const char* const folder = [] {
         for (const char* candidate : {"/run/lock", "/tmp"}) {
             if (IsSharedStickyFolder(candidate))
-                return std::string(candidate);
+                return candidate;
         }
-        return std::string("/tmp");
+        return "/tmp";
     }();
     return folder;
 }
@@ -151,7 +151,7 @@ std::optional<std::string> LockFilePath(LPCWSTR name) {
     const auto fileName = LockFileName(name, static_cast<unsigned>(::geteuid()));
     if (!fileName)
         return std::nullopt;
-    return LockFolder() + "/" + *fileName;
+    return std::string(LockFolder()) + "/" + *fileName;
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "core/scanner.h"
+
+#include "core/core_start_flags.h"
+#include "core/database.h"
+#include "core/shared_queues.h"
+#include "win32/text.h"
+
+#include "temporary_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// The standard anti-malware test string, put together at run time.
+std::string TestFileText() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-" + "ANTIVIRUS-TEST-" +
+           "FILE!$H+H*";
+}
+
+const std::string kHash = "0123456789ABCDEF0123456789ABCDEF01234567";
+
+class ScannerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitDataStore();
+        ASSERT_NE(g_database, nullptr);
+        Statement insert(g_database, "INSERT INTO TORRENTS (MAGNET, HASH) VALUES ('m', ?)");
+        insert.BindText(1, kHash);
+        ASSERT_TRUE(insert.Execute());
+        ASSERT_EQ(amsi::AmsiInitialize(u"Harrowmere", &context), 0);
+    }
+
+    std::u16string WriteFile(const std::string& name, const std::string& content) {
+        const std::string path = home.root() + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return win32::Utf8ToUtf16(path);
+    }
+
+    static void Queue(std::vector<std::u16string> files) {
+        g_scanJobs.LockWrite([&](std::queue<ScanJob>& jobs) {
+            jobs.push(ScanJob{kHash, std::move(files), "name"});
+        });
+    }
+
+    static std::string Scanned() {
+        Statement select(g_database, "SELECT SCANNED FROM TORRENTS WHERE HASH = ?");
+        select.BindText(1, kHash);
+        Row row;
+        return NextRow(select, row) ? row["SCANNED"] : "<no row>";
+    }
+
+    static std::size_t QueueLength() {
+        std::size_t length = 0;
+        g_scanJobs.LockRead([&](const std::queue<ScanJob>& jobs) { length = jobs.size(); });
+        return length;
+    }
+
+    TemporaryHome home;
+    amsi::HAMSICONTEXT context = nullptr;
+};
+
+TEST_F(ScannerTest, OneMaliciousFileMakesTheVerdictTwo) {
+    Queue({WriteFile("clean.bin", "ordinary data"), WriteFile("test.com", TestFileText()),
+           WriteFile("empty.bin", "")});
+    EXPECT_TRUE(ScanNextJob(context));
+    EXPECT_EQ(Scanned(), "2");
+    EXPECT_EQ(QueueLength(), 0u);
+}
+
+TEST_F(ScannerTest, OnlyMissingFilesMakeTheVerdictOne) {
+    Queue({WriteFile("gone", ""), win32::Utf8ToUtf16(home.root() + "/missing-file")});
+    EXPECT_TRUE(ScanNextJob(context));
+    EXPECT_EQ(Scanned(), "1");
+}
+
+TEST_F(ScannerTest, EmptyJobIsDroppedWithoutVerdict) {
+    Queue({});
+    Queue({WriteFile("clean.bin", "ordinary data")});
+    EXPECT_FALSE(ScanNextJob(context)); // the empty job, taken and dropped
+    EXPECT_EQ(Scanned(), "");
+    EXPECT_EQ(QueueLength(), 1u);
+    EXPECT_TRUE(ScanNextJob(context)); // one job per pass
+    EXPECT_EQ(Scanned(), "1");
+    EXPECT_FALSE(ScanNextJob(context)); // empty queue
+}
+
+TEST_F(ScannerTest, PopTakesTheFrontJobOnly) {
+    std::queue<ScanJob> jobs;
+    jobs.push(ScanJob{"A", {u"/a"}, "first"});
+    jobs.push(ScanJob{"B", {u"/b"}, "second"});
+    std::string hash;
+    std::vector<std::u16string> files;
+    std::string name;
+    PopScanJob{hash, files, name}(jobs);
+    EXPECT_EQ(hash, "A");
+    EXPECT_EQ(files, std::vector<std::u16string>{u"/a"});
+    EXPECT_EQ(name, "first");
+    EXPECT_EQ(jobs.size(), 1u);
+    std::queue<ScanJob> none;
+    hash.clear();
+    PopScanJob{hash, files, name}(none);
+    EXPECT_TRUE(hash.empty());
+}
+
+TEST_F(ScannerTest, WorkerScansQueuedJobsAndEndsOnQuit) {
+    Queue({WriteFile("test.com", TestFileText() + "\r\n")});
+    g_quitRequested = false;
+    g_scannerEnded = false;
+    std::thread worker(ScannerThread);
+    // Wait for the verdict (the worker looks once a second).
+    for (int i = 0; i < 200 && Scanned() != "2"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Scanned(), "2");
+    g_quitRequested = true;
+    worker.join();
+    EXPECT_TRUE(g_scannerEnded);
+}
+
+TEST(MappedFile, ClosesWhatItHolds) {
+    MappedFile empty; // nothing to close
+    EXPECT_EQ(empty.view, nullptr);
+    EXPECT_EQ(empty.file, win32::INVALID_HANDLE_VALUE);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "core/upnp.h"
+
+#include "core/database.h"
+#include "core/settings.h"
+#include "net/adapter_addresses.h"
+
+#include "gateway_fixture.h"
+#include "private_network.h"
+#include "temporary_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using net::AdapterAddresses;
+using net::SocketAddressFromText;
+using testing_net::GatewayFixture;
+using testing_net::RunInPrivateNetwork;
+
+AdapterAddresses Adapter(const char* name, win32::DWORD type,
+                         std::initializer_list<const char*> addresses) {
+    AdapterAddresses adapter;
+    adapter.AdapterName = name;
+    adapter.IfType = type;
+    for (const char* address : addresses)
+        adapter.UnicastAddresses.push_back(SocketAddressFromText(address));
+    return adapter;
+}
+
+// Two adapters as in a small office: the mapping must go to 10.0.0.7.
+void UseTwoAdapters() {
+    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
+        Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "::1"}),
+        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD, {"192.168.1.20"}),
+        Adapter("wlan0", net::IF_TYPE_ETHERNET_CSMACD, {"10.0.0.7"}),
+    });
+}
+
+void StartDataStore() {
+    InitDataStore();
+    ASSERT_NE(g_database, nullptr);
+}
+
+int CountActions(const GatewayFixture& gateway, const std::string& name) {
+    const auto actions = gateway.Actions();
+    return static_cast<int>(std::count(actions.begin(), actions.end(), name));
+}
+
+class UpnpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        g_localAddresses.clear();
+    }
+    void TearDown() override {
+        g_portMapping.reset();
+        net::SetAdaptersAddressesForTesting(std::nullopt);
+    }
+
+    TemporaryHome home;
+};
+
+TEST_F(UpnpTest, LocalAddressesAreFilteredSortedAndUnique) {
+    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
+        Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "::1", "10.1.1.1"}),
+        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,
+                {"192.168.1.20", "169.254.3.4", "10.169.254.5", "fe80::1", "fe9f::2", "feaf::3",
+                 "febf::4", "fec0::5", "2001:0:53aa:64c:1::1", "2001:db8::5", "10.0.0.7"}),
+        Adapter("tun0", net::IF_TYPE_TUNNEL, {"10.0.0.7", "300.1.1.1"}),
+    });
+    EnumerateLocalAddresses();
+    EXPECT_EQ(g_localAddresses,
+              (std::vector<std::string>{"10.0.0.7", "192.168.1.20", "2001:db8::5", "fec0::5"}));
+}
+
+TEST_F(UpnpTest, AnIpv6AddressSortsBetweenIpv4Texts) {
+    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
+        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD, {"92.0.2.1", "2001:db8::1", "172.16.0.1"}),
+    });
+    EnumerateLocalAddresses();
+    EXPECT_EQ(g_localAddresses,
+              (std::vector<std::string>{"172.16.0.1", "2001:db8::1", "92.0.2.1"}));
+}
+
+TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
+    StartDataStore();
+    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
+        Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "192.168.0.2"}),
+        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,
+                {"169.254.1.1", "fe80::1", "2001:0:4136:e378:8000:63bf:3fff:fdd2"}),
+    });
+    RefreshPortMapping();
+    EXPECT_TRUE(g_localAddresses.empty());
+    EXPECT_EQ(g_portMapping, nullptr);
+}
+
+TEST_F(UpnpTest, MappingFollowsTheSettings) {
+    EXPECT_EXIT(RunInPrivateNetwork([] {
+                    StartDataStore();
+                    UseTwoAdapters();
+                    GatewayFixture gateway;
+                    ASSERT_TRUE(gateway.started());
+                    Setting(SETTING_UPNPNAT, "1", true);
+                    Setting(SETTING_TCPPORT, "7010", true);
+
+                    RefreshPortMapping();
+                    ASSERT_NE(g_portMapping, nullptr);
+                    auto mappings = gateway.Mappings();
+                    ASSERT_EQ(mappings.count("TCP 7010"), 1u);
+                    EXPECT_EQ(mappings.at("TCP 7010").internalClient, "10.0.0.7");
+                    EXPECT_EQ(mappings.at("TCP 7010").internalPort, "7010");
+                    EXPECT_EQ(mappings.at("TCP 7010").description, "Harrowmere");
+
+                    // Same port: the mapping stays as it is.
+                    RefreshPortMapping();
+                    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
+
+                    // A new port replaces the mapping.
+                    Setting(SETTING_TCPPORT, "7011", true);
+                    RefreshPortMapping();
+                    mappings = gateway.Mappings();
+                    EXPECT_EQ(mappings.count("TCP 7010"), 0u);
+                    EXPECT_EQ(mappings.count("TCP 7011"), 1u);
+
+                    // Dropping the object first re-maps even an unchanged port.
+                    g_portMapping.reset();
+                    EXPECT_TRUE(gateway.Mappings().empty());
+                    RefreshPortMapping();
+                    EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
+
+                    // Turning UPnP off removes it at once.
+                    Setting(SETTING_UPNPNAT, "0", true);
+                    RefreshPortMapping();
+                    EXPECT_EQ(g_portMapping, nullptr);
+                    EXPECT_TRUE(gateway.Mappings().empty());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, UpnpOffSendsNothing) {
+    EXPECT_EXIT(RunInPrivateNetwork([] {
+                    StartDataStore();
+                    UseTwoAdapters();
+                    GatewayFixture gateway;
+                    ASSERT_TRUE(gateway.started());
+                    Setting(SETTING_UPNPNAT, "0", true);
+                    RefreshPortMapping();
+                    EXPECT_EQ(g_portMapping, nullptr);
+                    EXPECT_EQ(gateway.SearchCount(), 0);
+                    EXPECT_EQ(gateway.RequestCount(), 0);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, NoGatewayKeepsAnObjectThatMapsNothing) {
+    EXPECT_EXIT(RunInPrivateNetwork([] {
+                    StartDataStore();
+                    UseTwoAdapters();
+                    RefreshPortMapping();
+                    ASSERT_NE(g_portMapping, nullptr);
+                    EXPECT_EQ(g_portMapping->mappings, nullptr);
+                    EXPECT_EQ(g_portMapping->nat, nullptr);
+                    EXPECT_EQ(g_portMapping->port, 7008u);
+                    g_portMapping.reset(); // nothing to remove
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -105,6 +105,20 @@ TEST(RtObject, ClassicComInterfacesAreAnsweredButNotListed) {
     const auto iids = rt::get_interfaces(object.get());
     ASSERT_EQ(iids.size(), 1u);
     EXPECT_EQ(iids[0], IFirst::iid);
+
+    // No runtime interface at all: count 0 and no buffer; not an IInspectable.
+    struct ClassicOnly : rt::implements<ClassicOnly, IClassic> {
+        bool IsLocal() override { return false; }
+    };
+    rt::com_ptr<ClassicOnly> classic = rt::make_self<ClassicOnly>();
+    std::uint32_t count = 5;
+    rt::guid sentinel;
+    rt::guid* buffer = &sentinel;
+    EXPECT_EQ(classic->GetIids(&count, &buffer), rt::S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_FALSE(classic.try_as<rt::IInspectable>());
+    EXPECT_TRUE(classic.try_as<rt::IUnknown>());
 }
 
 TEST(RtObject, GetIidsFailsWithOutOfMemoryWhenTheBufferCannotBeAllocated) {

@@ -310,3 +310,20 @@ TEST(RtWeakRef, AnImplementationIsHeldWeaklyThroughAnyOfItsInterfaces) {
     second = nullptr;
     EXPECT_FALSE(weak.get());
 }
+
+TEST(RtModule, AComposingConstructorFailureDestroysTheComposedBaseAndItsCount) {
+    static int baseDestroyed = 0;
+    struct CountedBase : rt::implements<CountedBase, IFirst, rt::no_module_lock> {
+        ~CountedBase() override { ++baseDestroyed; }
+        int First() override { return 1; }
+    };
+    struct Failing : rt::composes<Failing, CountedBase, IThird> {
+        Failing() { throw rt::hresult_error(rt::E_ACCESSDENIED); }
+        int Third() override { return 3; }
+    };
+    baseDestroyed = 0;
+    const std::uint32_t before = rt::module_object_count();
+    EXPECT_THROW(rt::make<Failing>(), rt::hresult_error);
+    EXPECT_EQ(baseDestroyed, 1);
+    EXPECT_EQ(rt::module_object_count(), before);
+}

@@ -25,6 +25,13 @@ struct OpenKey {
     REGSAM access;
 };
 
+constexpr char kPersonalizePath[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr char kLightThemeValue[] = "AppsUseLightTheme";
+
+std::mutex g_providerMutex;
+LightThemePreferenceProvider g_lightThemeProvider;
+
 std::mutex g_keysMutex;
 std::map<ULONG_PTR, OpenKey> g_keys;
 ULONG_PTR g_nextKey = 0x1000;
@@ -137,6 +144,27 @@ bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
+// The desktop's answer for a value the desktop keeps rather than the hive.
+std::optional<RegistryValue> DesktopValue(const OpenKey& key, const std::string& name) {
+    if (key.root != Root::CurrentUser ||
+        FoldRegistryName(key.path) != FoldRegistryName(kPersonalizePath) ||
+        FoldRegistryName(name) != FoldRegistryName(kLightThemeValue))
+        return std::nullopt;
+    LightThemePreferenceProvider provider;
+    {
+        std::lock_guard lock(g_providerMutex);
+        provider = g_lightThemeProvider;
+    }
+    const std::optional<DWORD> light = provider ? provider() : std::nullopt;
+    if (!light)
+        return std::nullopt;
+    RegistryValue value;
+    value.type = REG_DWORD;
+    for (int shift = 0; shift < 32; shift += 8)
+        value.data.push_back(static_cast<BYTE>((*light >> shift) & 0xFF));
+    return value;
+}
+
 } // namespace
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
@@ -232,6 +260,8 @@ LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, D
             break;
     }
     if (!value)
+        value = DesktopValue(target, name);
+    if (!value)
         return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     if ((TypeFlag(value->type) & flags) == 0)
         return static_cast<LSTATUS>(ERROR_UNSUPPORTED_TYPE);
@@ -286,6 +316,11 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
             hive.DeleteKey(where.path);
         return true;
     });
+}
+
+void SetLightThemePreferenceProvider(LightThemePreferenceProvider provider) {
+    std::lock_guard lock(g_providerMutex);
+    g_lightThemeProvider = std::move(provider);
 }
 
 LSTATUS RegCloseKey(HKEY key) {

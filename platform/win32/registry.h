@@ -15,6 +15,9 @@
 #include "win32/errors.h"
 #include "win32/types.h"
 
+#include <functional>
+#include <optional>
+
 namespace win32 {
 
 struct HKEY__;
@@ -89,5 +92,14 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 
 // Closes a key opened by RegCreateKeyExW or RegOpenKeyExW.
 LSTATUS RegCloseKey(HKEY key);
+
+// The light-theme preference: the DWORD value "AppsUseLightTheme" of
+// HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize.
+// When the user's hive holds no such value, RegGetValueW answers it from the
+// provider (1 light, 0 dark; nullopt: the desktop states no preference, and
+// the value does not exist). The presenter of the desktop installs the
+// provider; an empty function removes it.
+using LightThemePreferenceProvider = std::function<std::optional<DWORD>()>;
+void SetLightThemePreferenceProvider(LightThemePreferenceProvider provider);
 
 } // namespace win32

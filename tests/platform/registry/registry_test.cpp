@@ -194,4 +194,36 @@ TEST_F(RegistryTest, MachineHiveThatCannotBeWrittenDeniesAccess) {
     EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, u"magnet", u""), u"<missing>");
 }
 
+TEST_F(RegistryTest, LightThemePreferenceComesFromTheDesktopUnlessStored) {
+    const char16_t* path = u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    auto read = [&](DWORD& value) {
+        DWORD size = sizeof value;
+        return RegGetValueW(HKEY_CURRENT_USER, path, u"AppsUseLightTheme", RRF_RT_REG_DWORD,
+                            nullptr, &value, &size);
+    };
+    DWORD value = 7;
+    EXPECT_EQ(read(value), static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND));
+
+    std::optional<DWORD> desktop = 1;
+    SetLightThemePreferenceProvider([&] { return desktop; });
+    EXPECT_EQ(read(value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    desktop = 0;
+    EXPECT_EQ(read(value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u);
+    desktop.reset();
+    EXPECT_EQ(read(value), static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND));
+
+    // A value stored in the user's hive wins over the desktop.
+    desktop = 0;
+    HKEY key = Create(HKEY_CURRENT_USER, path);
+    const DWORD stored = 1;
+    RegSetValueExW(key, u"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
+                   sizeof stored);
+    RegCloseKey(key);
+    EXPECT_EQ(read(value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    SetLightThemePreferenceProvider({});
+}
+
 } // namespace

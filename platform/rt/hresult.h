@@ -50,6 +50,10 @@ constexpr bool FAILED(HRESULT code) {
     return code < 0;
 }
 
+// A short system text for a known code ("No such interface supported", ...);
+// empty for others.
+hstring message_of(HRESULT code);
+
 // The error exception: a result code and a message. Constructing one records
 // it as the thread's error information (see originate_error).
 class hresult_error : public std::exception {
@@ -66,6 +70,32 @@ class hresult_error : public std::exception {
     HRESULT m_code;
     hstring m_message;
     std::string m_what;
+};
+
+// The common errors by name.
+struct hresult_not_implemented : hresult_error {
+    explicit hresult_not_implemented(hstring message = message_of(E_NOTIMPL))
+        : hresult_error(E_NOTIMPL, std::move(message)) {}
+};
+struct hresult_no_interface : hresult_error {
+    explicit hresult_no_interface(hstring message = message_of(E_NOINTERFACE))
+        : hresult_error(E_NOINTERFACE, std::move(message)) {}
+};
+struct hresult_invalid_argument : hresult_error {
+    explicit hresult_invalid_argument(hstring message = message_of(E_INVALIDARG))
+        : hresult_error(E_INVALIDARG, std::move(message)) {}
+};
+struct hresult_out_of_bounds : hresult_error {
+    explicit hresult_out_of_bounds(hstring message = message_of(E_BOUNDS))
+        : hresult_error(E_BOUNDS, std::move(message)) {}
+};
+struct hresult_access_denied : hresult_error {
+    explicit hresult_access_denied(hstring message = message_of(E_ACCESSDENIED))
+        : hresult_error(E_ACCESSDENIED, std::move(message)) {}
+};
+struct hresult_illegal_method_call : hresult_error {
+    explicit hresult_illegal_method_call(hstring message = message_of(E_ILLEGAL_METHOD_CALL))
+        : hresult_error(E_ILLEGAL_METHOD_CALL, std::move(message)) {}
 };
 
 // Throws hresult_error(code) for a failing code; does nothing for success.
@@ -104,9 +134,5 @@ std::optional<error_info> get_error_info();
 // Takes the thread's error information, leaving none.
 std::optional<error_info> take_error_info();
 void clear_error_info() noexcept;
-
-// A short system text for a known code ("No such interface supported", ...);
-// empty for others.
-hstring message_of(HRESULT code);
 
 } // namespace rt

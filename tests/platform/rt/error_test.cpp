@@ -30,6 +30,10 @@ TEST(RtError, HresultErrorKeepsCodeMessageAndAReadableText) {
     EXPECT_EQ(e.message(), u"Harrowmere.Nothing");
     EXPECT_STREQ(e.what(), "0x80040111: Harrowmere.Nothing");
     EXPECT_EQ(rt::hresult_error(rt::E_NOINTERFACE).message(), u"No such interface supported");
+    EXPECT_EQ(rt::hresult_invalid_argument(u"No unloadable elements to disconnect.").message(),
+              u"No unloadable elements to disconnect.");
+    EXPECT_EQ(rt::invoke_to_hresult([] { throw rt::hresult_not_implemented(); }), rt::E_NOTIMPL);
+    EXPECT_EQ(rt::hresult_out_of_bounds().code(), rt::E_BOUNDS);
     EXPECT_NO_THROW(rt::check_hresult(rt::S_FALSE));
     EXPECT_THROW(rt::check_hresult(rt::E_BOUNDS), rt::hresult_error);
 }

@@ -165,10 +165,8 @@ std::optional<RegistryValue> DesktopValue(const OpenKey& key, const std::string&
     return value;
 }
 
-} // namespace
-
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
-                        const SECURITY_ATTRIBUTES*, PHKEY result, DWORD* disposition) {
+// Checks the arguments of a call that opens a key and names the key it opens.
+LSTATUS KeyToOpen(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result, OpenKey& opened) {
     if (result == nullptr)
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     *result = nullptr;
@@ -178,7 +176,18 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM s
     const auto relative = SubKeyPath(subKey);
     if (!relative)
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    OpenKey opened{parent->root, JoinRegistryPath(parent->path, *relative), samDesired};
+    opened = OpenKey{parent->root, JoinRegistryPath(parent->path, *relative), access};
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
+                        const SECURITY_ATTRIBUTES*, PHKEY result, DWORD* disposition) {
+    OpenKey opened{};
+    if (const LSTATUS status = KeyToOpen(key, subKey, samDesired, result, opened);
+        status != ERROR_SUCCESS)
+        return status;
     const Location where = WriteLocation(opened);
     if ((samDesired & kWriteRights) != 0 && !CanWriteHive(where.scope))
         return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
@@ -199,16 +208,10 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM s
 }
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM samDesired, PHKEY result) {
-    if (result == nullptr)
-        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    *result = nullptr;
-    const auto parent = Resolve(key);
-    if (!parent)
-        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
-    const auto relative = SubKeyPath(subKey);
-    if (!relative)
-        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    OpenKey opened{parent->root, JoinRegistryPath(parent->path, *relative), samDesired};
+    OpenKey opened{};
+    if (const LSTATUS status = KeyToOpen(key, subKey, samDesired, result, opened);
+        status != ERROR_SUCCESS)
+        return status;
     bool exists = false;
     for (const Location& where : ReadLocations(opened))
         exists = exists || LoadHive(where.scope).HasKey(where.path);

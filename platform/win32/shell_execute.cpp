@@ -1,5 +1,6 @@
 #include "win32/shell.h"
 
+#include "win32/command_line.h"
 #include "win32/errors.h"
 #include "win32/mutex_object.h"
 #include "win32/text.h"
@@ -77,59 +78,13 @@ class ProcessObject : public detail::Waitable {
     DWORD exitCode_ = 0;
 };
 
-// Splits parameters by the Windows command-line rules: blanks separate
-// arguments outside double quotes; 2n backslashes before a quote stand for n
-// and the quote toggles quoting, 2n+1 for n and a literal quote; other
-// backslashes are literal; "" inside quotes is a literal quote.
+// Splits parameters by the Windows command-line rules (as the arguments that
+// follow a program on a command line).
 std::vector<std::string> SplitParameters(const std::u16string& parameters) {
-    std::vector<std::u16string> arguments;
-    std::u16string current;
-    bool inArgument = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < parameters.size();) {
-        const char16_t c = parameters[i];
-        if ((c == u' ' || c == u'\t') && !quoted) {
-            if (inArgument)
-                arguments.push_back(current);
-            current.clear();
-            inArgument = false;
-            ++i;
-            continue;
-        }
-        inArgument = true;
-        if (c == u'\\') {
-            std::size_t count = 0;
-            while (i < parameters.size() && parameters[i] == u'\\') {
-                ++count;
-                ++i;
-            }
-            if (i < parameters.size() && parameters[i] == u'"') {
-                current.append(count / 2, u'\\');
-                if (count % 2 == 1) {
-                    current += u'"';
-                    ++i;
-                }
-            } else {
-                current.append(count, u'\\');
-            }
-        } else if (c == u'"') {
-            if (quoted && i + 1 < parameters.size() && parameters[i + 1] == u'"') {
-                current += u'"';
-                i += 2;
-            } else {
-                quoted = !quoted;
-                ++i;
-            }
-        } else {
-            current += c;
-            ++i;
-        }
-    }
-    if (inArgument)
-        arguments.push_back(current);
+    auto arguments = detail::SplitCommandLine(u"program " + parameters);
     std::vector<std::string> result;
-    for (const auto& argument : arguments)
-        result.push_back(Utf16ToUtf8(argument));
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        result.push_back(Utf16ToUtf8(arguments[i]));
     return result;
 }
 

@@ -72,31 +72,18 @@ class hresult_error : public std::exception {
     std::string m_what;
 };
 
-// The common errors by name.
-struct hresult_not_implemented : hresult_error {
-    explicit hresult_not_implemented(hstring message = message_of(E_NOTIMPL))
-        : hresult_error(E_NOTIMPL, std::move(message)) {}
+// An error of one fixed code, with that code's system text unless given a
+// message; the common ones by name.
+template <HRESULT Code> struct hresult_error_of : hresult_error {
+    explicit hresult_error_of(hstring message = message_of(Code))
+        : hresult_error(Code, std::move(message)) {}
 };
-struct hresult_no_interface : hresult_error {
-    explicit hresult_no_interface(hstring message = message_of(E_NOINTERFACE))
-        : hresult_error(E_NOINTERFACE, std::move(message)) {}
-};
-struct hresult_invalid_argument : hresult_error {
-    explicit hresult_invalid_argument(hstring message = message_of(E_INVALIDARG))
-        : hresult_error(E_INVALIDARG, std::move(message)) {}
-};
-struct hresult_out_of_bounds : hresult_error {
-    explicit hresult_out_of_bounds(hstring message = message_of(E_BOUNDS))
-        : hresult_error(E_BOUNDS, std::move(message)) {}
-};
-struct hresult_access_denied : hresult_error {
-    explicit hresult_access_denied(hstring message = message_of(E_ACCESSDENIED))
-        : hresult_error(E_ACCESSDENIED, std::move(message)) {}
-};
-struct hresult_illegal_method_call : hresult_error {
-    explicit hresult_illegal_method_call(hstring message = message_of(E_ILLEGAL_METHOD_CALL))
-        : hresult_error(E_ILLEGAL_METHOD_CALL, std::move(message)) {}
-};
+using hresult_not_implemented = hresult_error_of<E_NOTIMPL>;
+using hresult_no_interface = hresult_error_of<E_NOINTERFACE>;
+using hresult_invalid_argument = hresult_error_of<E_INVALIDARG>;
+using hresult_out_of_bounds = hresult_error_of<E_BOUNDS>;
+using hresult_access_denied = hresult_error_of<E_ACCESSDENIED>;
+using hresult_illegal_method_call = hresult_error_of<E_ILLEGAL_METHOD_CALL>;
 
 // Throws hresult_error(code) for a failing code; does nothing for success.
 void check_hresult(HRESULT code);

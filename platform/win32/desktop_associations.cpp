@@ -1,5 +1,6 @@
 #include "win32/desktop_associations.h"
 
+#include <cctype>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,17 @@ std::string DisplayName(const std::string& stem) {
     return name;
 }
 
+// A URL scheme as URIs spell it: a letter, then letters, digits, '+', '-', '.'.
+bool IsUrlScheme(const std::string& name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
 std::string OpenCommand(const RegistryHive& hive, const std::string& classPath) {
     return hive.GetString(JoinRegistryPath(classPath, kOpenCommandPath), "").value_or("");
 }
@@ -90,7 +102,7 @@ std::map<std::string, WantedEntry> WantedEntries(const RegistryHive& hive) {
                 OpenCommand(hive, JoinRegistryPath(kClassesPath, className));
             if (!command.empty())
                 AddWanted(wanted, className, command, "%f", *mediaType);
-        } else if (hive.GetValue(path, kUrlProtocolValue)) {
+        } else if (IsUrlScheme(name) && hive.GetValue(path, kUrlProtocolValue)) {
             const std::string command = OpenCommand(hive, path);
             if (!command.empty())
                 AddWanted(wanted, name, command, "%u", "x-scheme-handler/" + Lowercase(name));

@@ -185,4 +185,11 @@ TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
               std::string::npos);
 }
 
+TEST_F(DesktopAssociationsTest, OnlyWellFormedSchemesBecomeHandlers) {
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\x\nExec=other;",
+                   u"\"/usr/bin/harrowmere\" \"%1\"");
+    EXPECT_FALSE(FileExists(home.data() + "/applications"));
+    EXPECT_FALSE(FileExists(home.config() + "/mimeapps.list"));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/torrent_record.h"
 
+#include "fixtures/torrent/seeder.h"
+
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/session.hpp>
@@ -20,13 +22,7 @@ lt::sha1_hash HashOf(const std::array<unsigned char, 20>& bytes) {
 
 // A session that talks to nobody: loopback only, every discovery service off.
 lt::session QuietSession() {
-    lt::settings_pack pack;
-    pack.set_str(lt::settings_pack::listen_interfaces, "127.0.0.1:0");
-    pack.set_bool(lt::settings_pack::enable_dht, false);
-    pack.set_bool(lt::settings_pack::enable_lsd, false);
-    pack.set_bool(lt::settings_pack::enable_upnp, false);
-    pack.set_bool(lt::settings_pack::enable_natpmp, false);
-    return lt::session(lt::session_params(pack));
+    return lt::session(lt::session_params(fixtures::LoopbackSettings()));
 }
 
 lt::add_torrent_params PausedMagnet(const char* hex) {

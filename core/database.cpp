@@ -1,0 +1,163 @@
+#include "core/database.h"
+
+#include "core/settings.h"
+#include "core/text.h"
+
+#include "win32/folders.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+std::shared_ptr<sqlite::sqlite> g_database;
+std::u16string g_databasePath;
+
+namespace {
+
+// Called by SQLite while another connection holds the lock a statement needs:
+// retries every millisecond until the busy time-out has passed since the first
+// refusal. Short, even retries give a waiting write its turn between the other
+// connection's transactions, where a growing back-off can miss every gap.
+int WaitWhileBusy(void*, int attempts) {
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point busySince;
+    const Clock::time_point now = Clock::now();
+    if (attempts == 0)
+        busySince = now;
+    else if (now - busySince >= std::chrono::milliseconds(kDatabaseBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+} // namespace
+
+namespace sqlite {
+
+sqlite::sqlite(const char* path) {
+    if (path == nullptr)
+        return;
+    // Serialized mode (full mutex) lets the shared connection serve two threads;
+    // the busy time-out makes connections that meet wait for each other instead
+    // of dropping the write.
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path, &db, kFlags, nullptr) != SQLITE_OK && db != nullptr) {
+        sqlite3_close(db);
+        db = nullptr;
+        return;
+    }
+    if (db != nullptr)
+        sqlite3_busy_handler(db, WaitWhileBusy, nullptr);
+}
+
+sqlite::~sqlite() {
+    if (db != nullptr) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+}
+
+} // namespace sqlite
+
+Statement::Statement(const sqlite::sqlite& connection, const char* sqlText) {
+    if (connection.db == nullptr || sqlText == nullptr)
+        return;
+    db = connection.db;
+    sql = sqlText;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK && stmt != nullptr) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+}
+
+namespace {
+const sqlite::sqlite& ClosedConnection() {
+    static const sqlite::sqlite closed(nullptr);
+    return closed;
+}
+} // namespace
+
+Statement::Statement(const std::shared_ptr<sqlite::sqlite>& connection, const char* sqlText)
+    : Statement(connection ? *connection : ClosedConnection(), sqlText) {}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+}
+
+void Statement::BindText(int index, std::string_view text) {
+    if (stmt != nullptr)
+        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+int Statement::Step() {
+    return stmt != nullptr ? sqlite3_step(stmt) : SQLITE_MISUSE;
+}
+
+bool NextRow(Statement& statement, Row& row) {
+    if (statement.stmt == nullptr)
+        return false;
+    row.clear();
+    if (statement.Step() != SQLITE_ROW)
+        return false;
+    const int columns = sqlite3_column_count(statement.stmt);
+    for (int i = 0; i < columns; ++i) {
+        const char* name = sqlite3_column_name(statement.stmt, i);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.stmt, i));
+        row[name != nullptr ? name : ""] = text != nullptr ? text : "";
+    }
+    return true;
+}
+
+std::u16string DataFolderPath() {
+    std::vector<char16_t> appData(win32::MAX_PATH, u'\0');
+    if (win32::SHGetFolderPathW(nullptr, win32::CSIDL_APPDATA, nullptr, win32::SHGFP_TYPE_DEFAULT,
+                                appData.data()) != win32::S_OK)
+        return {};
+    return std::u16string(appData.data()) + u"/Harrowmere";
+}
+
+void CreateSchema() {
+    Statement foreignKeys(g_database, "PRAGMA foreign_keys = TRUE");
+    foreignKeys.Step();
+    Statement torrents(g_database,
+                       "CREATE TABLE IF NOT EXISTS TORRENTS (ID INTEGER PRIMARY KEY, MAGNET "
+                       "TEXT,FILE TEXT,TORRENTFILE TEXT,HASH TEXT,RD TEXT,SCANNED INTEGER) ");
+    torrents.Step();
+    Statement settings(
+        g_database,
+        "CREATE TABLE IF NOT EXISTS SETTINGS (ID INTEGER PRIMARY KEY, NAME TEXT,VALUE TEXT) ");
+    settings.Step();
+    Statement vacuum(g_database, "VACUUM");
+    vacuum.Step();
+}
+
+void InitDataStore() {
+    const std::u16string folder = DataFolderPath();
+    if (folder.empty()) {
+        // No application-data folder: run on without persistence.
+        g_databasePath.clear();
+        g_database = std::make_shared<sqlite::sqlite>(nullptr);
+        return;
+    }
+    win32::SHCreateDirectory(nullptr, folder.c_str());
+
+    g_databasePath = folder + u"/" + kDatabaseFileName;
+    StringPair path{g_databasePath, {}};
+    g_database = std::make_shared<sqlite::sqlite>(ToUtf8(path).c_str());
+
+    CreateSchema();
+
+    if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w.empty()) {
+        StringPair torrents{folder + u"/" + kTorrentFolderName, {}};
+        win32::SHCreateDirectory(nullptr, torrents.w.c_str());
+        Setting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str(), true);
+    }
+}
+
+std::unique_ptr<sqlite::sqlite> OpenDataStoreConnection() {
+    if (g_databasePath.empty())
+        return std::make_unique<sqlite::sqlite>(nullptr);
+    StringPair path{g_databasePath, {}};
+    return std::make_unique<sqlite::sqlite>(ToUtf8(path).c_str());
+}

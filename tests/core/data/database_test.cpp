@@ -1,0 +1,223 @@
+#include "core/database.h"
+#include "core/settings.h"
+#include "core/text.h"
+
+#include "data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const std::u16string& text) {
+    StringPair pair{text, {}};
+    return ToUtf8(pair);
+}
+
+std::set<std::string> Tables(const std::shared_ptr<sqlite::sqlite>& connection) {
+    std::set<std::string> names;
+    Statement list(connection, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    Row row;
+    while (NextRow(list, row))
+        names.insert(row["name"]);
+    return names;
+}
+
+int CountRows(const std::shared_ptr<sqlite::sqlite>& connection, const char* sql) {
+    Statement count(connection, sql);
+    Row row;
+    return NextRow(count, row) ? std::stoi(row.begin()->second) : -1;
+}
+
+} // namespace
+
+using DataStore = DataFolderTest;
+
+TEST_F(DataStore, FirstStartCreatesFolderFileTablesAndTorrentFolder) {
+    ASSERT_FALSE(fs::exists(dataHome));
+    InitDataStore();
+
+    EXPECT_TRUE(fs::is_directory(DataFolder()));
+    EXPECT_TRUE(fs::is_regular_file(DatabaseFile()));
+    EXPECT_EQ(Utf8(g_databasePath), DatabaseFile().string());
+    ASSERT_TRUE(g_database && g_database->db);
+    EXPECT_EQ(Tables(g_database), (std::set<std::string>{"SETTINGS", "TORRENTS"}));
+
+    const fs::path torrents = DataFolder() / "Torrents";
+    EXPECT_TRUE(fs::is_directory(torrents));
+    EXPECT_EQ(Utf8(Setting("TORRENTDIR", "", false).w), torrents.string());
+}
+
+TEST_F(DataStore, LaterStartKeepsRowsOfBothTablesAndTheChosenFolder) {
+    InitDataStore();
+    {
+        Statement add(g_database, "INSERT INTO TORRENTS (MAGNET, HASH) VALUES (?, ?)");
+        add.BindText(1, "magnet:?xt=urn:btih:0123");
+        add.BindText(2, "0123456789ABCDEF0123456789ABCDEF01234567");
+        ASSERT_TRUE(add.Execute());
+    }
+    Setting("TORRENTDIR", "/srv/elsewhere", true);
+    Setting("TCPPORT", "6881", true);
+
+    Restart();
+
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 1);
+    Statement select(g_database, "SELECT * FROM TORRENTS");
+    Row row;
+    ASSERT_TRUE(NextRow(select, row));
+    EXPECT_EQ(row["MAGNET"], "magnet:?xt=urn:btih:0123");
+    EXPECT_EQ(row["HASH"], "0123456789ABCDEF0123456789ABCDEF01234567");
+    EXPECT_EQ(Setting("TORRENTDIR", "", false).w, u"/srv/elsewhere");
+    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"6881");
+    EXPECT_FALSE(fs::exists("/srv/elsewhere")); // a chosen folder is never created
+}
+
+TEST_F(DataStore, EmptiedTorrentFolderIsReplacedByTheDefaultAtNextStart) {
+    InitDataStore();
+    Setting("TORRENTDIR", "", true);
+    EXPECT_EQ(Setting("TORRENTDIR", "unused default", false).w, u""); // stored empty
+    Restart();
+    EXPECT_EQ(Utf8(Setting("TORRENTDIR", "", false).w), (DataFolder() / "Torrents").string());
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = 'TORRENTDIR'"), 1);
+}
+
+TEST_F(DataStore, SelectStarRowHoldsEveryColumnAndNullReadsEmpty) {
+    InitDataStore();
+    {
+        Statement add(g_database, "INSERT INTO TORRENTS (FILE) VALUES (?)");
+        add.BindText(1, "/tmp/a.torrent");
+        ASSERT_TRUE(add.Execute());
+    }
+    Statement select(g_database, "SELECT * FROM TORRENTS");
+    Row row;
+    ASSERT_TRUE(NextRow(select, row));
+    EXPECT_EQ(row.size(), 7u);
+    for (const char* column : {"ID", "MAGNET", "FILE", "TORRENTFILE", "HASH", "RD", "SCANNED"})
+        EXPECT_EQ(row.count(column), 1u) << column;
+    EXPECT_EQ(row["ID"], "1");
+    EXPECT_EQ(row["FILE"], "/tmp/a.torrent");
+    EXPECT_EQ(row["MAGNET"], "");
+    EXPECT_EQ(row["SCANNED"], "");
+    EXPECT_FALSE(NextRow(select, row));
+    EXPECT_TRUE(row.empty()); // cleared before the step that found no row
+}
+
+TEST_F(DataStore, StatementWithoutResultColumnsGivesOneEmptyRow) {
+    InitDataStore();
+    Statement pragma(g_database, "PRAGMA foreign_keys = TRUE");
+    Row row{{"stale", "x"}};
+    EXPECT_FALSE(NextRow(pragma, row)); // no row: the step is done at once
+    EXPECT_TRUE(row.empty());
+}
+
+TEST(Connection, UnopenedConnectionLeavesStatementsEmptyAndRowsUntouched) {
+    sqlite::sqlite closed(nullptr);
+    EXPECT_EQ(closed.db, nullptr);
+    Statement select(closed, "SELECT 1");
+    EXPECT_EQ(select.stmt, nullptr);
+    EXPECT_EQ(select.Step(), SQLITE_MISUSE);
+    Row row{{"kept", "value"}};
+    EXPECT_FALSE(NextRow(select, row));
+    EXPECT_EQ(row, (Row{{"kept", "value"}}));
+
+    std::shared_ptr<sqlite::sqlite> none;
+    Statement onNothing(none, "SELECT 1");
+    EXPECT_FALSE(NextRow(onNothing, row));
+    EXPECT_EQ(row.size(), 1u);
+}
+
+TEST_F(DataStore, FailedPreparationLeavesTheStatementEmpty) {
+    InitDataStore();
+    Statement broken(g_database, "SELECT FROM WHERE");
+    EXPECT_EQ(broken.stmt, nullptr);
+    Row row{{"kept", "value"}};
+    EXPECT_FALSE(NextRow(broken, row));
+    EXPECT_EQ(row.size(), 1u);
+}
+
+TEST_F(DataStore, UnusableFileLeavesSettingsAtTheirDefaults) {
+    // The data folder's place is taken by a file, so nothing can be created there.
+    fs::create_directories(dataHome);
+    { std::ofstream(dataHome / "Harrowmere") << "not a folder"; }
+    InitDataStore();
+    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"7008");
+    EXPECT_EQ(Setting("TCPPORT", "6881", true).w, u"6881"); // the write is lost
+    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"7008");
+}
+
+TEST_F(DataStore, ConnectionsRunSerializedWithABusyTimeOut) {
+    EXPECT_EQ(sqlite3_threadsafe(), 1);
+    InitDataStore();
+    auto own = OpenDataStoreConnection();
+    ASSERT_NE(own->db, nullptr);
+    // A lock held by another connection is waited for, not reported at once.
+    Statement lock(g_database, "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(lock.Execute());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Statement commit(g_database, "COMMIT");
+        commit.Execute();
+    });
+    Statement write(*own, "INSERT INTO TORRENTS (MAGNET) VALUES ('waited')");
+    EXPECT_EQ(write.Step(), SQLITE_DONE);
+    release.join();
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 1);
+}
+
+TEST_F(DataStore, TwoConnectionsWritingAtOnceLoseNothing) {
+    InitDataStore();
+    // Writers that write back to back, with a breath between writes as the
+    // program's threads have, each on its own connection.
+    constexpr int kRowsPerWriter = 100;
+    auto writer = [](const char* prefix) {
+        auto connection = OpenDataStoreConnection();
+        for (int i = 0; i < kRowsPerWriter; ++i) {
+            const std::string magnet = prefix + std::to_string(i);
+            Statement add(*connection, "INSERT INTO TORRENTS (MAGNET) VALUES (?)");
+            add.BindText(1, magnet);
+            EXPECT_EQ(add.Step(), SQLITE_DONE) << sqlite3_errmsg(connection->db);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    auto updater = [] {
+        // The shared connection meanwhile rewrites settings, each in a transaction.
+        for (int i = 0; i < kRowsPerWriter; ++i) {
+            Setting("TCPPORT", std::to_string(i).c_str(), true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    std::thread engine(writer, "engine-");
+    std::thread scanner(writer, "scanner-");
+    std::thread ui(updater);
+    engine.join();
+    scanner.join();
+    ui.join();
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 2 * kRowsPerWriter);
+    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"99");
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = 'TCPPORT'"), 1);
+}
+
+TEST_F(DataStore, LockNeverFreedMakesTheWriteGiveUpInsteadOfHanging) {
+    InitDataStore();
+    Statement lock(g_database, "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(lock.Execute());
+    auto own = OpenDataStoreConnection();
+    {
+        // Even preparing needs the schema, so the wait may end there or at the step.
+        Statement write(*own, "INSERT INTO TORRENTS (MAGNET) VALUES ('never')");
+        const int result = write.Step();
+        EXPECT_TRUE(result == SQLITE_BUSY || (result == SQLITE_MISUSE && !write.stmt)) << result;
+    }
+    Statement rollback(g_database, "ROLLBACK");
+    EXPECT_TRUE(rollback.Execute());
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 0);
+}

@@ -1,0 +1,135 @@
+#include "core/alerts.h"
+
+#include "core/engine.h"
+#include "core/shared_queues.h"
+#include "core/text.h"
+#include "core/torrent_record.h"
+#include "core/ui_strings.h"
+#include "win32/crypt.h"
+#include "win32/files.h"
+#include "xaml/dispatcher_queue.h"
+#include "xaml/window.h"
+
+#include <libtorrent/alert_types.hpp>
+#include <libtorrent/write_resume_data.hpp>
+
+#include <cinttypes>
+#include <cstdio>
+
+std::atomic<bool> g_removalPending{false};
+win32::HWND g_mainHwnd = nullptr;
+
+namespace lt = libtorrent;
+
+std::string ResumeDataText(const std::vector<char>& bytes) {
+    if (bytes.empty())
+        return {};
+    auto data = reinterpret_cast<const win32::BYTE*>(bytes.data());
+    auto size = static_cast<win32::DWORD>(bytes.size());
+    win32::DWORD length = 0;
+    win32::CryptBinaryToStringW(data, size, win32::CRYPT_STRING_BASE64, nullptr, &length);
+    std::string text(length + 100, '\0');
+    length = static_cast<win32::DWORD>(text.size());
+    if (!win32::CryptBinaryToStringA(data, size, win32::CRYPT_STRING_BASE64, text.data(), &length))
+        return {};
+    text.resize(length);
+    return text;
+}
+
+namespace {
+
+void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& context) {
+    lt::torrent_handle handle = alert.handle;
+    if (!handle.is_valid() || !context.connection)
+        return;
+    std::string text = ResumeDataText(lt::write_resume_data_buf(alert.params));
+    std::string hash = HashToHex(handle.info_hashes());
+    Statement update(*context.connection, "UPDATE TORRENTS SET RD = ? WHERE HASH = ?");
+    update.BindText(1, text);
+    update.BindText(2, hash);
+    update.Step();
+}
+
+void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
+    lt::torrent_handle handle = alert.handle;
+    g_torrentHandles.LockWrite(
+        [&handle](std::vector<lt::torrent_handle>& handles) { handles.push_back(handle); });
+    const TorrentUserData* record = alert.params.userdata.get<TorrentUserData>();
+    if (record && context.connection) {
+        std::string hash = HashToHex(handle.info_hashes());
+        char id[32];
+        std::snprintf(id, sizeof id, "%" PRIu64, static_cast<std::uint64_t>(record->id));
+        Statement update(*context.connection, "UPDATE TORRENTS SET HASH = ? WHERE ID = ?");
+        update.BindText(1, hash);
+        update.BindText(2, id);
+        update.Step();
+    }
+    if (!g_removalPending)
+        NotifyTorrentAdded(context.window);
+}
+
+void TorrentRemoved(AlertContext& context) {
+    for (const std::u16string& path : *context.pendingDeletes)
+        win32::DeleteFileW(path.c_str());
+    context.pendingDeletes->clear();
+    NotifyTorrentRemoved(context.window);
+    g_torrentHandles.LockWrite(ReloadHandleList);
+}
+
+void TorrentFinished(const lt::torrent_finished_alert& alert) {
+    std::u16string name;
+    Utf8ToWide(name, alert.torrent_name());
+    win32::SendMessageW(g_mainHwnd, WM_TORRENT_FINISHED,
+                        reinterpret_cast<win32::WPARAM>(UiString(17)),
+                        reinterpret_cast<win32::LPARAM>(name.c_str()));
+}
+
+} // namespace
+
+void HandleAlert(const lt::alert* alert, AlertContext& context) {
+    if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert))
+        StoreResumeData(*resume, context);
+    else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert))
+        TorrentAdded(*added, context);
+    else if (lt::alert_cast<lt::torrent_removed_alert>(alert))
+        TorrentRemoved(context);
+    else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert))
+        TorrentFinished(*finished);
+    else if (lt::alert_cast<lt::state_update_alert>(alert) && !g_removalPending)
+        NotifyStateUpdate(context.window);
+    // A torrent_error_alert needs nothing: the torrent stays in its error state (paused, with
+    // its error shown in its status) and every other torrent and request goes on.
+}
+
+void NotifyTorrentAdded(const MainWindowRef& window) {
+    PostToWindow(window, [](IMainWindow& target) { target.Refresh(); });
+}
+
+void NotifyTorrentRemoved(const MainWindowRef& window) {
+    PostToWindow(window, [](IMainWindow& target) {
+        g_removalPending = false;
+        target.Refresh();
+    });
+}
+
+void NotifyStateUpdate(const MainWindowRef& window) {
+    PostToWindow(window, [](IMainWindow& target) { target.UpdateProgress(); });
+}
+
+void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {
+    if (!window)
+        return;
+    try {
+        rt::com_ptr<xaml::IWindow> native = window.try_as<xaml::IWindow>();
+        if (!native)
+            return;
+        rt::com_ptr<xaml::IDispatcherQueue> queue =
+            native->DispatcherQueue().try_as<xaml::IDispatcherQueue>();
+        if (!queue)
+            return;
+        queue->TryEnqueue(xaml::DispatcherQueueHandler(
+            [target = window, work = std::move(work)] { work(*target); }));
+    } catch (const std::exception&) {
+        // The window or its queue is gone (the window closes): the notice is dropped.
+    }
+}

@@ -1,0 +1,47 @@
+// The engine's handling of libtorrent alerts and its notifications to the main window.
+#pragma once
+
+#include "core/database.h"
+#include "core/main_window_interface.h"
+#include "win32/messages.h"
+
+#include <libtorrent/alert.hpp>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A removal is under way: set on the engine thread when a removal request reaches libtorrent,
+// cleared on the UI thread by the removal notice. While set, added torrents and state updates
+// post nothing to the window.
+extern std::atomic<bool> g_removalPending;
+
+// Sent (synchronously) to g_mainHwnd when a torrent finishes. wParam: the translated title,
+// lParam: the torrent's name; both zero-terminated UTF-16, valid until the send returns.
+inline constexpr win32::UINT WM_TORRENT_FINISHED = win32::WM_USER + 0x131;
+
+// What the alert handling works with; all of it belongs to the engine thread.
+struct AlertContext {
+    sqlite::sqlite* connection = nullptr;                  // the engine's own connection
+    std::vector<std::u16string>* pendingDeletes = nullptr; // files to delete at the next removal
+    MainWindowRef window;                                  // where notifications go
+};
+
+// Handles one alert: keeps g_torrentHandles, stores info-hashes and resume data in TORRENTS,
+// deletes the files of a removal with files, and notifies the window. A torrent error leaves
+// that torrent in its error state; the engine goes on.
+void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
+
+// Runs `work` with the window on the window's UI thread, through its dispatcher queue. A window
+// (or queue) that is gone drops the work.
+void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work);
+
+// The three notices, posted from the engine thread and run on the UI thread.
+void NotifyTorrentAdded(const MainWindowRef& window);
+void NotifyTorrentRemoved(const MainWindowRef& window);
+void NotifyStateUpdate(const MainWindowRef& window);
+
+// Resume data as stored in TORRENTS: base64 in lines of 64 characters, each ended by CR LF;
+// empty for no bytes.
+std::string ResumeDataText(const std::vector<char>& bytes);

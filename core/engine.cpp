@@ -1,0 +1,143 @@
+#include "core/engine.h"
+
+#include "core/alerts.h"
+#include "core/core_start_flags.h"
+#include "core/requests.h"
+#include "core/session.h"
+#include "core/shared_queues.h"
+#include "win32/crypt.h"
+#include "win32/time.h"
+
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/read_resume_data.hpp>
+#include <libtorrent/torrent_info.hpp>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+std::atomic<std::uint32_t> g_resumeDataIntervalMs{30000};
+
+namespace lt = libtorrent;
+
+std::vector<char> ResumeDataBytes(const std::string& text) {
+    auto length = static_cast<win32::DWORD>(text.size());
+    win32::DWORD size = 0;
+    if (!win32::CryptStringToBinaryA(text.c_str(), length, win32::CRYPT_STRING_BASE64, nullptr,
+                                     &size, nullptr, nullptr))
+        throw std::runtime_error("resume data is not base64");
+    std::vector<char> bytes(size);
+    if (!win32::CryptStringToBinaryA(text.c_str(), length, win32::CRYPT_STRING_BASE64,
+                                     reinterpret_cast<win32::BYTE*>(bytes.data()), &size, nullptr,
+                                     nullptr))
+        throw std::runtime_error("resume data is not base64");
+    bytes.resize(size);
+    return bytes;
+}
+
+namespace {
+
+std::string Column(const Row& row, const char* name) {
+    auto found = row.find(name);
+    return found == row.end() ? std::string() : found->second;
+}
+
+// Everything one cycle works with.
+struct EngineState {
+    std::unique_ptr<sqlite::sqlite> connection;
+    std::vector<std::u16string> pendingDeletes;
+    bool requestRan = false;
+    std::vector<lt::alert*> alerts;
+    AlertContext context;
+};
+
+void LoadStoredTorrents(EngineState& state) {
+    if (!state.connection || !state.connection->db)
+        return;
+    Statement startup(*state.connection, "SELECT * FROM TORRENTS");
+    Row row;
+    while (NextRow(startup, row)) {
+        try {
+            AddStoredTorrent(row);
+        } catch (const std::exception&) {
+            // A row whose source cannot be read is skipped at this start and left as it is.
+        }
+    }
+}
+
+void RunCycles(EngineState& state, win32::DWORD startTick) {
+    win32::DWORD lastSave = startTick;
+    while (true) {
+        state.requestRan = false;
+        g_requests.LockWrite([&state](std::queue<TREQUEST>& queue) {
+            RunRequests(queue, &state.requestRan, g_session, &state.pendingDeletes);
+        });
+        if (!state.requestRan) {
+            g_session->pop_alerts(&state.alerts);
+            for (const lt::alert* alert : state.alerts)
+                HandleAlert(alert, state.context);
+            win32::Sleep(250);
+            g_session->post_torrent_updates();
+            if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
+                g_torrentHandles.LockRead(SaveAllResumeData);
+                lastSave = win32::GetTickCount();
+            }
+        }
+        if (g_quitRequested)
+            return;
+    }
+}
+
+} // namespace
+
+void AddStoredTorrent(const Row& row) {
+    lt::add_torrent_params params;
+    std::string resumeData = Column(row, "RD");
+    std::string magnet = Column(row, "MAGNET");
+    std::string file = Column(row, "FILE");
+    if (!resumeData.empty()) {
+        std::vector<char> bytes = ResumeDataBytes(resumeData);
+        lt::load_torrent_limits
+            limits; // 10,000,000 bytes, 0x200000 pieces, depth 100, 3,000,000 tokens
+        params = lt::read_resume_data(bytes, limits);
+        if (!file.empty())
+            params.ti = std::make_shared<lt::torrent_info>(file);
+    } else if (!magnet.empty()) {
+        params = lt::parse_magnet_uri(magnet);
+    } else if (!file.empty()) {
+        params.ti = std::make_shared<lt::torrent_info>(file);
+    } else {
+        return;
+    }
+    PrepareAdd(params, std::atoi(Column(row, "ID").c_str()));
+    g_session->async_add_torrent(std::move(params));
+}
+
+void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles) {
+    for (const lt::torrent_handle& handle : handles) {
+        if (handle.is_valid())
+            handle.save_resume_data(lt::torrent_handle::save_info_dict);
+    }
+}
+
+void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {
+    handles = g_session->get_torrents();
+}
+
+void EngineThread(MainWindowRef window) {
+    win32::DWORD startTick = win32::GetTickCount();
+    EngineState state;
+    state.connection = OpenDataStoreConnection();
+    state.context.connection = state.connection.get();
+    state.context.pendingDeletes = &state.pendingDeletes;
+    state.context.window = std::move(window);
+
+    LoadStoredTorrents(state);
+    if (!g_quitRequested)
+        RunCycles(state, startTick);
+
+    g_engineEnded = true;
+}

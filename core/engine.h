@@ -1,0 +1,37 @@
+// The engine thread: restores the stored torrents, then runs queued requests, handles
+// libtorrent's alerts, asks for status updates and saves resume data until the quit flag is set.
+#pragma once
+
+#include "core/database.h"
+#include "core/main_window_interface.h"
+
+#include <libtorrent/torrent_handle.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// Milliseconds between two resume-data saves (30 seconds). Tests shorten it; nothing else
+// changes it.
+extern std::atomic<std::uint32_t> g_resumeDataIntervalMs;
+
+// The thread function; `window` receives the engine's notifications and is held until the
+// thread ends. Sets g_engineEnded when it leaves its loop.
+void EngineThread(MainWindowRef window);
+
+// Adds one stored torrent (a row of TORRENTS) to the session asynchronously: from its resume
+// data when it has some (with the .torrent file's metadata when FILE is set too), else from its
+// magnet link, else from its .torrent file. Throws when the row's source cannot be read; a row
+// that names nothing is skipped.
+void AddStoredTorrent(const Row& row);
+
+// Asks every valid torrent of the list for resume data that includes its metadata, so that a
+// torrent added by magnet link keeps its name and files across restarts.
+void SaveAllResumeData(const std::vector<libtorrent::torrent_handle>& handles);
+
+// Replaces the list with the session's torrents.
+void ReloadHandleList(std::vector<libtorrent::torrent_handle>& handles);
+
+// The bytes of resume data stored as ResumeDataText gives it; throws when the text is not
+// base64.
+std::vector<char> ResumeDataBytes(const std::string& text);

@@ -1,0 +1,131 @@
+#include "core/requests.h"
+
+#include "core/alerts.h"
+#include "core/database.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/torrent_record.h"
+
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_info.hpp>
+
+#include <exception>
+
+namespace {
+
+namespace lt = libtorrent;
+
+bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
+    return HashToHex(handle.info_hashes()) == hash;
+}
+
+void AddMagnetNow(lt::session& session, TREQUEST& request) {
+    lt::add_torrent_params params = lt::parse_magnet_uri(ToUtf8(request.target));
+    PrepareAdd(params, request.rowId);
+    session.async_add_torrent(std::move(params));
+}
+
+void AddFileNow(lt::session& session, TREQUEST& request) {
+    lt::add_torrent_params params;
+    params.ti = std::make_shared<lt::torrent_info>(ToUtf8(request.target));
+    PrepareAdd(params, request.rowId);
+    session.async_add_torrent(std::move(params));
+}
+
+void PauseOrResume(lt::session& session, const TREQUEST& request) {
+    for (const lt::torrent_handle& handle : session.get_torrents()) {
+        if (!Matches(handle, request.hash))
+            continue;
+        if (request.kind == TREQ_PAUSE)
+            handle.pause();
+        else
+            handle.resume();
+    }
+}
+
+void Remove(lt::session& session, const TREQUEST& request,
+            std::vector<std::u16string>* pendingDeletes) {
+    for (const lt::torrent_handle& handle : session.get_torrents()) {
+        if (!Matches(handle, request.hash))
+            continue;
+        if (request.kind == TREQ_REMOVE_WITH_FILES) {
+            // Every file of the torrent, as a full path below the torrent folder.
+            std::vector<std::u16string> paths;
+            if (std::shared_ptr<const lt::torrent_info> info = handle.torrent_file()) {
+                const lt::file_storage& files = info->files();
+                for (lt::file_index_t index : files.file_range()) {
+                    std::u16string entry;
+                    Utf8ToWide(entry, files.file_path(index).c_str());
+                    paths.push_back(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w +
+                                    u"/" + entry);
+                }
+            }
+            *pendingDeletes = std::move(paths);
+        } else {
+            g_removalPending = true;
+        }
+        session.remove_torrent(handle);
+        return;
+    }
+}
+
+void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string>* pendingDeletes) {
+    switch (request.kind) {
+    case TREQ_ADD_MAGNET:
+        AddMagnetNow(session, request);
+        break;
+    case TREQ_PAUSE:
+    case TREQ_RESUME:
+        PauseOrResume(session, request);
+        break;
+    case TREQ_REMOVE:
+    case TREQ_REMOVE_WITH_FILES:
+        Remove(session, request, pendingDeletes);
+        break;
+    case TREQ_ADD_FILE:
+        AddFileNow(session, request);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
+    SetTorrentUserData(params, CreateTorrentUserData(rowId));
+    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false);
+    params.save_path = ToUtf8(folder);
+}
+
+void QueueRemoveRequest(std::queue<TREQUEST>& queue) {
+    TREQUEST request;
+    request.kind = TREQ_REMOVE;
+    StringPair hash = Setting(SETTING_HASHTODELETE, DEFAULT_HASHTODELETE, false);
+    request.hash = ToUtf8(hash);
+    Setting(SETTING_HASHTODELETE, "", true);
+    queue.push(std::move(request));
+}
+
+void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path) {
+    TREQUEST request;
+    request.kind = TREQ_ADD_FILE;
+    request.target.w = path;
+    request.rowId = g_database && g_database->db ? sqlite3_last_insert_rowid(g_database->db) : 0;
+    queue.push(std::move(request));
+}
+
+void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
+                 const std::shared_ptr<lt::session>& session,
+                 std::vector<std::u16string>* pendingDeletes) {
+    while (!queue.empty()) {
+        *requestRan = true;
+        try {
+            Execute(*session, queue.front(), pendingDeletes);
+        } catch (const std::exception&) {
+            // A source that cannot be loaded or a link that cannot be parsed: dropped.
+        }
+        queue.pop();
+    }
+}

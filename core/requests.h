@@ -1,0 +1,32 @@
+// The engine's requests: the two pushers the UI thread runs under the write lock of g_requests,
+// and the executor the engine thread runs at the start of every cycle.
+#pragma once
+
+#include "core/request.h"
+
+#include <libtorrent/session.hpp>
+
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+// Queues the removal (keeping the files) of the torrent named by the HASHTODELETE setting,
+// and clears that setting.
+void QueueRemoveRequest(std::queue<TREQUEST>& queue);
+
+// Queues the addition of the .torrent file at `path` for the TORRENTS row that the shared
+// connection inserted last.
+void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path);
+
+// Runs and pops every queued request in order. Sets *requestRan when at least one request was
+// taken off the queue. A request that fails (a source that cannot be loaded, a link that cannot
+// be parsed) is dropped; the requests behind it still run. A remove-with-files request replaces
+// *pendingDeletes with the full paths of the torrent's files.
+void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
+                 const std::shared_ptr<libtorrent::session>& session,
+                 std::vector<std::u16string>* pendingDeletes);
+
+// Add parameters for a torrent of TORRENTS row `rowId`: a fresh per-torrent record as user
+// data and the TORRENTDIR setting as save path.
+void PrepareAdd(libtorrent::add_torrent_params& params, std::int64_t rowId);

@@ -1,0 +1,149 @@
+#include "core/torrents.h"
+
+#include "core/core_start_flags.h"
+#include "core/database.h"
+#include "core/requests.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_queues.h"
+#include "core/text.h"
+#include "core/torrent_record.h"
+#include "core/ui_strings.h"
+#include "win32/dialogs.h"
+#include "win32/process.h"
+#include "win32/sync.h"
+
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+namespace lt = libtorrent;
+
+// True when a row with this value in this column exists.
+bool IsStored(const char* selectSql, const std::string& value) {
+    Statement lookup(g_database, selectSql);
+    lookup.BindText(1, value);
+    return lookup.Step() == SQLITE_ROW;
+}
+
+void Insert(const char* insertSql, const std::string& value) {
+    Statement insert(g_database, insertSql);
+    insert.BindText(1, value);
+    insert.Step();
+}
+
+// The path of a .torrent named by another instance's command line: its first argument after
+// the program path (or the whole text when it has no such argument).
+std::u16string HandOverPath(const std::u16string& commandLine) {
+    int count = 0;
+    win32::ArgvOwner arguments(win32::CommandLineToArgvW(commandLine.c_str(), &count));
+    return arguments && count >= 2 ? std::u16string(arguments[1]) : commandLine;
+}
+
+std::u16string MakeAbsolute(const std::u16string& path) {
+    if (path.empty() || path.front() == u'/')
+        return path;
+    StringPair pair{path, {}};
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(ToUtf8(pair)));
+    std::u16string wide;
+    Utf8ToWide(wide, absolute.string().c_str());
+    return wide;
+}
+
+bool AnotherInstanceRuns() {
+    win32::HANDLE running =
+        win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str());
+    if (!running)
+        return false;
+    win32::CloseHandle(running);
+    return true;
+}
+
+} // namespace
+
+void AddMagnet(const char16_t* text, bool fromCommandLine) {
+    if (!text)
+        return;
+    StringPair link{text, {}};
+    if (fromCommandLine) {
+        std::size_t start = link.w.find(u"magnet:");
+        if (start == std::u16string::npos)
+            return;
+        link.w.erase(0, start);
+    }
+    try {
+        const std::string& utf8 = ToUtf8(link);
+        if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
+            return;
+        lt::add_torrent_params params = lt::parse_magnet_uri(utf8);
+        Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
+        PrepareAdd(params, sqlite3_last_insert_rowid(g_database->db));
+        g_session->async_add_torrent(std::move(params));
+    } catch (const std::exception&) {
+        // A link that cannot be parsed adds nothing and reports nothing.
+    }
+}
+
+void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver) {
+    if (!text)
+        return;
+    std::u16string path = text;
+    if (fromHandOver) {
+        if (path.find(u".torrent") == std::u16string::npos)
+            return;
+        path = HandOverPath(path);
+    }
+    path = MakeAbsolute(path);
+    StringPair stored{path, {}};
+    const std::string& utf8 = ToUtf8(stored);
+    if (IsStored("SELECT * FROM TORRENTS WHERE FILE = ?", utf8))
+        return;
+    Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8);
+    if (notifyRunning && AnotherInstanceRuns())
+        return; // the running instance loads the stored row at its next start
+    g_requests.LockWrite(
+        [&path](std::queue<TREQUEST>& queue) { QueueAddFileRequest(queue, path); });
+}
+
+void ConfirmAndQueueRemoval(const std::vector<lt::torrent_handle>& handles, const std::string& hash,
+                            RemovalConfirmation& state) {
+    for (const lt::torrent_handle& handle : handles) {
+        if (HashToHex(handle.info_hashes()) != hash)
+            continue;
+        lt::torrent_status::state_t torrentState = handle.status().state;
+        bool downloading = torrentState != lt::torrent_status::finished &&
+                           torrentState != lt::torrent_status::seeding;
+        if (downloading && !state.confirmed) {
+            int answer = win32::MessageBoxW(nullptr, UiString(16), UiString(1),
+                                            win32::MB_YESNO | win32::MB_DEFBUTTON2);
+            if (answer != win32::IDYES) {
+                state.declined = true;
+                return;
+            }
+        }
+        if (downloading)
+            state.confirmed = true;
+        g_requests.LockWrite(QueueRemoveRequest);
+    }
+}
+
+void RemoveTorrent(const char* hash) {
+    if (!hash)
+        return;
+    std::string hashText = hash;
+    Setting(SETTING_HASHTODELETE, hash, true);
+    RemovalConfirmation state;
+    g_torrentHandles.LockRead([&hashText, &state](const std::vector<lt::torrent_handle>& handles) {
+        ConfirmAndQueueRemoval(handles, hashText, state);
+    });
+    if (state.declined)
+        return;
+    Statement remove(g_database, "DELETE FROM TORRENTS WHERE HASH = ?");
+    remove.BindText(1, hashText);
+    remove.Step();
+}

@@ -1,0 +1,35 @@
+// Adding torrents by magnet link or .torrent file, and removing them by info-hash, on the UI
+// thread, keeping the TORRENTS table in step.
+#pragma once
+
+#include <libtorrent/torrent_handle.hpp>
+
+#include <string>
+#include <vector>
+
+// Adds a magnet link to the session at once. With fromCommandLine the link is the text from
+// its first "magnet:" to the end (nothing happens without one). A link already stored, or one
+// that cannot be parsed, adds nothing.
+void AddMagnet(const char16_t* text, bool fromCommandLine);
+
+// Stores a .torrent path and queues its addition for the engine thread. With fromHandOver the
+// text is another instance's whole command line: it must mention ".torrent", and its first
+// argument after the program path is the path. A relative path is made absolute against this
+// process's current folder before it is stored. With notifyRunning, when another instance
+// holds the single-instance lock, the path is only stored (that instance's next start loads it).
+void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver);
+
+// Removes the torrent with this info-hash text (40 upper-case hex digits), after asking the
+// user when it is still downloading; keeps its downloaded files.
+void RemoveTorrent(const char* hash);
+
+// What one removal asked and answered.
+struct RemovalConfirmation {
+    bool confirmed = false; // the user said yes once in this removal
+    bool declined = false;  // the user said no: nothing was queued
+};
+
+// Run under the read lock of g_torrentHandles: for each handle with this hash, asks (once, and
+// only for a torrent that is neither finished nor seeding) and queues its removal.
+void ConfirmAndQueueRemoval(const std::vector<libtorrent::torrent_handle>& handles,
+                            const std::string& hash, RemovalConfirmation& state);

@@ -31,6 +31,8 @@
 //
 //   class Counter : public rt::implements<Counter, ICounter, rt::INotifyPropertyChanged> {
 //     public:
+//       using Handler = rt::TypedEventHandler<rt::com_ptr<ICounter>,
+//                                             rt::com_ptr<rt::IInspectable>>;
 //       static constexpr std::u16string_view runtime_class_name = u"Demo.Counter";
 //       std::int32_t Value() override { return m_value; }
 //       void Increment() override {
@@ -39,10 +41,8 @@
 //       }
 //       rt::event_token Changed(const Handler& h) override { return m_changed.add(h); }
 //       void Changed(rt::event_token t) noexcept override { m_changed.remove(t); }
-//       ...
+//       ... (INotifyPropertyChanged's two PropertyChanged methods likewise)
 //     private:
-//       using Handler = rt::TypedEventHandler<rt::com_ptr<ICounter>,
-//                                             rt::com_ptr<rt::IInspectable>>;
 //       rt::event<Handler> m_changed;
 //       std::int32_t m_value = 0;
 //   };

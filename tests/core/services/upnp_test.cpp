@@ -48,6 +48,71 @@ int CountActions(const GatewayFixture& gateway, const std::string& name) {
     return static_cast<int>(std::count(actions.begin(), actions.end(), name));
 }
 
+// The bodies below run in a private network of their own (see the tests).
+
+void FollowTheSettings() {
+    StartDataStore();
+    UseTwoAdapters();
+    GatewayFixture gateway;
+    ASSERT_TRUE(gateway.started());
+    Setting(SETTING_UPNPNAT, "1", true);
+    Setting(SETTING_TCPPORT, "7010", true);
+
+    RefreshPortMapping();
+    ASSERT_NE(g_portMapping, nullptr);
+    auto mappings = gateway.Mappings();
+    ASSERT_EQ(mappings.count("TCP 7010"), 1u);
+    EXPECT_EQ(mappings.at("TCP 7010").internalClient, "10.0.0.7");
+    EXPECT_EQ(mappings.at("TCP 7010").internalPort, "7010");
+    EXPECT_EQ(mappings.at("TCP 7010").description, "Harrowmere");
+
+    // Same port: the mapping stays as it is.
+    RefreshPortMapping();
+    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
+
+    // A new port replaces the mapping.
+    Setting(SETTING_TCPPORT, "7011", true);
+    RefreshPortMapping();
+    mappings = gateway.Mappings();
+    EXPECT_EQ(mappings.count("TCP 7010"), 0u);
+    EXPECT_EQ(mappings.count("TCP 7011"), 1u);
+
+    // Dropping the object first re-maps even an unchanged port.
+    g_portMapping.reset();
+    EXPECT_TRUE(gateway.Mappings().empty());
+    RefreshPortMapping();
+    EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
+
+    // Turning UPnP off removes it at once.
+    Setting(SETTING_UPNPNAT, "0", true);
+    RefreshPortMapping();
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_TRUE(gateway.Mappings().empty());
+}
+
+void KeepUpnpOff() {
+    StartDataStore();
+    UseTwoAdapters();
+    GatewayFixture gateway;
+    ASSERT_TRUE(gateway.started());
+    Setting(SETTING_UPNPNAT, "0", true);
+    RefreshPortMapping();
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(gateway.SearchCount(), 0);
+    EXPECT_EQ(gateway.RequestCount(), 0);
+}
+
+void MapWithoutGateway() {
+    StartDataStore();
+    UseTwoAdapters();
+    RefreshPortMapping();
+    ASSERT_NE(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping->mappings, nullptr);
+    EXPECT_EQ(g_portMapping->nat, nullptr);
+    EXPECT_EQ(g_portMapping->port, 7008u);
+    g_portMapping.reset(); // nothing to remove
+}
+
 class UpnpTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -97,75 +162,15 @@ TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
 }
 
 TEST_F(UpnpTest, MappingFollowsTheSettings) {
-    EXPECT_EXIT(RunInPrivateNetwork([] {
-                    StartDataStore();
-                    UseTwoAdapters();
-                    GatewayFixture gateway;
-                    ASSERT_TRUE(gateway.started());
-                    Setting(SETTING_UPNPNAT, "1", true);
-                    Setting(SETTING_TCPPORT, "7010", true);
-
-                    RefreshPortMapping();
-                    ASSERT_NE(g_portMapping, nullptr);
-                    auto mappings = gateway.Mappings();
-                    ASSERT_EQ(mappings.count("TCP 7010"), 1u);
-                    EXPECT_EQ(mappings.at("TCP 7010").internalClient, "10.0.0.7");
-                    EXPECT_EQ(mappings.at("TCP 7010").internalPort, "7010");
-                    EXPECT_EQ(mappings.at("TCP 7010").description, "Harrowmere");
-
-                    // Same port: the mapping stays as it is.
-                    RefreshPortMapping();
-                    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
-
-                    // A new port replaces the mapping.
-                    Setting(SETTING_TCPPORT, "7011", true);
-                    RefreshPortMapping();
-                    mappings = gateway.Mappings();
-                    EXPECT_EQ(mappings.count("TCP 7010"), 0u);
-                    EXPECT_EQ(mappings.count("TCP 7011"), 1u);
-
-                    // Dropping the object first re-maps even an unchanged port.
-                    g_portMapping.reset();
-                    EXPECT_TRUE(gateway.Mappings().empty());
-                    RefreshPortMapping();
-                    EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
-
-                    // Turning UPnP off removes it at once.
-                    Setting(SETTING_UPNPNAT, "0", true);
-                    RefreshPortMapping();
-                    EXPECT_EQ(g_portMapping, nullptr);
-                    EXPECT_TRUE(gateway.Mappings().empty());
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunInPrivateNetwork(FollowTheSettings), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, UpnpOffSendsNothing) {
-    EXPECT_EXIT(RunInPrivateNetwork([] {
-                    StartDataStore();
-                    UseTwoAdapters();
-                    GatewayFixture gateway;
-                    ASSERT_TRUE(gateway.started());
-                    Setting(SETTING_UPNPNAT, "0", true);
-                    RefreshPortMapping();
-                    EXPECT_EQ(g_portMapping, nullptr);
-                    EXPECT_EQ(gateway.SearchCount(), 0);
-                    EXPECT_EQ(gateway.RequestCount(), 0);
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunInPrivateNetwork(KeepUpnpOff), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, NoGatewayKeepsAnObjectThatMapsNothing) {
-    EXPECT_EXIT(RunInPrivateNetwork([] {
-                    StartDataStore();
-                    UseTwoAdapters();
-                    RefreshPortMapping();
-                    ASSERT_NE(g_portMapping, nullptr);
-                    EXPECT_EQ(g_portMapping->mappings, nullptr);
-                    EXPECT_EQ(g_portMapping->nat, nullptr);
-                    EXPECT_EQ(g_portMapping->port, 7008u);
-                    g_portMapping.reset(); // nothing to remove
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunInPrivateNetwork(MapWithoutGateway), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

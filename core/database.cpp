@@ -30,6 +30,12 @@ int WaitWhileBusy(void*, int attempts) {
     return 1;
 }
 
+// Stands in for a connection that was never made.
+const sqlite::sqlite& ClosedConnection() {
+    static const sqlite::sqlite closed(nullptr);
+    return closed;
+}
+
 } // namespace
 
 namespace sqlite {
@@ -69,13 +75,6 @@ Statement::Statement(const sqlite::sqlite& connection, const char* sqlText) {
         stmt = nullptr;
     }
 }
-
-namespace {
-const sqlite::sqlite& ClosedConnection() {
-    static const sqlite::sqlite closed(nullptr);
-    return closed;
-}
-} // namespace
 
 Statement::Statement(const std::shared_ptr<sqlite::sqlite>& connection, const char* sqlText)
     : Statement(connection ? *connection : ClosedConnection(), sqlText) {}

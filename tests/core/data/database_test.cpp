@@ -221,3 +221,29 @@ TEST_F(DataStore, LockNeverFreedMakesTheWriteGiveUpInsteadOfHanging) {
     EXPECT_TRUE(rollback.Execute());
     EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 0);
 }
+
+TEST_F(DataStore, DataFolderPathTooLongForTheShellRunsWithoutPersistence) {
+    // The application-data folder alone does not fit the shell's 260 characters.
+    dataHome = temp.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    InitDataStore();
+    EXPECT_TRUE(g_databasePath.empty());
+    ASSERT_TRUE(g_database);
+    EXPECT_EQ(g_database->db, nullptr);
+    EXPECT_EQ(OpenDataStoreConnection()->db, nullptr);
+    EXPECT_EQ(Setting("TORRENTDIR", "", false).w, u"");
+    EXPECT_FALSE(fs::exists(dataHome));
+}
+
+TEST_F(DataStore, StartWhileAnotherConnectionIsOpenKeepsEverything) {
+    InitDataStore();
+    auto engine = OpenDataStoreConnection();
+    {
+        Statement add(*engine, "INSERT INTO TORRENTS (MAGNET) VALUES ('kept')");
+        ASSERT_TRUE(add.Execute());
+    }
+    Restart(); // as a second process would, while the engine's connection stays open
+    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 1);
+    Statement update(*engine, "UPDATE TORRENTS SET SCANNED = 1");
+    EXPECT_TRUE(update.Execute());
+}

@@ -51,6 +51,7 @@ int CountActions(const GatewayFixture& gateway, const std::string& name) {
 // The bodies below run in a private network of their own (see the tests).
 
 void FollowTheSettings() {
+    TemporaryHome home;
     StartDataStore();
     UseTwoAdapters();
     GatewayFixture gateway;
@@ -91,6 +92,7 @@ void FollowTheSettings() {
 }
 
 void KeepUpnpOff() {
+    TemporaryHome home;
     StartDataStore();
     UseTwoAdapters();
     GatewayFixture gateway;
@@ -103,6 +105,7 @@ void KeepUpnpOff() {
 }
 
 void MapWithoutGateway() {
+    TemporaryHome home;
     StartDataStore();
     UseTwoAdapters();
     RefreshPortMapping();
@@ -123,8 +126,6 @@ class UpnpTest : public ::testing::Test {
         g_portMapping.reset();
         net::SetAdaptersAddressesForTesting(std::nullopt);
     }
-
-    TemporaryHome home;
 };
 
 TEST_F(UpnpTest, LocalAddressesAreFilteredSortedAndUnique) {
@@ -150,6 +151,7 @@ TEST_F(UpnpTest, AnIpv6AddressSortsBetweenIpv4Texts) {
 }
 
 TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
+    TemporaryHome home;
     StartDataStore();
     net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
         Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "192.168.0.2"}),

@@ -103,6 +103,8 @@ class UIElement
     rt::com_ptr<InputCursor> ProtectedCursor() const { return m_cursor; }
     void ProtectedCursor(const rt::com_ptr<InputCursor>& cursor);
 
+    // A tap on this element was raised (after the Tapped handlers).
+    virtual void OnTapDelivered() {}
     // One pointer event for this element (Control turns it into its overrides).
     virtual void OnPointerEvent(PointerEventKind kind,
                                 const rt::com_ptr<PointerRoutedEventArgs>& args);

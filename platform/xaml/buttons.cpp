@@ -1,0 +1,66 @@
+#include "xaml/buttons.h"
+
+namespace xaml {
+
+XAML_DEFINE_PROPERTY(ToggleButton, IsThreeState, BooleanType, rt::box_value(false))
+XAML_DEFINE_PROPERTY(RadioButtons, SelectedIndex, Int32Type, rt::box_value(std::int32_t{-1}))
+XAML_DEFINE_PROPERTY(RadioButtons, Header, ObjectType, nullptr)
+
+void ButtonBase::PerformClick() {
+    if (!IsEnabled())
+        return;
+    auto keepAlive = get_strong();
+    OnClick();
+}
+
+void ButtonBase::OnClick() {
+    auto sender = AsInspectable();
+    m_click(sender, rt::make_self<RoutedEventArgs>(sender));
+}
+
+const DependencyPropertyRef& ToggleButton::IsCheckedProperty() {
+    static const DependencyPropertyRef property = RegisterProperty<ToggleButton>(
+        u"IsChecked", MetadataType(u"Windows.Foundation.IReference`1<Boolean>"),
+        rt::box_value(false));
+    return property;
+}
+
+std::optional<bool> ToggleButton::IsChecked() {
+    return rt::try_unbox_value<bool>(GetValue(IsCheckedProperty()));
+}
+
+void ToggleButton::IsChecked(std::optional<bool> value) {
+    SetValue(IsCheckedProperty(), value ? rt::box_value(*value) : nullptr);
+}
+
+void ToggleButton::OnClick() {
+    // Unchecked -> checked -> (undetermined, for a three-state button) -> unchecked.
+    const std::optional<bool> now = IsChecked();
+    if (now == false)
+        IsChecked(true);
+    else if (now == true && IsThreeState())
+        IsChecked(std::nullopt);
+    else
+        IsChecked(false);
+    ButtonBase::OnClick();
+}
+
+RadioButtons::RadioButtons() : m_items(rt::make_self<ObjectCollection>(this)) {}
+RadioButtons::~RadioButtons() {
+    m_items->DetachOwner();
+}
+
+rt::com_ptr<rt::IInspectable> RadioButtons::SelectedItem() {
+    const std::int32_t index = SelectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_items->Items().size())
+        return nullptr;
+    return m_items->Items()[index];
+}
+
+void RadioButtons::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    Control::ForEachLogicalChild(visit);
+    for (const auto& item : m_items->Items())
+        VisitPropertyChild(item, visit);
+}
+
+} // namespace xaml

@@ -1,0 +1,215 @@
+#include "xaml/panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace xaml {
+
+XAML_DEFINE_PROPERTY(Panel, Background, MetadataType(u"Microsoft.UI.Xaml.Media.Brush"), nullptr)
+XAML_DEFINE_PROPERTY(ColumnDefinition, Width, MetadataType(u"Microsoft.UI.Xaml.GridLength"),
+                     rt::box_value(GridLength{1.0, GridUnitType::Star}))
+XAML_DEFINE_PROPERTY(RowDefinition, Height, MetadataType(u"Microsoft.UI.Xaml.GridLength"),
+                     rt::box_value(GridLength{1.0, GridUnitType::Star}))
+XAML_DEFINE_PROPERTY(StackPanel, Orientation,
+                     MetadataType(u"Microsoft.UI.Xaml.Controls.Orientation"),
+                     rt::box_value(Orientation::Vertical))
+
+namespace {
+
+DependencyPropertyRef GridAttached(std::u16string_view name, std::int32_t defaultValue) {
+    return DependencyProperty::RegisterAttached(
+        rt::hstring(name), Int32Type, MetadataType(Grid::runtime_class_name),
+        PropertyMetadata::Create(rt::box_value(defaultValue)));
+}
+
+std::int32_t GetAttached(const rt::com_ptr<FrameworkElement>& element,
+                         const DependencyPropertyRef& property) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    return ValueAs<std::int32_t>(*element, property);
+}
+
+void SetAttached(const rt::com_ptr<FrameworkElement>& element,
+                 const DependencyPropertyRef& property, std::int32_t value) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    SetValueAs(*element, property, value);
+}
+
+} // namespace
+
+const DependencyPropertyRef& Grid::RowProperty() {
+    static const DependencyPropertyRef property = GridAttached(u"Row", 0);
+    return property;
+}
+const DependencyPropertyRef& Grid::ColumnProperty() {
+    static const DependencyPropertyRef property = GridAttached(u"Column", 0);
+    return property;
+}
+const DependencyPropertyRef& Grid::RowSpanProperty() {
+    static const DependencyPropertyRef property = GridAttached(u"RowSpan", 1);
+    return property;
+}
+const DependencyPropertyRef& Grid::ColumnSpanProperty() {
+    static const DependencyPropertyRef property = GridAttached(u"ColumnSpan", 1);
+    return property;
+}
+
+std::int32_t Grid::GetRow(const rt::com_ptr<FrameworkElement>& e) {
+    return GetAttached(e, RowProperty());
+}
+void Grid::SetRow(const rt::com_ptr<FrameworkElement>& e, std::int32_t v) {
+    SetAttached(e, RowProperty(), v);
+}
+std::int32_t Grid::GetColumn(const rt::com_ptr<FrameworkElement>& e) {
+    return GetAttached(e, ColumnProperty());
+}
+void Grid::SetColumn(const rt::com_ptr<FrameworkElement>& e, std::int32_t v) {
+    SetAttached(e, ColumnProperty(), v);
+}
+std::int32_t Grid::GetRowSpan(const rt::com_ptr<FrameworkElement>& e) {
+    return GetAttached(e, RowSpanProperty());
+}
+void Grid::SetRowSpan(const rt::com_ptr<FrameworkElement>& e, std::int32_t v) {
+    SetAttached(e, RowSpanProperty(), v);
+}
+std::int32_t Grid::GetColumnSpan(const rt::com_ptr<FrameworkElement>& e) {
+    return GetAttached(e, ColumnSpanProperty());
+}
+void Grid::SetColumnSpan(const rt::com_ptr<FrameworkElement>& e, std::int32_t v) {
+    SetAttached(e, ColumnSpanProperty(), v);
+}
+
+Panel::Panel() : m_children(rt::make_self<UIElementCollection>(this)) {}
+Panel::~Panel() {
+    m_children->DetachOwner();
+}
+
+void Panel::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    FrameworkElement::ForEachLogicalChild(visit);
+    for (const auto& child : m_children->Items())
+        if (child)
+            visit(*child);
+}
+
+Grid::Grid()
+    : m_columns(rt::make_self<ColumnDefinitionCollection>(this)),
+      m_rows(rt::make_self<RowDefinitionCollection>(this)) {}
+
+Grid::~Grid() {
+    m_columns->DetachOwner();
+    m_rows->DetachOwner();
+}
+
+std::vector<double> ResolveGridLengths(const std::vector<GridLength>& lengths,
+                                       const std::vector<double>& autoSizes, double available) {
+    std::vector<double> sizes(lengths.size(), 0.0);
+    double used = 0;
+    double stars = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        switch (lengths[i].GridUnitType) {
+        case GridUnitType::Pixel:
+            sizes[i] = std::max(0.0, lengths[i].Value);
+            used += sizes[i];
+            break;
+        case GridUnitType::Auto:
+            sizes[i] = i < autoSizes.size() ? autoSizes[i] : 0.0;
+            used += sizes[i];
+            break;
+        case GridUnitType::Star:
+            stars += std::max(0.0, lengths[i].Value);
+            break;
+        }
+    }
+    const double left = std::max(0.0, available - used);
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        if (lengths[i].GridUnitType == GridUnitType::Star && stars > 0)
+            sizes[i] = left * std::max(0.0, lengths[i].Value) / stars;
+    return sizes;
+}
+
+void Grid::ArrangeChildren(double x, double y, double width, double height) {
+    std::vector<GridLength> columnLengths;
+    for (const auto& column : m_columns->Items())
+        columnLengths.push_back(column ? column->Width() : GridLength{1, GridUnitType::Star});
+    if (columnLengths.empty())
+        columnLengths.push_back(GridLength{1, GridUnitType::Star});
+    std::vector<GridLength> rowLengths;
+    for (const auto& row : m_rows->Items())
+        rowLengths.push_back(row ? row->Height() : GridLength{1, GridUnitType::Star});
+    if (rowLengths.empty())
+        rowLengths.push_back(GridLength{1, GridUnitType::Star});
+
+    // Auto sizes: the largest explicit size among the children of one cell.
+    std::vector<double> autoWidths(columnLengths.size(), 0.0);
+    std::vector<double> autoHeights(rowLengths.size(), 0.0);
+    auto cellOf = [&](FrameworkElement& child) {
+        auto self = rt::com_ptr<FrameworkElement>(child.get_strong());
+        const auto column = std::clamp<std::int32_t>(
+            GetColumn(self), 0, static_cast<std::int32_t>(columnLengths.size()) - 1);
+        const auto row = std::clamp<std::int32_t>(GetRow(self), 0,
+                                                  static_cast<std::int32_t>(rowLengths.size()) - 1);
+        return std::pair{column, row};
+    };
+    for (const auto& child : Children()->Items()) {
+        auto* element = dynamic_cast<FrameworkElement*>(child.get());
+        if (!element || element->Visibility() == Visibility::Collapsed)
+            continue;
+        auto [column, row] = cellOf(*element);
+        if (!std::isnan(element->Width()))
+            autoWidths[column] = std::max(autoWidths[column], element->Width());
+        if (!std::isnan(element->Height()))
+            autoHeights[row] = std::max(autoHeights[row], element->Height());
+    }
+    const auto widths = ResolveGridLengths(columnLengths, autoWidths, width);
+    const auto heights = ResolveGridLengths(rowLengths, autoHeights, height);
+    for (std::size_t i = 0; i < m_columns->Items().size(); ++i)
+        if (auto column = m_columns->Items()[i])
+            column->SetActualWidth(widths[i]);
+    for (std::size_t i = 0; i < m_rows->Items().size(); ++i)
+        if (auto row = m_rows->Items()[i])
+            row->SetActualHeight(heights[i]);
+
+    for (const auto& child : Children()->Items()) {
+        auto* element = dynamic_cast<FrameworkElement*>(child.get());
+        if (!element)
+            continue;
+        auto self = rt::com_ptr<FrameworkElement>(element->get_strong());
+        auto [column, row] = cellOf(*element);
+        const auto columnEnd =
+            std::min<std::size_t>(widths.size(), column + std::max(1, GetColumnSpan(self)));
+        const auto rowEnd =
+            std::min<std::size_t>(heights.size(), row + std::max(1, GetRowSpan(self)));
+        double left = x, top = y, cellWidth = 0, cellHeight = 0;
+        for (std::int32_t i = 0; i < column; ++i)
+            left += widths[i];
+        for (std::int32_t i = 0; i < row; ++i)
+            top += heights[i];
+        for (std::size_t i = column; i < columnEnd; ++i)
+            cellWidth += widths[i];
+        for (std::size_t i = row; i < rowEnd; ++i)
+            cellHeight += heights[i];
+        element->Arrange(left, top, cellWidth, cellHeight);
+    }
+}
+
+void StackPanel::ArrangeChildren(double x, double y, double width, double height) {
+    const bool horizontal = Orientation() == Orientation::Horizontal;
+    double offset = 0;
+    for (const auto& child : Children()->Items()) {
+        auto* element = dynamic_cast<FrameworkElement*>(child.get());
+        if (!element)
+            continue;
+        if (horizontal) {
+            const double w = std::isnan(element->Width()) ? 0.0 : element->Width();
+            element->Arrange(x + offset, y, w, height);
+            offset += element->ActualWidth();
+        } else {
+            const double h = std::isnan(element->Height()) ? 0.0 : element->Height();
+            element->Arrange(x, y + offset, width, h);
+            offset += element->ActualHeight();
+        }
+    }
+}
+
+} // namespace xaml

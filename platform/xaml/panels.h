@@ -1,0 +1,152 @@
+// Panels: Panel (children), Grid (rows and columns sized Auto, in pixels or as
+// star shares; the attached Row/Column/RowSpan/ColumnSpan), StackPanel.
+#pragma once
+
+#include "xaml/element_collection.h"
+#include "xaml/framework_element.h"
+#include "xaml/shapes.h"
+
+#include "rt/grid_length.h"
+
+namespace xaml {
+
+using rt::GridLength;
+using rt::GridUnitType;
+
+enum class Orientation : std::int32_t { Vertical = 0, Horizontal = 1 };
+
+using UIElementCollection = ElementCollection<rt::com_ptr<UIElement>>;
+
+struct IPanel : rt::IInspectable {
+    static constexpr rt::guid iid{"E99F307F-7930-4073-8CB4-4BCC47B8DC7F"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IPanel";
+
+  protected:
+    ~IPanel() = default;
+};
+
+class Panel : public rt::composes<Panel, FrameworkElement, IPanel> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.Panel";
+    Panel();
+    ~Panel() override;
+    rt::com_ptr<UIElementCollection> Children() const { return m_children; }
+    XAML_PROPERTY(rt::com_ptr<Brush>, Background)
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  private:
+    rt::com_ptr<UIElementCollection> m_children;
+};
+
+struct IColumnDefinition : rt::IInspectable {
+    static constexpr rt::guid iid{"8CBA282D-0B71-43E5-85A3-680EB4EC6EB4"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IColumnDefinition";
+
+  protected:
+    ~IColumnDefinition() = default;
+};
+
+class ColumnDefinition final
+    : public rt::composes<ColumnDefinition, DependencyObject, IColumnDefinition> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ColumnDefinition";
+    XAML_PROPERTY(GridLength, Width)
+    double ActualWidth() const { return m_actual; }
+    void SetActualWidth(double value) { m_actual = value; }
+
+  private:
+    double m_actual = 0;
+};
+
+struct IRowDefinition : rt::IInspectable {
+    static constexpr rt::guid iid{"1C332386-FE53-427B-B794-DBEC86910585"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IRowDefinition";
+
+  protected:
+    ~IRowDefinition() = default;
+};
+
+class RowDefinition final : public rt::composes<RowDefinition, DependencyObject, IRowDefinition> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.RowDefinition";
+    XAML_PROPERTY(GridLength, Height)
+    double ActualHeight() const { return m_actual; }
+    void SetActualHeight(double value) { m_actual = value; }
+
+  private:
+    double m_actual = 0;
+};
+
+using ColumnDefinitionCollection = ElementCollection<rt::com_ptr<ColumnDefinition>>;
+using RowDefinitionCollection = ElementCollection<rt::com_ptr<RowDefinition>>;
+
+struct IGrid : rt::IInspectable {
+    static constexpr rt::guid iid{"EB42988E-6CB5-5DD6-9E59-4C04E5CAEC6D"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IGrid";
+
+  protected:
+    ~IGrid() = default;
+};
+
+class Grid final : public rt::composes<Grid, Panel, IGrid> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.Grid";
+    Grid();
+    ~Grid() override;
+
+    rt::com_ptr<ColumnDefinitionCollection> ColumnDefinitions() const { return m_columns; }
+    rt::com_ptr<RowDefinitionCollection> RowDefinitions() const { return m_rows; }
+
+    static const DependencyPropertyRef& RowProperty();
+    static const DependencyPropertyRef& ColumnProperty();
+    static const DependencyPropertyRef& RowSpanProperty();
+    static const DependencyPropertyRef& ColumnSpanProperty();
+    static std::int32_t GetRow(const rt::com_ptr<FrameworkElement>& element);
+    static void SetRow(const rt::com_ptr<FrameworkElement>& element, std::int32_t value);
+    static std::int32_t GetColumn(const rt::com_ptr<FrameworkElement>& element);
+    static void SetColumn(const rt::com_ptr<FrameworkElement>& element, std::int32_t value);
+    static std::int32_t GetRowSpan(const rt::com_ptr<FrameworkElement>& element);
+    static void SetRowSpan(const rt::com_ptr<FrameworkElement>& element, std::int32_t value);
+    static std::int32_t GetColumnSpan(const rt::com_ptr<FrameworkElement>& element);
+    static void SetColumnSpan(const rt::com_ptr<FrameworkElement>& element, std::int32_t value);
+
+  protected:
+    void ArrangeChildren(double x, double y, double width, double height) override;
+
+  private:
+    rt::com_ptr<ColumnDefinitionCollection> m_columns;
+    rt::com_ptr<RowDefinitionCollection> m_rows;
+};
+
+struct IStackPanel : rt::IInspectable {
+    static constexpr rt::guid iid{"27A1B418-56F3-525E-B883-CEFED905EED3"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IStackPanel";
+
+  protected:
+    ~IStackPanel() = default;
+};
+
+class StackPanel final : public rt::composes<StackPanel, Panel, IStackPanel> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.StackPanel";
+    XAML_PROPERTY(xaml::Orientation, Orientation)
+
+  protected:
+    void ArrangeChildren(double x, double y, double width, double height) override;
+};
+
+// Sizes a row or column set: pixel lengths as given, Auto as the largest
+// content size asked for, star lengths sharing what is left by their weights.
+std::vector<double> ResolveGridLengths(const std::vector<GridLength>& lengths,
+                                       const std::vector<double>& autoSizes, double available);
+
+} // namespace xaml
+
+template <> struct rt::type_name<xaml::Orientation> {
+    static constexpr std::u16string_view value = u"Microsoft.UI.Xaml.Controls.Orientation";
+};

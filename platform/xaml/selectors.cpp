@@ -1,0 +1,100 @@
+#include "xaml/selectors.h"
+
+namespace xaml {
+
+XAML_DEFINE_PROPERTY(ItemsControl, ItemsSource, ObjectType, nullptr)
+XAML_DEFINE_PROPERTY(ItemsControl, ItemTemplate, MetadataType(u"Microsoft.UI.Xaml.DataTemplate"),
+                     nullptr)
+XAML_DEFINE_PROPERTY(Selector, SelectedIndex, Int32Type, rt::box_value(std::int32_t{-1}))
+XAML_DEFINE_PROPERTY(SelectorItem, IsSelected, BooleanType, rt::box_value(false))
+XAML_DEFINE_PROPERTY(ComboBox, IsDropDownOpen, BooleanType, rt::box_value(false))
+XAML_DEFINE_PROPERTY(ComboBox, Header, ObjectType, nullptr)
+
+ItemsControl::ItemsControl()
+    : m_items(rt::make_self<ObjectCollection>(this, [this] {
+          if (!m_sourceView)
+              OnItemsChanged(rt::CollectionChange::Reset, 0);
+      })) {}
+
+ItemsControl::~ItemsControl() {
+    m_items->DetachOwner();
+}
+
+std::uint32_t ItemsControl::ItemCount() {
+    if (ItemsSource())
+        return m_sourceView ? m_sourceView->Size() : 0;
+    return m_items->Size();
+}
+
+rt::com_ptr<rt::IInspectable> ItemsControl::ItemAt(std::uint32_t index) {
+    if (ItemsSource()) {
+        if (!m_sourceView)
+            rt::throw_hresult(rt::E_BOUNDS);
+        return m_sourceView->GetAt(index);
+    }
+    return m_items->GetAt(index);
+}
+
+void ItemsControl::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    Control::ForEachLogicalChild(visit);
+    for (const auto& item : m_items->Items())
+        VisitPropertyChild(item, visit);
+}
+
+void ItemsControl::OnItemsChanged(rt::CollectionChange, std::uint32_t) {}
+
+void ItemsControl::OnPropertyValueChanged(const DependencyProperty& property,
+                                          const rt::com_ptr<rt::IInspectable>& oldValue,
+                                          const rt::com_ptr<rt::IInspectable>& newValue) {
+    Control::OnPropertyValueChanged(property, oldValue, newValue);
+    if (&property == ItemsSourceProperty().get()) {
+        m_sourceView = MakeItemsSourceView(newValue);
+        if (m_sourceView) {
+            // The view lives no longer than this control, so the plain pointer
+            // in the handler never outlives it.
+            m_sourceView->Follow([this](rt::CollectionChange change, std::uint32_t index) {
+                auto keepAlive = get_strong();
+                OnItemsChanged(change, index);
+            });
+        }
+        OnItemsChanged(rt::CollectionChange::Reset, 0);
+    } else if (&property == ItemTemplateProperty().get()) {
+        OnItemsChanged(rt::CollectionChange::Reset, 0);
+    }
+}
+
+SelectionChangedEventArgs::SelectionChangedEventArgs(rt::com_ptr<rt::IInspectable> removed,
+                                                     rt::com_ptr<rt::IInspectable> added)
+    : m_added(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()),
+      m_removed(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()) {
+    if (added)
+        m_added->Append(added);
+    if (removed)
+        m_removed->Append(removed);
+}
+
+rt::com_ptr<rt::IInspectable> Selector::SelectedItem() {
+    const std::int32_t index = SelectedIndex();
+    if (index < 0 || static_cast<std::uint32_t>(index) >= ItemCount())
+        return nullptr;
+    return ItemAt(static_cast<std::uint32_t>(index));
+}
+
+void Selector::OnPropertyValueChanged(const DependencyProperty& property,
+                                      const rt::com_ptr<rt::IInspectable>& oldValue,
+                                      const rt::com_ptr<rt::IInspectable>& newValue) {
+    ItemsControl::OnPropertyValueChanged(property, oldValue, newValue);
+    if (&property != SelectedIndexProperty().get())
+        return;
+    auto itemAt = [this](const rt::com_ptr<rt::IInspectable>& boxedIndex) {
+        const std::int32_t index = rt::unbox_value_or<std::int32_t>(boxedIndex, -1);
+        if (index < 0 || static_cast<std::uint32_t>(index) >= ItemCount())
+            return rt::com_ptr<rt::IInspectable>();
+        return ItemAt(static_cast<std::uint32_t>(index));
+    };
+    auto sender = AsInspectable();
+    m_selectionChanged(
+        sender, rt::make_self<SelectionChangedEventArgs>(itemAt(oldValue), itemAt(newValue)));
+}
+
+} // namespace xaml

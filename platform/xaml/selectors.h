@@ -1,0 +1,187 @@
+// Item lists: ItemsControl (Items, or an ItemsSource collection, shown through
+// an ItemTemplate), Selector (SelectedIndex), the selectable item elements, and
+// the combo box.
+#pragma once
+
+#include "xaml/control.h"
+#include "xaml/element_collection.h"
+#include "xaml/items_source.h"
+
+namespace xaml {
+
+struct IItemsControl : rt::IInspectable {
+    static constexpr rt::guid iid{"B80291A0-26A3-4E73-AA36-A28F02B30CCF"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IItemsControl";
+
+  protected:
+    ~IItemsControl() = default;
+};
+
+class ItemsControl : public rt::composes<ItemsControl, Control, IItemsControl> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ItemsControl";
+    ItemsControl();
+    ~ItemsControl() override;
+
+    // Items given directly (elements among them are children of the control).
+    rt::com_ptr<ObjectCollection> Items() const { return m_items; }
+    // A collection to show instead of Items: an IVector/IObservableVector of a
+    // registered element type (see items_source.h). The typed overload
+    // registers the type itself.
+    XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, ItemsSource)
+    template <typename T> void ItemsSource(const rt::com_ptr<rt::IObservableVector<T>>& source) {
+        RegisterItemsSourceType<T>();
+        ItemsSource(source ? source.template as<rt::IInspectable>() : nullptr);
+    }
+    template <typename T> void ItemsSource(const rt::com_ptr<rt::IVector<T>>& source) {
+        RegisterItemsSourceType<T>();
+        ItemsSource(source ? source.template as<rt::IInspectable>() : nullptr);
+    }
+    XAML_PROPERTY(rt::com_ptr<DataTemplate>, ItemTemplate)
+
+    // The items shown now: those of ItemsSource when it is set, else Items.
+    std::uint32_t ItemCount();
+    rt::com_ptr<rt::IInspectable> ItemAt(std::uint32_t index);
+
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  protected:
+    // The shown items changed (a new source, a change inside it, a change of Items).
+    virtual void OnItemsChanged(rt::CollectionChange change, std::uint32_t index);
+    void OnPropertyValueChanged(const DependencyProperty& property,
+                                const rt::com_ptr<rt::IInspectable>& oldValue,
+                                const rt::com_ptr<rt::IInspectable>& newValue) override;
+
+  private:
+    rt::com_ptr<ObjectCollection> m_items;
+    std::unique_ptr<ItemsSourceView> m_sourceView;
+};
+
+struct ISelectionChangedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid =
+        rt::guid_from_name("Microsoft.UI.Xaml.Controls.ISelectionChangedEventArgs");
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.ISelectionChangedEventArgs";
+
+  protected:
+    ~ISelectionChangedEventArgs() = default;
+};
+
+class SelectionChangedEventArgs final
+    : public rt::composes<SelectionChangedEventArgs, RoutedEventArgs, ISelectionChangedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.SelectionChangedEventArgs";
+    SelectionChangedEventArgs(rt::com_ptr<rt::IInspectable> removed,
+                              rt::com_ptr<rt::IInspectable> added);
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> AddedItems() const { return m_added; }
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> RemovedItems() const {
+        return m_removed;
+    }
+
+  private:
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> m_added;
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> m_removed;
+};
+
+using SelectionChangedEventHandler =
+    rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<SelectionChangedEventArgs>>;
+
+struct ISelector : rt::IInspectable {
+    static constexpr rt::guid iid{"31F75124-8CD1-4720-89C4-DD8649C6C21E"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.ISelector";
+
+  protected:
+    ~ISelector() = default;
+};
+
+class Selector : public rt::composes<Selector, ItemsControl, ISelector> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.Selector";
+    // -1 for no selection.
+    XAML_PROPERTY(std::int32_t, SelectedIndex)
+    // The item at SelectedIndex, or null.
+    rt::com_ptr<rt::IInspectable> SelectedItem();
+
+    rt::event_token SelectionChanged(const SelectionChangedEventHandler& handler) {
+        return m_selectionChanged.add(handler);
+    }
+    void SelectionChanged(rt::event_token token) noexcept { m_selectionChanged.remove(token); }
+
+  protected:
+    void OnPropertyValueChanged(const DependencyProperty& property,
+                                const rt::com_ptr<rt::IInspectable>& oldValue,
+                                const rt::com_ptr<rt::IInspectable>& newValue) override;
+
+  private:
+    rt::event<SelectionChangedEventHandler> m_selectionChanged;
+};
+
+struct ISelectorItem : rt::IInspectable {
+    static constexpr rt::guid iid{"05FE41C2-0451-5D38-9C55-5D10CFD08889"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.ISelectorItem";
+
+  protected:
+    ~ISelectorItem() = default;
+};
+
+// An item element that can be shown as selected.
+class SelectorItem : public rt::composes<SelectorItem, ContentControl, ISelectorItem> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.Primitives.SelectorItem";
+    XAML_PROPERTY(bool, IsSelected)
+};
+
+struct IListViewItem : rt::IInspectable {
+    static constexpr rt::guid iid{"65553AE6-1B3C-4A7F-B580-5B4995385DA9"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IListViewItem";
+
+  protected:
+    ~IListViewItem() = default;
+};
+
+class ListViewItem final : public rt::composes<ListViewItem, SelectorItem, IListViewItem> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ListViewItem";
+};
+
+struct IComboBoxItem : rt::IInspectable {
+    static constexpr rt::guid iid{"DFFA1EB7-EF7C-47E6-9C36-72C46CF56C31"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.IComboBoxItem";
+
+  protected:
+    ~IComboBoxItem() = default;
+};
+
+class ComboBoxItem final : public rt::composes<ComboBoxItem, SelectorItem, IComboBoxItem> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ComboBoxItem";
+};
+
+struct IComboBox : rt::IInspectable {
+    static constexpr rt::guid iid{"C77DA58B-4FD7-51E0-A431-F84658A83E9E"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IComboBox";
+
+  protected:
+    ~IComboBox() = default;
+};
+
+class ComboBox final : public rt::composes<ComboBox, Selector, IComboBox> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.ComboBox";
+    XAML_PROPERTY(bool, IsDropDownOpen)
+    XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, Header)
+};
+
+} // namespace xaml

@@ -1,0 +1,76 @@
+// Text: TextBlock (shown text) and TextBox (edited text with a placeholder and
+// TextChanged).
+#pragma once
+
+#include "xaml/control.h"
+
+namespace xaml {
+
+struct ITextBlock : rt::IInspectable {
+    static constexpr rt::guid iid{"C42C9F0D-300B-40F0-9293-5B0219546DC6"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.ITextBlock";
+
+  protected:
+    ~ITextBlock() = default;
+};
+
+class TextBlock final : public rt::composes<TextBlock, FrameworkElement, ITextBlock> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.TextBlock";
+    XAML_PROPERTY(rt::hstring, Text)
+};
+
+struct ITextChangedEventArgs : rt::IInspectable {
+    static constexpr rt::guid iid =
+        rt::guid_from_name("Microsoft.UI.Xaml.Controls.ITextChangedEventArgs");
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.ITextChangedEventArgs";
+
+  protected:
+    ~ITextChangedEventArgs() = default;
+};
+
+class TextChangedEventArgs final
+    : public rt::composes<TextChangedEventArgs, RoutedEventArgs, ITextChangedEventArgs> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.TextChangedEventArgs";
+    explicit TextChangedEventArgs(rt::com_ptr<rt::IInspectable> source)
+        : composes(std::move(source)) {}
+};
+
+using TextChangedEventHandler =
+    rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<TextChangedEventArgs>>;
+
+struct ITextBox : rt::IInspectable {
+    static constexpr rt::guid iid{"5D14398A-FEAD-4A63-95CE-351F802CAA86"};
+    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.ITextBox";
+
+  protected:
+    ~ITextBox() = default;
+};
+
+class TextBox final : public rt::composes<TextBox, Control, ITextBox> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.TextBox";
+    // Every change of Text (typed by the user through the presenter, or set by
+    // code) raises TextChanged with the text box as sender.
+    XAML_PROPERTY(rt::hstring, Text)
+    XAML_PROPERTY(rt::hstring, PlaceholderText)
+
+    rt::event_token TextChanged(const TextChangedEventHandler& handler) {
+        return m_textChanged.add(handler);
+    }
+    void TextChanged(rt::event_token token) noexcept { m_textChanged.remove(token); }
+
+  protected:
+    void OnPropertyValueChanged(const DependencyProperty& property,
+                                const rt::com_ptr<rt::IInspectable>& oldValue,
+                                const rt::com_ptr<rt::IInspectable>& newValue) override;
+
+  private:
+    rt::event<TextChangedEventHandler> m_textChanged;
+};
+
+} // namespace xaml

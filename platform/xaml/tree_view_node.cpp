@@ -1,0 +1,32 @@
+#include "xaml/tree_view_node.h"
+
+namespace xaml {
+
+XAML_DEFINE_PROPERTY(TreeViewNode, IsExpanded, BooleanType, rt::box_value(false))
+XAML_DEFINE_PROPERTY(TreeViewNode, Content, ObjectType, nullptr)
+
+TreeViewNode::TreeViewNode() : m_children(rt::make_self<TreeViewNodeCollection>(this)) {}
+TreeViewNode::~TreeViewNode() {
+    m_children->DetachOwner();
+}
+
+rt::com_ptr<TreeViewNode> TreeViewNode::Parent() {
+    auto* parent = dynamic_cast<TreeViewNode*>(LogicalParent());
+    return parent ? rt::com_ptr<TreeViewNode>(parent->get_strong()) : nullptr;
+}
+
+std::int32_t TreeViewNode::Depth() {
+    std::int32_t depth = 0;
+    for (auto* node = dynamic_cast<TreeViewNode*>(LogicalParent()); node;
+         node = dynamic_cast<TreeViewNode*>(node->LogicalParent()))
+        ++depth;
+    return depth;
+}
+
+void TreeViewNode::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
+    for (const auto& child : m_children->Items())
+        if (child)
+            visit(*child);
+}
+
+} // namespace xaml

@@ -1,0 +1,47 @@
+// TreeViewNode: one node of a tree of content, with its children and the
+// depth and parent that follow from them.
+#pragma once
+
+#include "xaml/element_collection.h"
+#include "xaml/property_helpers.h"
+
+namespace xaml {
+
+class TreeViewNode;
+using TreeViewNodeCollection = ElementCollection<rt::com_ptr<TreeViewNode>>;
+
+struct ITreeViewNode : rt::IInspectable {
+    static constexpr rt::guid iid{"2B89ED52-3BBC-42EC-B1E2-6D965C8BF263"};
+    static constexpr std::u16string_view interface_name =
+        u"Microsoft.UI.Xaml.Controls.ITreeViewNode";
+
+  protected:
+    ~ITreeViewNode() = default;
+};
+
+class TreeViewNode final : public rt::composes<TreeViewNode, DependencyObject, ITreeViewNode> {
+  public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Controls.TreeViewNode";
+    TreeViewNode();
+    ~TreeViewNode() override;
+
+    XAML_PROPERTY(bool, IsExpanded)
+    XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, Content)
+    bool HasUnrealizedChildren() const { return m_hasUnrealizedChildren; }
+    void HasUnrealizedChildren(bool value) { m_hasUnrealizedChildren = value; }
+    rt::com_ptr<TreeViewNodeCollection> Children() const { return m_children; }
+    // The node this node is a child of, or null.
+    rt::com_ptr<TreeViewNode> Parent();
+    // 0 for a node without a parent.
+    std::int32_t Depth();
+    bool HasChildren() const { return !m_children->Items().empty(); }
+
+    void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
+
+  private:
+    rt::com_ptr<TreeViewNodeCollection> m_children;
+    bool m_hasUnrealizedChildren = false;
+};
+
+} // namespace xaml

@@ -123,13 +123,23 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, mode_t mode) {
-    std::string temporary = path + ".XXXXXX";
+    // A file kept elsewhere through a symbolic link is replaced where it lives,
+    // so the link stays.
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    std::string temporary = target + ".XXXXXX";
     FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     const bool written =
         fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }

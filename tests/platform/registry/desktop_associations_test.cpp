@@ -185,6 +185,21 @@ TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
               std::string::npos);
 }
 
+TEST_F(DesktopAssociationsTest, LinkedDefaultListIsUpdatedWhereItLives) {
+    // Many users keep their configuration elsewhere and link it in.
+    const std::string kept = home.root() + "/dotfiles/mimeapps.list";
+    std::filesystem::create_directories(home.root() + "/dotfiles");
+    std::filesystem::create_directories(home.config());
+    std::ofstream(kept) << "[Default Applications]\ntext/html=firefox.desktop;\n";
+    std::filesystem::create_symlink(kept, home.config() + "/mimeapps.list");
+
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
+    EXPECT_TRUE(std::filesystem::is_symlink(home.config() + "/mimeapps.list"));
+    EXPECT_NE(FileText(kept).find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
+              std::string::npos);
+    EXPECT_NE(FileText(kept).find("text/html=firefox.desktop;"), std::string::npos);
+}
+
 TEST_F(DesktopAssociationsTest, OnlyWellFormedSchemesBecomeHandlers) {
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\x\nExec=other;",
                    u"\"/usr/bin/harrowmere\" \"%1\"");

@@ -1,0 +1,63 @@
+#include "markup_test_support.h"
+
+#include "xaml/markup_uri.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace markup_test {
+
+void RecordingConnector::Connect(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) {
+    m_log->push_back("S" + std::to_string(m_scope) + ".Connect " + std::to_string(id));
+    targets.push_back(target);
+}
+
+rt::com_ptr<xaml::IComponentConnector>
+RecordingConnector::GetBindingConnector(std::int32_t id, const rt::com_ptr<rt::IInspectable>&) {
+    m_log->push_back("S" + std::to_string(m_scope) + ".GetBindingConnector " + std::to_string(id));
+    return nullptr;
+}
+
+RecordingWindow::RecordingWindow(std::set<int> ids) : scopeIds(std::move(ids)) {}
+
+void RecordingWindow::Connect(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) {
+    log->push_back("Connect " + std::to_string(id));
+    connected.emplace_back(id, target);
+}
+
+rt::com_ptr<xaml::IComponentConnector>
+RecordingWindow::GetBindingConnector(std::int32_t id, const rt::com_ptr<rt::IInspectable>&) {
+    log->push_back("GetBindingConnector " + std::to_string(id));
+    if (!scopeIds.contains(id))
+        return nullptr;
+    auto connector = rt::make_self<RecordingConnector>(log, static_cast<int>(scopes.size()) + 1);
+    scopes.push_back(connector);
+    return connector.as<xaml::IComponentConnector>();
+}
+
+rt::com_ptr<rt::IInspectable> RecordingWindow::Element(int id) const {
+    for (auto it = connected.rbegin(); it != connected.rend(); ++it)
+        if (it->first == id)
+            return it->second;
+    return nullptr;
+}
+
+void MarkupTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "markup-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_runtimeFolder = pattern;
+    setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
+    xaml::SetAppxFolder(MARKUP_TEST_FIXTURES);
+}
+
+void MarkupTest::TearDown() {
+    xaml::SetAppxFolder({});
+    std::error_code ignored;
+    std::filesystem::remove_all(m_runtimeFolder, ignored);
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(MARKUP_TEST_FIXTURES) + "/" + name;
+}
+
+} // namespace markup_test

@@ -8,9 +8,32 @@
 #include <optional>
 #include <string>
 
+#include <locale.h>
+
 namespace win32 {
 
 namespace {
+
+// Numbers are written as the C locale writes them, as the Windows print does
+// for a program that never chooses a locale: a toolkit that sets the user's
+// locale (with a decimal comma, say) must not change the program's texts.
+class ClassicNumbers {
+  public:
+    ClassicNumbers() : previous_(Classic() ? ::uselocale(Classic()) : nullptr) {}
+    ~ClassicNumbers() {
+        if (previous_)
+            ::uselocale(previous_);
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+  private:
+    static locale_t Classic() {
+        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        return classic;
+    }
+    locale_t previous_;
+};
 
 enum class Length { None, Char, Short, Long, LongLong, Size, IntMax, PtrDiff, LongDouble };
 
@@ -182,6 +205,7 @@ class Formatter {
 
     template <typename... Value>
     void AppendNarrow(const std::string& narrowFormat, Value... value) {
+        const ClassicNumbers classic;
         const int needed = std::snprintf(nullptr, 0, narrowFormat.c_str(), value...);
         if (needed <= 0)
             return;

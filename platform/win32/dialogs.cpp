@@ -16,8 +16,7 @@ struct BackendSlot {
 };
 
 BackendSlot& Slot() {
-    static detail::Immortal<BackendSlot> slot;
-    return *slot;
+    return detail::Immortal<BackendSlot>();
 }
 
 std::u16string TextOrEmpty(LPCWSTR text) {

@@ -36,8 +36,7 @@ struct Listener {
 };
 
 Listener& TheListener() {
-    static Immortal<Listener> listener;
-    return *listener;
+    return Immortal<Listener>();
 }
 
 // Removes the socket file when the process ends normally; after a crash the next

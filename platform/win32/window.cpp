@@ -40,8 +40,7 @@ struct WindowTable {
 };
 
 WindowTable& Table() {
-    static Immortal<WindowTable> table;
-    return *table;
+    return Immortal<WindowTable>();
 }
 
 std::uintptr_t Value(HWND hwnd) {

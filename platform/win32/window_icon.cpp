@@ -24,8 +24,7 @@ struct IconTable {
 };
 
 IconTable& Icons() {
-    static detail::Immortal<IconTable> table;
-    return *table;
+    return detail::Immortal<IconTable>();
 }
 
 // Where an installed program, a build tree and the source tree keep the image.

@@ -3,32 +3,18 @@
 // platform/win32.
 #pragma once
 
+#include "win32/immortal.h"
 #include "win32/message_loop.h"
 #include "win32/messages.h"
 #include "win32/window.h"
 
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace win32::detail {
-
-// A process-lifetime object that is never destroyed, so detached threads (the
-// socket listener) may use it while the process ends.
-template <class T> class Immortal {
-  public:
-    template <class... Args> explicit Immortal(Args&&... args) {
-        ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
-    }
-    T& operator*() { return *std::launder(reinterpret_cast<T*>(storage_)); }
-    T* operator->() { return &**this; }
-
-  private:
-    alignas(T) unsigned char storage_[sizeof(T)];
-};
 
 // --- Handles ------------------------------------------------------------------
 // A window handle encodes its process: bits 32-63 the process id, bits 20-31 a

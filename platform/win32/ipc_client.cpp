@@ -1,4 +1,5 @@
 // Sends window messages to windows of other processes of this user.
+#include "win32/file_descriptor.h"
 #include "win32/ipc_frame.h"
 #include "win32/window_internal.h"
 
@@ -18,21 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kTransferTimeLimit = 10s;
-
-class Socket {
-  public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Connects to a process's socket; -1 when it does not answer. A socket file that
 // refuses connections belongs to a process that has ended: it is removed.
@@ -59,7 +45,7 @@ int Connect(const std::string& path) {
 // handles messages sent to its own windows (the receiver may send back to them).
 bool Exchange(const std::string& path, const ipc::RequestHeader& header, const void* data,
               ipc::ReplyFrame& reply) {
-    Socket socket(Connect(path));
+    const FileDescriptor socket(Connect(path));
     if (socket.get() < 0)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + kTransferTimeLimit;

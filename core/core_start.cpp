@@ -1,0 +1,77 @@
+#include "core/core_start.h"
+
+#include "core/database.h"
+#include "core/engine.h"
+#include "core/scanner.h"
+#include "core/session.h"
+#include "core/torrents.h"
+#include "core/ui_strings.h"
+#include "core/upnp.h"
+#include "win32/dialogs.h"
+#include "win32/errors.h"
+#include "win32/process.h"
+#include "win32/sync.h"
+#include "win32/time.h"
+
+#include <exception>
+#include <thread>
+
+win32::HANDLE g_instanceMutex = nullptr;
+rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
+
+namespace {
+
+[[noreturn]] void ReportAlreadyRunning() {
+    win32::MessageBoxW(nullptr, UiString(22), nullptr, win32::MB_OK);
+    win32::ExitProcess(0);
+}
+
+void AddCommandLine() {
+    const char16_t* commandLine = win32::GetCommandLineW();
+    if (!commandLine || !*commandLine)
+        return;
+    if (std::u16string_view(commandLine).find(u"magnet:") != std::u16string_view::npos) {
+        AddMagnet(commandLine, true);
+        return;
+    }
+    for (int i = 1; i < win32::__argc; ++i)
+        AddTorrentFile(win32::__wargv[i], true, false);
+}
+
+} // namespace
+
+void StartCore(MainWindowRef window) {
+    StartSession();
+    AddCommandLine();
+
+    if (win32::HANDLE running =
+            win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str())) {
+        win32::CloseHandle(running);
+        ReportAlreadyRunning();
+    }
+    g_instanceMutex = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
+    // Another instance that took the mutex between the test above and this call: it owns the
+    // mutex, so this one must not run beside it.
+    if (win32::GetLastError() == win32::ERROR_ALREADY_EXISTS)
+        ReportAlreadyRunning();
+
+    std::thread(EngineThread, std::move(window)).detach();
+    std::thread(ScannerThread).detach();
+}
+
+void Shutdown() {
+    if (g_toastManager) {
+        try {
+            g_toastManager->Unregister();
+        } catch (const std::exception&) {
+            // Shutting down all the same.
+        }
+    }
+    g_quitRequested = true;
+    for (int i = 0; i < 10 && !(g_engineEnded && g_scannerEnded); ++i)
+        win32::Sleep(1000);
+    g_database.reset();
+    win32::CloseHandle(g_instanceMutex);
+    g_portMapping.reset();
+    win32::ExitProcess(0);
+}

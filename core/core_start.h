@@ -1,0 +1,26 @@
+// Bringing the back end up once the main window exists, and taking it down when the window
+// closes.
+#pragma once
+
+#include "core/core_start_flags.h"
+#include "core/main_window_interface.h"
+#include "win32/types.h"
+#include "xaml/app_notifications.h"
+
+// The single-instance mutex, owned by this process from StartCore on.
+extern win32::HANDLE g_instanceMutex;
+
+// The app-notification manager: empty until the first toast fetches and registers it;
+// Shutdown withdraws that registration.
+extern rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
+
+// Creates the session, adds what the command line names (a magnet link, else every argument
+// as a .torrent path), makes sure no other instance runs (else shows "already running" and
+// ends the process), takes the single-instance mutex and starts the engine thread (with
+// `window`) and the scan worker, both detached. Throws std::system_error when a thread cannot
+// be started.
+void StartCore(MainWindowRef window);
+
+// Asks both worker threads to stop, waits up to ten seconds for them, closes the database,
+// the mutex and the port mapping, and ends the process.
+[[noreturn]] void Shutdown();

@@ -1,0 +1,131 @@
+// Whole starts and shutdowns in real processes: the command line, a second instance, and the
+// shutdown with both threads ending or one stuck.
+#include "core/core_start_flags.h"
+#include "core/settings.h"
+#include "engine/support/child_process.h"
+#include "engine/support/engine_harness.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/torrent_maker.h"
+#include "win32/sync.h"
+
+#include <gtest/gtest.h>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_info.hpp>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace enginetest;
+using namespace std::chrono_literals;
+
+// The parts of a "ROW id|magnet|file|hash" line.
+std::vector<std::string> RowsOf(const ChildProcess& child) {
+    std::vector<std::string> rows;
+    for (const std::string& line : child.Lines()) {
+        if (line.rfind("ROW ", 0) == 0)
+            rows.push_back(line.substr(4));
+    }
+    return rows;
+}
+
+bool Printed(const ChildProcess& child, const std::string& wanted) {
+    for (const std::string& line : child.Lines()) {
+        if (line == wanted)
+            return true;
+    }
+    return false;
+}
+
+class CoreStart : public ::testing::Test {
+  protected:
+    void SetUp() override { StoreSetting(SETTING_LANG, "9"); }
+
+    std::unique_ptr<ChildProcess> Start(const std::string& mode,
+                                        const std::vector<std::string>& arguments) {
+        return std::make_unique<ChildProcess>(
+            ENGINE_CHILD_PATH, arguments,
+            std::vector<std::string>{"HARROWMERE_CHILD_MODE=" + mode,
+                                     "HARROWMERE_TEST_INSTANCE=" + Narrow(g_instanceMutexName)});
+    }
+
+    fixtures::MadeTorrent Make(const std::string& name) {
+        auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 50000}});
+        return fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    }
+
+    EngineEnvironment environment;
+};
+
+TEST_F(CoreStart, MagnetCommandLineAddsTheLinkOnly) {
+    fixtures::MadeTorrent made = Make("linked");
+    fixtures::MadeTorrent ignored = Make("ignored");
+    std::string link = lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string()));
+    auto child = Start("start", {"--first", link, ignored.torrentFile.string()});
+    child->ReadAll();
+    EXPECT_EQ(child->Wait(), 0);
+
+    // The link is the text from "magnet:" to the end of the command line.
+    std::vector<std::string> rows = RowsOf(*child);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "1|" + link + " " + ignored.torrentFile.string() + "||" + made.infoHashHex);
+}
+
+TEST_F(CoreStart, TorrentPathsAreAddedInOrder) {
+    fixtures::MadeTorrent first = Make("first");
+    fixtures::MadeTorrent second = Make("second");
+    auto child = Start("start", {first.torrentFile.string(), second.torrentFile.string()});
+    child->ReadAll();
+    EXPECT_EQ(child->Wait(), 0);
+    std::vector<std::string> rows = RowsOf(*child);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "1||" + first.torrentFile.string() + "|" + first.infoHashHex);
+    EXPECT_EQ(rows[1], "2||" + second.torrentFile.string() + "|" + second.infoHashHex);
+    EXPECT_TRUE(Printed(*child, "SHUTDOWN"));
+}
+
+TEST_F(CoreStart, SecondInstanceShowsTheMessageAndEnds) {
+    auto first = Start("hold", {});
+    ASSERT_TRUE(first->WaitForLine("READY"));
+
+    fixtures::MadeTorrent later = Make("later");
+    auto second = Start("start", {later.torrentFile.string()});
+    second->ReadAll();
+    EXPECT_EQ(second->Wait(), 0);
+    EXPECT_TRUE(Printed(*second, "MESSAGEBOX Harrowmere is already running."));
+    EXPECT_FALSE(Printed(*second, "STARTED"));
+    // Its path is stored for the next start; the running instance has not loaded it.
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["FILE"], later.torrentFile.string());
+    EXPECT_EQ(rows[0]["HASH"], "");
+
+    first->CloseInput();
+    first->ReadAll();
+    EXPECT_EQ(first->Wait(), 0);
+    // The instance lock went with the process.
+    EXPECT_EQ(win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str()),
+              nullptr);
+}
+
+TEST_F(CoreStart, ShutdownEndsTheProcessOnceBothThreadsEnded) {
+    auto child = Start("hold", {});
+    ASSERT_TRUE(child->WaitForLine("READY"));
+    EXPECT_NE(win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str()),
+              nullptr);
+    auto begun = std::chrono::steady_clock::now();
+    child->CloseInput();
+    ASSERT_TRUE(child->WaitForLine("SHUTDOWN"));
+    EXPECT_EQ(child->Wait(), 0);
+    // Both threads answered: the ten-second wait was not used up.
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 9s);
+}
+
+TEST_F(CoreStart, ShutdownGivesUpOnAStuckThreadAfterTenSeconds) {
+    auto child = Start("stuck", {});
+    ASSERT_TRUE(child->WaitForLine("SHUTDOWN"));
+    auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(child->Wait(20s), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, 9s);
+}
+
+} // namespace

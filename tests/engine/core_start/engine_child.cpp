@@ -1,0 +1,87 @@
+// A whole program start in a process of its own, for the tests of the core start and the
+// shutdown (which end their process). The test sets the environment:
+//   HARROWMERE_CHILD_MODE  start  : StartCore, wait until every stored torrent is in the
+//                                   session, print the TORRENTS rows, then Shutdown
+//                          hold   : StartCore, print READY, wait until standard input closes,
+//                                   then Shutdown
+//                          stuck  : StartCore, keep the engine thread from ending its cycle,
+//                                   then Shutdown
+//   HARROWMERE_TEST_INSTANCE       the instance lock name to use
+//   XDG_DATA_HOME, XDG_RUNTIME_DIR the test's own folders (the database is prepared by the test)
+// Message boxes are answered OK and printed as "MESSAGEBOX <text>".
+#include "core/core_start.h"
+#include "core/database.h"
+#include "core/shared_queues.h"
+#include "core/text.h"
+#include "engine/support/engine_harness.h"
+#include "win32/dialogs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PrintingDialogs : public win32::DialogBackend {
+  public:
+    int ShowMessageBox(const win32::MessageBoxRequest& request) override {
+        std::cout << "MESSAGEBOX " << enginetest::Narrow(request.text) << std::endl;
+        return win32::IDOK;
+    }
+};
+
+void PrintRows() {
+    for (Row& row : enginetest::TorrentRows())
+        std::cout << "ROW " << row["ID"] << "|" << row["MAGNET"] << "|" << row["FILE"] << "|"
+                  << row["HASH"] << std::endl;
+}
+
+void WaitForAdds() {
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (enginetest::HandleCount() < enginetest::TorrentRows().size() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(300ms); // let the add alerts write their hashes
+}
+
+} // namespace
+
+int main() {
+    win32::SetDialogBackend(std::make_shared<PrintingDialogs>());
+    const char* mode = std::getenv("HARROWMERE_CHILD_MODE");
+    std::string modeText = mode ? mode : "start";
+    if (const char* name = std::getenv("HARROWMERE_TEST_INSTANCE")) {
+        g_instanceMutexName = enginetest::Wide(name);
+    }
+    InitDataStore();
+    StartCore(nullptr);
+    std::cout << "STARTED" << std::endl;
+
+    if (modeText == "hold") {
+        std::cout << "READY" << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+    } else if (modeText == "stuck") {
+        // Holds the request queue for good: the engine thread waits in its next cycle and
+        // never reports its end.
+        std::thread([] {
+            g_requests.LockWrite([](std::queue<TREQUEST>&) {
+                while (true)
+                    std::this_thread::sleep_for(1h);
+            });
+        }).detach();
+        std::this_thread::sleep_for(500ms);
+    } else {
+        WaitForAdds();
+        PrintRows();
+    }
+    std::cout << "SHUTDOWN" << std::endl;
+    Shutdown();
+}

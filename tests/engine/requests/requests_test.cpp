@@ -1,0 +1,269 @@
+// The request queue's pushers and executor, and how the add operations keep TORRENTS in step.
+#include "core/alerts.h"
+#include "core/core_start_flags.h"
+#include "core/requests.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_queues.h"
+#include "core/torrent_record.h"
+#include "core/torrents.h"
+#include "engine/support/engine_harness.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/torrent_maker.h"
+#include "win32/sync.h"
+
+#include <gtest/gtest.h>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
+#include <unistd.h>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace enginetest;
+
+fixtures::MadeTorrent Make(const EngineEnvironment& environment, const std::string& name) {
+    auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 100000}});
+    return fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+}
+
+std::string MagnetOf(const fixtures::MadeTorrent& made) {
+    return lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string()));
+}
+
+TREQUEST Request(std::int32_t kind, const std::string& hash = {}, const std::string& target = {},
+                 std::int64_t rowId = 0) {
+    TREQUEST request;
+    request.kind = kind;
+    request.hash = hash;
+    request.target.w = Wide(target);
+    request.rowId = rowId;
+    return request;
+}
+
+TEST(RunRequests, EveryRequestRunsInOrderAndFailuresAreDropped) {
+    EngineEnvironment environment;
+    StartSession();
+    fixtures::MadeTorrent byFile = Make(environment, "by-file");
+    fixtures::MadeTorrent byMagnet = Make(environment, "by-magnet");
+
+    std::queue<TREQUEST> queue;
+    queue.push(Request(TREQ_ADD_FILE, {}, byFile.torrentFile.string(), 11));
+    queue.push(Request(TREQ_ADD_FILE, {}, (environment.Root() / "missing.torrent").string(), 12));
+    queue.push(Request(TREQ_ADD_MAGNET, {}, "magnet:?xt=urn:btih:not-a-hash", 13));
+    queue.push(Request(TREQ_ADD_MAGNET, {}, MagnetOf(byMagnet), 14));
+    queue.push(Request(99));
+    bool ran = false;
+    std::vector<std::u16string> deletes;
+    RunRequests(queue, &ran, g_session, &deletes);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(queue.empty());
+
+    ASSERT_TRUE(PumpUntil([] { return g_session->get_torrents().size() == 2; }));
+    lt::torrent_handle file = FindTorrent(byFile.infoHashHex);
+    lt::torrent_handle magnet = FindTorrent(byMagnet.infoHashHex);
+    ASSERT_TRUE(file.is_valid());
+    ASSERT_TRUE(magnet.is_valid());
+    EXPECT_EQ(GetTorrentUserData(file)->id, 11);
+    EXPECT_EQ(GetTorrentUserData(magnet)->id, 14);
+    EXPECT_EQ(file.status().save_path, environment.TorrentDir().string());
+
+    // Pause and resume run in push order; every matching torrent is handled.
+    struct Case {
+        std::int32_t first, second;
+        bool paused;
+    };
+    for (Case c : {Case{TREQ_PAUSE, TREQ_RESUME, false}, Case{TREQ_RESUME, TREQ_PAUSE, true}}) {
+        queue.push(Request(c.first, byFile.infoHashHex));
+        queue.push(Request(c.second, byFile.infoHashHex));
+        RunRequests(queue, &ran, g_session, &deletes);
+        EXPECT_TRUE(PumpUntil([&] {
+            return static_cast<bool>(file.status().flags & lt::torrent_flags::paused) == c.paused;
+        }));
+    }
+    // A removal whose hash matches nothing (lower case does not match) does nothing.
+    std::string lower = byFile.infoHashHex;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    queue.push(Request(TREQ_REMOVE, lower));
+    queue.push(Request(TREQ_REMOVE, ""));
+    RunRequests(queue, &ran, g_session, &deletes);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(g_session->get_torrents().size(), 2u);
+    EXPECT_FALSE(g_removalPending);
+
+    queue.push(Request(TREQ_REMOVE, byFile.infoHashHex));
+    RunRequests(queue, &ran, g_session, &deletes);
+    EXPECT_TRUE(g_removalPending);
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(byFile.infoHashHex).is_valid(); }));
+    g_removalPending = false;
+}
+
+TEST(RunRequests, EmptyQueueLeavesTheFlagClear) {
+    EngineEnvironment environment;
+    StartSession();
+    std::queue<TREQUEST> queue;
+    bool ran = false;
+    std::vector<std::u16string> deletes;
+    RunRequests(queue, &ran, g_session, &deletes);
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentFolder) {
+    EngineEnvironment environment;
+    StartSession();
+    auto content = fixtures::WritePayload(environment.Sub("src"), "multi",
+                                          {{"one.bin", 1000}, {"sub/two.bin", 2000}});
+    fixtures::MadeTorrent made = fixtures::MakeTorrent(content, environment.Root() / "m.torrent");
+    std::queue<TREQUEST> queue;
+    queue.push(Request(TREQ_ADD_FILE, {}, made.torrentFile.string(), 1));
+    bool ran = false;
+    std::vector<std::u16string> deletes{u"stale"};
+    RunRequests(queue, &ran, g_session, &deletes);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(made.infoHashHex).is_valid(); }));
+
+    queue.push(Request(TREQ_REMOVE_WITH_FILES, made.infoHashHex));
+    RunRequests(queue, &ran, g_session, &deletes);
+    std::string dir = environment.TorrentDir().string();
+    std::vector<std::u16string> expected{Wide(dir + "/multi/one.bin"),
+                                         Wide(dir + "/multi/sub/two.bin")};
+    std::sort(deletes.begin(), deletes.end());
+    EXPECT_EQ(deletes, expected);
+    EXPECT_FALSE(g_removalPending);
+}
+
+TEST(Pushers, RemoveRequestTakesAndClearsTheRememberedHash) {
+    EngineEnvironment environment;
+    StoreSetting(SETTING_HASHTODELETE, "ABCDEF");
+    std::queue<TREQUEST> queue;
+    QueueRemoveRequest(queue);
+    QueueRemoveRequest(queue); // the second finds the setting cleared
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.front().kind, TREQ_REMOVE);
+    EXPECT_EQ(queue.front().hash, "ABCDEF");
+    queue.pop();
+    EXPECT_EQ(queue.front().hash, "");
+    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "unset", false).w), "");
+}
+
+TEST(Pushers, AddFileRequestCarriesTheNewRow) {
+    EngineEnvironment environment;
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/a.torrent"});
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/b.torrent"});
+    std::queue<TREQUEST> queue;
+    QueueAddFileRequest(queue, u"/b.torrent");
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue.front().kind, TREQ_ADD_FILE);
+    EXPECT_EQ(queue.front().target.w, u"/b.torrent");
+    EXPECT_EQ(queue.front().rowId, 2);
+}
+
+TEST(AddTorrentFile, StoresOncePerPathAndQueuesTheAdd) {
+    EngineEnvironment environment;
+    AddTorrentFile(nullptr, false, false);
+    AddTorrentFile(u"/in/a.torrent", false, false);
+    AddTorrentFile(u"/in/a.torrent", false, false);
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["FILE"], "/in/a.torrent");
+    ASSERT_EQ(QueuedCount(), 1u);
+    g_requests.LockRead([&](const std::queue<TREQUEST>& queue) {
+        EXPECT_EQ(queue.front().target.w, u"/in/a.torrent");
+        EXPECT_EQ(std::to_string(queue.front().rowId), rows[0]["ID"]);
+    });
+}
+
+TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
+    EngineEnvironment environment;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(environment.Sub("cwd"));
+    AddTorrentFile(u"sub/ü.torrent", false, false);
+    std::filesystem::current_path(previous);
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["FILE"], (environment.Root() / "cwd" / "sub" / "ü.torrent").string());
+}
+
+TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
+    EngineEnvironment environment;
+    struct Case {
+        const char16_t* commandLine;
+        const char* stored; // null: nothing stored
+    };
+    const Case cases[] = {
+        {u"\"/usr/bin/harrowmere\" \"/in/a b.torrent\"", "/in/a b.torrent"},
+        {u"/usr/bin/harrowmere /in/c.torrent /in/d.torrent", "/in/c.torrent"},
+        {u"\"/usr/bin/harrowmere\" magnet:?xt=urn:btih:abc", nullptr},
+        {u"/only/e.torrent", "/only/e.torrent"},
+    };
+    for (const Case& c : cases) {
+        ExecuteSql("DELETE FROM TORRENTS");
+        AddTorrentFile(c.commandLine, false, true);
+        std::vector<Row> rows = TorrentRows();
+        if (!c.stored) {
+            EXPECT_TRUE(rows.empty()) << Narrow(c.commandLine);
+        } else {
+            ASSERT_EQ(rows.size(), 1u) << Narrow(c.commandLine);
+            EXPECT_EQ(rows[0]["FILE"], c.stored);
+        }
+    }
+}
+
+TEST(AddTorrentFile, AnotherRunningInstanceOnlyStoresThePath) {
+    EngineEnvironment environment;
+    win32::HANDLE held = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
+    ASSERT_NE(held, nullptr);
+    AddTorrentFile(u"/in/later.torrent", true, false);
+    EXPECT_EQ(TorrentRows().size(), 1u);
+    EXPECT_EQ(QueuedCount(), 0u);
+    win32::CloseHandle(held);
+}
+
+TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
+    EngineEnvironment environment;
+    StartSession();
+    StartEngine(nullptr);
+    fixtures::MadeTorrent made = Make(environment, "magnetic");
+    std::string link = MagnetOf(made);
+
+    AddMagnet(u"no link here", true);
+    AddMagnet(u"magnet:?xt=urn:btih:zz", false); // cannot be parsed: no row
+    EXPECT_TRUE(TorrentRows().empty());
+
+    AddMagnet(Wide("\"/usr/bin/harrowmere\" " + link).c_str(), true);
+    AddMagnet(Wide(link).c_str(), false);
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["MAGNET"], link);
+    // The add alert writes the row's hash.
+    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));
+
+    // The same torrent under another text: a second row and add; libtorrent refuses the
+    // duplicate, whose add alert still lands in the handle list.
+    AddMagnet(Wide(link + "&dn=other").c_str(), false);
+    EXPECT_EQ(TorrentRows().size(), 2u);
+    EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    EXPECT_EQ(g_session->get_torrents().size(), 1u);
+}
+
+TEST(Engine, ThreeQueuedRequestsAllRun) {
+    EngineEnvironment environment;
+    StartSession();
+    StartEngine(nullptr);
+    std::vector<fixtures::MadeTorrent> made{Make(environment, "one"), Make(environment, "two"),
+                                            Make(environment, "three")};
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {made[i].torrentFile.string()});
+            queue.push(Request(TREQ_ADD_FILE, {}, made[i].torrentFile.string(),
+                               static_cast<std::int64_t>(i + 1)));
+        }
+    });
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 3; }));
+    EXPECT_EQ(QueuedCount(), 0u);
+    for (const fixtures::MadeTorrent& m : made)
+        EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(m.infoHashHex).empty(); }));
+}
+
+} // namespace

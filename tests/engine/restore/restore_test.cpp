@@ -1,0 +1,123 @@
+// The engine's start-up load: every stored torrent comes back from its row.
+#include "core/alerts.h"
+#include "core/engine.h"
+#include "core/session.h"
+#include "core/shared_queues.h"
+#include "core/torrent_record.h"
+#include "engine/support/engine_harness.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/torrent_maker.h"
+
+#include <gtest/gtest.h>
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/write_resume_data.hpp>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace enginetest;
+
+// Resume data of a torrent that is `made`, with or without its info dictionary.
+std::string ResumeText(const fixtures::MadeTorrent& made, bool withInfo, const std::string& dir) {
+    lt::add_torrent_params params;
+    auto info = std::make_shared<lt::torrent_info>(made.torrentFile.string());
+    params.info_hashes = info->info_hashes();
+    params.name = info->name();
+    params.save_path = dir;
+    if (withInfo)
+        params.ti = info;
+    return ResumeDataText(lt::write_resume_data_buf(params));
+}
+
+struct Stored {
+    fixtures::MadeTorrent made;
+    std::string magnet;
+};
+
+Stored MakeStored(const EngineEnvironment& environment, const std::string& name) {
+    auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 200000}});
+    Stored stored;
+    stored.made = fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    stored.magnet = lt::make_magnet_uri(lt::torrent_info(stored.made.torrentFile.string()));
+    return stored;
+}
+
+TEST(StartupLoad, EveryKindOfRow) {
+    EngineEnvironment environment;
+    StartSession();
+    std::string dir = environment.TorrentDir().string();
+    Stored resumeAndFile = MakeStored(environment, "resume-and-file");
+    Stored resumeAndMagnet = MakeStored(environment, "resume-and-magnet");
+    Stored damaged = MakeStored(environment, "damaged");
+    Stored magnetOnly = MakeStored(environment, "magnet-only");
+    Stored fileOnly = MakeStored(environment, "file-only");
+
+    ExecuteSql(
+        "INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
+        {resumeAndFile.made.torrentFile.string(), ResumeText(resumeAndFile.made, false, dir)});
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD) VALUES (?, ?)",
+               {resumeAndMagnet.magnet, ResumeText(resumeAndMagnet.made, true, dir)});
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD, HASH) VALUES (?, ?, ?)",
+               {damaged.magnet, "bm90IGJlbmNvZGluZw==\r\n", damaged.made.infoHashHex});
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET) VALUES (?)", {magnetOnly.magnet});
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {fileOnly.made.torrentFile.string()});
+    ExecuteSql("INSERT INTO TORRENTS (HASH) VALUES (?)", {"NOTHING TO LOAD"});
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/no/such/file.torrent"});
+    std::vector<Row> before = TorrentRows();
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 4; }));
+    PumpFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(HandleCount(), 4u); // nothing else comes
+
+    for (const Stored* stored : {&resumeAndFile, &resumeAndMagnet, &fileOnly}) {
+        lt::torrent_handle handle = FindTorrent(stored->made.infoHashHex);
+        ASSERT_TRUE(handle.is_valid()) << stored->made.name;
+        ASSERT_TRUE(handle.torrent_file()) << stored->made.name << " has its metadata";
+        EXPECT_EQ(handle.torrent_file()->name(), stored->made.name);
+        EXPECT_EQ(handle.status().save_path, dir);
+    }
+    EXPECT_TRUE(FindTorrent(magnetOnly.made.infoHashHex).is_valid());
+    EXPECT_FALSE(FindTorrent(damaged.made.infoHashHex).is_valid());
+
+    // Each loaded row got its hash through the add alert; the damaged and empty rows stay.
+    std::vector<Row> after = TorrentRows();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0]["HASH"], resumeAndFile.made.infoHashHex);
+    EXPECT_EQ(after[1]["HASH"], resumeAndMagnet.made.infoHashHex);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[3]["HASH"], magnetOnly.made.infoHashHex);
+    EXPECT_EQ(after[4]["HASH"], fileOnly.made.infoHashHex);
+    EXPECT_EQ(after[5], before[5]);
+    EXPECT_EQ(after[6], before[6]);
+
+    // Each handle carries the record of its own row.
+    for (std::size_t i : {0u, 1u, 3u, 4u}) {
+        TorrentUserData* record = GetTorrentUserData(FindTorrent(after[i]["HASH"]));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(std::to_string(record->id), after[i]["ID"]);
+        EXPECT_FALSE(record->selected);
+    }
+}
+
+TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {
+    EngineEnvironment environment;
+    StartSession();
+    StartEngine(nullptr);
+    // A request queued now runs in the first cycles.
+    Stored stored = MakeStored(environment, "queued");
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {stored.made.torrentFile.string()});
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        TREQUEST request;
+        request.kind = TREQ_ADD_FILE;
+        request.target.w = Wide(stored.made.torrentFile.string());
+        request.rowId = 1;
+        queue.push(request);
+    });
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(stored.made.infoHashHex).empty(); }));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "engine/support/engine_harness.h"
+
+#include "core/core_start_flags.h"
+#include "core/engine.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_queues.h"
+#include "core/text.h"
+#include "core/torrent_record.h"
+#include "win32/message_loop.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace enginetest {
+
+namespace lt = libtorrent;
+using namespace std::chrono_literals;
+
+std::uint16_t FreePort() {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no free port");
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+EngineEnvironment::EngineEnvironment() {
+    setenv("XDG_DATA_HOME", dir_.Sub("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.Sub("runtime").c_str(), 1);
+    g_instanceMutexName = u"Global\\HarrowmereTest-" + Wide(dir_.path().filename().string());
+    InitDataStore();
+    StoreSetting(SETTING_UPNPNAT, "0");
+    StoreSetting(SETTING_TCPPORT, std::to_string(FreePort()));
+    std::filesystem::create_directories(TorrentDir());
+    StoreSetting(SETTING_TORRENTDIR, TorrentDir().string());
+}
+
+EngineEnvironment::~EngineEnvironment() {
+    StopEngine();
+    // The session's files lie in the temporary folder: let it go before the folder does.
+    if (g_session)
+        g_session->pause();
+}
+
+namespace {
+bool g_engineRunning = false; // started by this test and not stopped yet
+} // namespace
+
+void StartEngine(MainWindowRef window) {
+    g_engineRunning = true;
+    std::thread(EngineThread, std::move(window)).detach();
+}
+
+bool StopEngine() {
+    if (!g_engineRunning)
+        return true;
+    g_engineRunning = false;
+    g_quitRequested = true;
+    bool ended = PumpUntil([] { return g_engineEnded.load(); }, 20s);
+    g_quitRequested = false;
+    g_engineEnded = false;
+    return ended;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    auto queue = win32::ThreadMessageQueue::ForCurrentThread();
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        queue->PumpPending();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        queue->WaitForWork(20ms);
+    }
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+std::vector<Row> TorrentRows() {
+    std::vector<Row> rows;
+    Statement select(g_database, "SELECT * FROM TORRENTS ORDER BY ID");
+    Row row;
+    while (NextRow(select, row))
+        rows.push_back(row);
+    return rows;
+}
+
+Row RowWithHash(const std::string& hash) {
+    for (const Row& row : TorrentRows()) {
+        auto found = row.find("HASH");
+        if (found != row.end() && found->second == hash)
+            return row;
+    }
+    return {};
+}
+
+lt::torrent_handle FindTorrent(const std::string& hash) {
+    for (const lt::torrent_handle& handle : g_session->get_torrents()) {
+        if (HashToHex(handle.info_hashes()) == hash)
+            return handle;
+    }
+    return {};
+}
+
+void StoreSetting(const char* key, const std::string& value) {
+    Setting(key, value.c_str(), true);
+}
+
+void ExecuteSql(const char* sql, const std::vector<std::string>& parameters) {
+    Statement statement(g_database, sql);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        statement.BindText(static_cast<int>(i + 1), parameters[i]);
+    statement.Step();
+}
+
+std::size_t HandleCount() {
+    std::size_t count = 0;
+    g_torrentHandles.LockRead(
+        [&count](const std::vector<lt::torrent_handle>& list) { count = list.size(); });
+    return count;
+}
+
+std::size_t QueuedCount() {
+    std::size_t count = 0;
+    g_requests.LockRead([&count](const std::queue<TREQUEST>& queue) { count = queue.size(); });
+    return count;
+}
+
+std::u16string Wide(const std::string& text) {
+    std::u16string wide;
+    Utf8ToWide(wide, text.c_str());
+    return wide;
+}
+
+std::string Narrow(const std::u16string& text) {
+    StringPair pair{text, {}};
+    return ToUtf8(pair);
+}
+
+} // namespace enginetest

@@ -1,0 +1,71 @@
+// A main window for engine tests: a real xaml window (its dispatcher queue belongs to the
+// thread that made it, the test's main thread) that records what the engine posts to it and
+// the WM_TORRENT_FINISHED messages its native window receives.
+#pragma once
+
+#include "core/main_window_interface.h"
+#include "xaml/window.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace enginetest {
+
+class TestMainWindow : public rt::composes<TestMainWindow, xaml::Window, IMainWindow> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Harrowmere.Tests.MainWindow";
+
+    // Makes the window on the calling thread and points g_mainHwnd at its native window.
+    static rt::com_ptr<TestMainWindow> Create();
+    TestMainWindow();
+    ~TestMainWindow() override;
+
+    void Refresh() override;
+    void UpdateProgress() override;
+    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() override {
+        return nullptr;
+    }
+    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>> Files() override {
+        return nullptr;
+    }
+    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>> Torrents() override {
+        return nullptr;
+    }
+    bool upch() override { return false; }
+    void upch(bool) override {}
+    void OnTorrentFilterChanged(const rt::com_ptr<rt::IInspectable>&,
+                                const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
+    void OnFileFilterChanged(const rt::com_ptr<rt::IInspectable>&,
+                             const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
+    bool IsPackaged() override { return false; }
+    bool IsUnPackaged() override { return true; }
+    std::int32_t WhatLanguage() override { return 0; }
+    void WhatLanguage(std::int32_t) override {}
+    double V1() override { return 0; }
+    void V1(double) override {}
+    rt::GridLength VV1() override { return {1, rt::GridUnitType::Star}; }
+
+    int RefreshCount() const { return refreshes_; }
+    int ProgressCount() const { return progress_; }
+    // False once a notice ran on another thread than the one that made the window.
+    bool AllOnOwnThread() const { return onOwnThread_; }
+    // The (title, name) pairs of every WM_TORRENT_FINISHED received, in order.
+    std::vector<std::pair<std::u16string, std::u16string>> Finished() const;
+
+  private:
+    static win32::LRESULT Procedure(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
+                                    win32::LPARAM lParam);
+    void CheckThread();
+
+    std::atomic<int> refreshes_{0};
+    std::atomic<int> progress_{0};
+    std::atomic<bool> onOwnThread_{true};
+    win32::DWORD thread_;
+    mutable std::mutex lock_;
+    std::vector<std::pair<std::u16string, std::u16string>> finished_;
+};
+
+} // namespace enginetest

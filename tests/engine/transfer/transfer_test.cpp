@@ -1,0 +1,187 @@
+// Real transfers over loopback: the engine downloads from a seeding session, tells the window,
+// keeps going after one torrent fails, and stores resume data that brings a torrent back.
+#include "core/engine.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_queues.h"
+#include "core/torrent_record.h"
+#include "core/torrents.h"
+#include "core/ui_strings.h"
+#include "engine/support/engine_harness.h"
+#include "engine/support/test_window.h"
+#include "engine/support/windowed_engine_test.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/seeder.h"
+#include "fixtures/torrent/torrent_maker.h"
+#include "fixtures/torrent/tracker.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <libtorrent/read_resume_data.hpp>
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace enginetest;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+struct Shared {
+    std::filesystem::path content;
+    fixtures::MadeTorrent made;
+};
+
+Shared MakeShared(const EngineEnvironment& environment, const std::string& name,
+                  const std::vector<std::string>& trackers = {}) {
+    Shared shared;
+    shared.content = fixtures::WritePayload(environment.Sub("seed"), name,
+                                            {{"a.bin", 3 * kMiB + 5}, {"b/c.bin", 300000}});
+    shared.made =
+        fixtures::MakeTorrent(shared.content, environment.Root() / (name + ".torrent"), trackers);
+    return shared;
+}
+
+bool Downloaded(const EngineEnvironment& environment, const Shared& shared) {
+    return fixtures::SameContent(shared.content / "a.bin",
+                                 environment.TorrentDir() / shared.made.name / "a.bin") &&
+           fixtures::SameContent(shared.content / "b" / "c.bin",
+                                 environment.TorrentDir() / shared.made.name / "b" / "c.bin");
+}
+
+using Transfer = WindowedEngineTest;
+
+TEST_F(Transfer, MagnetLinkDownloadsAndReportsFinished) {
+    Shared shared = MakeShared(environment, "Ünïcode ☃ Ψ payload");
+    fixtures::Seeder seeder;
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    std::string link = seeder.MagnetWithPeer(seeded, shared.made.name);
+
+    AddMagnet(Wide(link).c_str(), false);
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["MAGNET"], link);
+
+    ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
+    auto finished = window->Finished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].first, std::u16string(UiString(17)));
+    EXPECT_EQ(finished[0].first, u"Torrent Finished");
+    EXPECT_EQ(finished[0].second, Wide(shared.made.name));
+    EXPECT_TRUE(Downloaded(environment, shared));
+
+    EXPECT_EQ(RowWithHash(shared.made.infoHashHex)["MAGNET"], link);
+    EXPECT_TRUE(PumpUntil([&] { return window->ProgressCount() > 0; }));
+    EXPECT_GE(window->RefreshCount(), 1);
+    EXPECT_TRUE(window->AllOnOwnThread());
+}
+
+TEST_F(Transfer, TorrentFileDownloadsThroughTracker) {
+    fixtures::Tracker tracker;
+    Shared shared = MakeShared(environment, "tracked", {tracker.AnnounceUrl()});
+    fixtures::Seeder seeder;
+    seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    tracker.AddPeer(seeder.Port());
+
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+    ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
+    EXPECT_EQ(window->Finished()[0].second, u"tracked");
+    EXPECT_TRUE(Downloaded(environment, shared));
+    EXPECT_GE(tracker.AnnounceCount(), 1);
+    EXPECT_EQ(RowWithHash(shared.made.infoHashHex)["FILE"], shared.made.torrentFile.string());
+}
+
+TEST_F(Transfer, TorrentErrorLeavesTheEngineRunning) {
+    fixtures::Seeder seeder;
+    Shared failing = MakeShared(environment, "cannot-write");
+    Shared working = MakeShared(environment, "keeps-going");
+    lt::torrent_handle failingSeed =
+        seeder.Seed(failing.made.torrentFile, environment.Root() / "seed");
+    lt::torrent_handle workingSeed =
+        seeder.Seed(working.made.torrentFile, environment.Root() / "seed");
+
+    // A save path below a regular file can never be created.
+    std::filesystem::path blocker = environment.Root() / "blocker";
+    std::ofstream(blocker) << "not a folder";
+    StoreSetting(SETTING_TORRENTDIR, (blocker / "sub").string());
+    AddMagnet(Wide(seeder.MagnetWithPeer(failingSeed, failing.made.name)).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] {
+        lt::torrent_handle handle = FindTorrent(failing.made.infoHashHex);
+        return handle.is_valid() && handle.status().errc;
+    }));
+
+    StoreSetting(SETTING_TORRENTDIR, environment.TorrentDir().string());
+    AddMagnet(Wide(seeder.MagnetWithPeer(workingSeed, working.made.name)).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
+    EXPECT_EQ(window->Finished().back().second, u"keeps-going");
+    EXPECT_TRUE(Downloaded(environment, working));
+
+    // A request queued afterwards still runs: the finished torrent is removed.
+    RemoveTorrent(working.made.infoHashHex.c_str());
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(working.made.infoHashHex).is_valid(); }));
+    lt::torrent_handle failed = FindTorrent(failing.made.infoHashHex);
+    ASSERT_TRUE(failed.is_valid());
+    EXPECT_TRUE(failed.status().errc);
+}
+
+TEST_F(Transfer, ResumeDataIsSavedWithTheMetadata) {
+    g_resumeDataIntervalMs = 300;
+    Shared shared = MakeShared(environment, "resumable");
+    std::filesystem::copy(shared.content, environment.TorrentDir() / shared.made.name,
+                          std::filesystem::copy_options::recursive);
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+
+    std::string resume;
+    ASSERT_TRUE(PumpUntil([&] {
+        resume = RowWithHash(shared.made.infoHashHex)["RD"];
+        return !resume.empty();
+    }));
+    EXPECT_NE(resume.find("\r\n"), std::string::npos); // lines of 64 characters
+    EXPECT_EQ(resume.find("\r\n"), 64u);
+    lt::add_torrent_params params = lt::read_resume_data(ResumeDataBytes(resume));
+    EXPECT_EQ(HashToHex(params.info_hashes), shared.made.infoHashHex);
+    ASSERT_TRUE(params.ti);
+    EXPECT_EQ(params.ti->name(), "resumable");
+}
+
+// A torrent added by magnet link gets its metadata from the peer; after a restart without any
+// peer its name and files are there, from the stored resume data alone.
+TEST(Restart, MagnetTorrentKeepsItsMetadata) {
+    EngineEnvironment environment;
+    g_resumeDataIntervalMs = 300;
+    Shared shared = MakeShared(environment, "remembered");
+    std::string hash = shared.made.infoHashHex;
+    {
+        fixtures::Seeder seeder;
+        lt::torrent_handle seeded =
+            seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+        StartSession();
+        StartEngine(nullptr);
+        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+        ASSERT_TRUE(PumpUntil([&] {
+            lt::torrent_handle handle = FindTorrent(hash);
+            return handle.is_valid() && handle.status().is_seeding;
+        }));
+        // Wait for a save made after the metadata arrived.
+        ASSERT_TRUE(PumpUntil([&] {
+            std::string resume = RowWithHash(hash)["RD"];
+            if (resume.empty())
+                return false;
+            return static_cast<bool>(lt::read_resume_data(ResumeDataBytes(resume)).ti);
+        }));
+        ASSERT_TRUE(StopEngine());
+        g_session.reset();
+        g_torrentHandles.LockWrite([](std::vector<lt::torrent_handle>& list) { list.clear(); });
+    }
+
+    StartSession();
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(hash).is_valid(); }));
+    std::shared_ptr<const lt::torrent_info> info = FindTorrent(hash).torrent_file();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name(), "remembered");
+    EXPECT_EQ(info->num_files(), 2);
+}
+
+} // namespace

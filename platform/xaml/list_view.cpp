@@ -31,15 +31,19 @@ ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspec
         realized.owned = own->LogicalParent() == nullptr;
         return realized;
     }
-    // A container made for an earlier item is reused when there is one.
-    if (!m_recycled.empty()) {
-        realized = std::move(m_recycled.back());
+    // A container made for an earlier item by the same template is reused.
+    const rt::com_ptr<DataTemplate> itemTemplate = ItemTemplate();
+    while (!m_recycled.empty()) {
+        Realized reused = std::move(m_recycled.back());
         m_recycled.pop_back();
-        realized.item = item;
-        return realized;
+        if (reused.madeBy == itemTemplate) {
+            reused.item = item;
+            return reused;
+        }
     }
     realized.reusable = true;
-    if (auto itemTemplate = ItemTemplate())
+    realized.madeBy = itemTemplate;
+    if (itemTemplate)
         realized.root = itemTemplate->LoadContent();
     if (auto rootItem = rt::unbox_value_or<rt::com_ptr<SelectorItem>>(
             realized.root ? realized.root->AsInspectable() : nullptr, nullptr)) {

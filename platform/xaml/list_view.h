@@ -120,8 +120,9 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
         rt::com_ptr<IDataTemplateComponent> component;
         rt::com_ptr<IDataTemplateExtension> extension;
         rt::com_ptr<rt::IInspectable> item;
-        bool owned = true;     // a child of the list (not of the Items collection)
-        bool reusable = false; // made by the list, so it may show another item later
+        rt::com_ptr<DataTemplate> madeBy; // the template that made the tree
+        bool owned = true;                // a child of the list (not of the Items collection)
+        bool reusable = false;            // made by the list, so it may show another item later
         std::int32_t nextPhase = -1;
     };
 

@@ -128,8 +128,6 @@ TEST_F(ListViewTest, FollowsChangesInsideTheCollectionAndReusesContainers) {
     EXPECT_EQ(log, (Log{"recycle b"}));
     EXPECT_EQ(list->RealizedCount(), 2u);
     EXPECT_EQ(list->RecycledCount(), 1u);
-    auto recycledLabel = [&] { return log; };
-    (void)recycledLabel;
 
     log.clear();
     rows->Append(rt::make<Row>(u"d"));
@@ -167,6 +165,16 @@ TEST_F(ListViewTest, ANewCollectionRecyclesTheOldRows) {
     list->ItemsSource(nullptr);
     EXPECT_EQ(list->RealizedCount(), 0u);
     EXPECT_EQ(list->RecycledCount(), 3u);
+}
+
+TEST_F(ListViewTest, ANewTemplateMakesNewRows) {
+    list->ItemsSource(Rows({u"a", u"b"}));
+    auto first = list->ContainerFromIndex(0);
+    list->ItemTemplate(rt::make_self<xaml::DataTemplate>(
+        [] { return rt::com_ptr<xaml::UIElement>(rt::make_self<xaml::ListViewItem>()); }));
+    EXPECT_EQ(list->RealizedCount(), 2u);
+    EXPECT_NE(list->ContainerFromIndex(0), first) << "rows of the old template are not reused";
+    EXPECT_FALSE(list->ContainerFromIndex(0)->FindName(u"label"));
 }
 
 TEST_F(ListViewTest, ItemClickReportsTheClickedItemWhenEnabled) {

@@ -58,7 +58,8 @@ bool Exchange(const std::string& path, const ipc::RequestHeader& header, const v
            reply.magic == ipc::kReplyMagic;
 }
 
-// The request for a message; false when it cannot cross (oversized data).
+// The request for a message; false when it cannot cross (oversized data, or
+// WM_COPYDATA without its structure).
 bool MakeRequest(ipc::Kind kind, HWND target, UINT message, WPARAM wParam, LPARAM lParam,
                  ipc::RequestHeader& header, const void*& data) {
     header.kind = static_cast<std::uint16_t>(kind);
@@ -72,7 +73,7 @@ bool MakeRequest(ipc::Kind kind, HWND target, UINT message, WPARAM wParam, LPARA
     }
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!copy)
-        return true;
+        return false;
     if (copy->lpData && copy->cbData > MAX_COPYDATA_BYTES)
         return false;
     header.flags = ipc::kHasCopyData;

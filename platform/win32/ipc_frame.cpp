@@ -27,6 +27,10 @@ bool IsAcceptable(const RequestHeader& header) {
     const bool copyData = header.message == WM_COPYDATA;
     if (!copyData && (header.cbData != 0 || header.flags != 0 || header.dwData != 0))
         return false;
+    // WM_COPYDATA always comes with its structure: a window procedure reads it
+    // without looking for null.
+    if (copyData && (header.flags & kHasCopyData) == 0)
+        return false;
     if (header.cbData > MAX_COPYDATA_BYTES)
         return false;
     if (header.cbData != 0 && (header.flags & kHasCopyData) == 0)

@@ -48,7 +48,8 @@ struct ReplyFrame {
 static_assert(sizeof(ReplyFrame) == 16);
 
 // True when the header is one this version accepts: known kind, a message that may
-// cross processes, and data only for WM_COPYDATA and within its limit.
+// cross processes, data only for WM_COPYDATA and within its limit, and WM_COPYDATA
+// only with its structure.
 bool IsAcceptable(const RequestHeader& header);
 
 // The socket file of a process's listener, in the message folder.

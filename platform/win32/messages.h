@@ -107,7 +107,8 @@ UINT RegisterWindowMessageW(LPCWSTR name);
 // - A window of another thread: the call blocks until that thread has handled it.
 // - A window of another process of this user: the message crosses over a local
 //   socket; only WM_COPYDATA (with a copy of its data) and registered messages
-//   cross, their integer parameters unchanged. Other messages are not delivered.
+//   cross, their integer parameters unchanged. Other messages, and WM_COPYDATA
+//   without a COPYDATASTRUCT, are not delivered.
 // - HWND_BROADCAST: every top-level window of every process of this user, the
 //   caller's own included; returns 0.
 // While the call blocks, messages sent to the calling thread's own windows are

@@ -91,7 +91,7 @@ TEST(CrossProcess, OnlyRegisteredMessagesAndCopyDataReachAnotherProcess) {
               static_cast<LRESULT>(MAX_COPYDATA_BYTES));
     copy = {1, 0, nullptr}; // no data: the receiver gets no pointer either
     EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
-    EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, 0), -1); // no structure at all
+    EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, 0), 0); // no structure: not delivered
     large.push_back('x');
     copy = {1, MAX_COPYDATA_BYTES + 1, large.data()};
     EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);

@@ -159,6 +159,12 @@ TEST(MessageReceiver, DropsMalformedAndOversizedRequestsAndKeepsServing) {
              h.cbData = 100;
          },
          sizeof(ipc::RequestHeader)},
+        {"copy data without its structure",
+         [](auto& h) {
+             h.message = WM_COPYDATA;
+             h.lParam = 0;
+         },
+         sizeof(ipc::RequestHeader)},
         {"truncated header", [](auto&) {}, 20},
     };
     for (const auto& c : cases) {

@@ -113,7 +113,12 @@ std::u16string DataFolderPath() {
     if (win32::SHGetFolderPathW(nullptr, win32::CSIDL_APPDATA, nullptr, win32::SHGFP_TYPE_DEFAULT,
                                 appData.data()) != win32::S_OK)
         return {};
-    return std::u16string(appData.data()) + u"/Harrowmere";
+    std::u16string folder = std::u16string(appData.data()) + u"/Harrowmere";
+    // The data folder is built in the shell's path buffer; a path that takes it
+    // whole leaves no room for the file names inside, so there is no data folder.
+    if (folder.size() >= win32::MAX_PATH - 1)
+        return {};
+    return folder;
 }
 
 void CreateSchema() {

@@ -61,8 +61,10 @@ using Row = std::map<std::string, std::string>;
 // statement is empty (row untouched) or there is no further row.
 bool NextRow(Statement& statement, Row& row);
 
-// Data folder: <application-data folder>/Harrowmere; database file and default
-// torrent folder inside it.
+// Data folder: <application-data folder>/Harrowmere, empty when there is no
+// application-data folder or the path takes 259 characters or more (the program
+// then runs without persistence); database file and default torrent folder
+// inside it.
 std::u16string DataFolderPath();
 inline constexpr char16_t kDatabaseFileName[] = u"Harrowmere.db";
 inline constexpr char16_t kTorrentFolderName[] = u"Torrents";

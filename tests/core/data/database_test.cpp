@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,21 @@ std::set<std::string> Tables(const std::shared_ptr<sqlite::sqlite>& connection) 
     while (NextRow(list, row))
         names.insert(row["name"]);
     return names;
+}
+
+// A path below base of exactly length characters, made of levels short enough
+// for any file system.
+fs::path PathOfLength(const fs::path& base, std::size_t length) {
+    std::string path = base.string();
+    std::size_t remaining = length - path.size();
+    while (remaining > 0) {
+        std::size_t level = std::min<std::size_t>(200, remaining - 1);
+        if (remaining - 1 - level == 1)
+            --level; // leave room for one more "/" and a name
+        path += "/" + std::string(level, 'd');
+        remaining -= level + 1;
+    }
+    return path;
 }
 
 int CountRows(const std::shared_ptr<sqlite::sqlite>& connection, const char* sql) {
@@ -233,6 +249,28 @@ TEST_F(DataStore, DataFolderPathTooLongForTheShellRunsWithoutPersistence) {
     EXPECT_EQ(OpenDataStoreConnection()->db, nullptr);
     EXPECT_EQ(Setting("TORRENTDIR", "", false).w, u"");
     EXPECT_FALSE(fs::exists(dataHome));
+}
+
+TEST_F(DataStore, DataFolderPathOfTheShellsFullLengthRunsWithoutPersistence) {
+    // The application-data folder fits, but with "/Harrowmere" added the data
+    // folder takes 259 characters or more of the shell's 260.
+    struct Case {
+        std::size_t dataFolderLength;
+        bool persists;
+    } cases[] = {{200, true}, {258, true}, {259, false}, {270, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFolderLength);
+        dataHome = PathOfLength(temp.path() / std::to_string(c.dataFolderLength),
+                                c.dataFolderLength - std::string("/Harrowmere").size());
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        ASSERT_EQ(DataFolder().string().size(), c.dataFolderLength);
+        Restart();
+        EXPECT_EQ(g_databasePath.empty(), !c.persists);
+        ASSERT_TRUE(g_database);
+        EXPECT_EQ(g_database->db != nullptr, c.persists);
+        EXPECT_EQ(fs::is_regular_file(DatabaseFile()), c.persists);
+        EXPECT_EQ(fs::exists(DataFolder()), c.persists);
+    }
 }
 
 TEST_F(DataStore, StartWhileAnotherConnectionIsOpenKeepsEverything) {

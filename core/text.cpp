@@ -33,7 +33,7 @@ void Utf8ToWide(std::u16string& out, const char* text) {
 }
 
 std::u16string& FormatW(std::u16string& out, const char16_t* format, ...) {
-    out.clear();
+    // out is set only at the end: an argument may be out's own text.
     va_list args;
     va_start(args, format);
     va_list countArgs;
@@ -45,8 +45,9 @@ std::u16string& FormatW(std::u16string& out, const char16_t* format, ...) {
     if (size < 8192)
         size = 8192;
     std::vector<char16_t> buffer(size, u'\0');
-    if (count >= 0 && win32::vswprintf_s(buffer.data(), buffer.size(), format, args) >= 0)
-        out = buffer.data();
+    if (count >= 0 && win32::vswprintf_s(buffer.data(), buffer.size(), format, args) < 0)
+        buffer[0] = u'\0';
     va_end(args);
+    out = buffer.data();
     return out;
 }

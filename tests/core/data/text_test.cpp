@@ -68,6 +68,13 @@ TEST(Text, FormatWFormatsWideStringsNumbersAndPercent) {
     EXPECT_EQ(FormatW(out, u"%.1f MB", 2.26), u"2.3 MB");
 }
 
+TEST(Text, FormatWMayTakeItsOutputAsAnArgument) {
+    // The output is set only once the text is made, so it may feed its own format.
+    std::u16string out = u"Загрузки";
+    FormatW(out, u"[%s] %i", out.c_str(), 3);
+    EXPECT_EQ(out, u"[Загрузки] 3");
+}
+
 TEST(Text, FormatWProducesResultsBeyondTheMinimumBufferWhole) {
     const std::u16string longText(20000, u'x');
     std::u16string out;

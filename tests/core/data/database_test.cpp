@@ -127,7 +127,7 @@ TEST_F(DataStore, SelectStarRowHoldsEveryColumnAndNullReadsEmpty) {
     EXPECT_TRUE(row.empty()); // cleared before the step that found no row
 }
 
-TEST_F(DataStore, StatementWithoutResultColumnsGivesOneEmptyRow) {
+TEST_F(DataStore, StatementThatGivesNoRowClearsTheRowAndAnswersFalse) {
     InitDataStore();
     Statement pragma(g_database, "PRAGMA foreign_keys = TRUE");
     Row row{{"stale", "x"}};
@@ -175,6 +175,9 @@ TEST_F(DataStore, ConnectionsRunSerializedWithABusyTimeOut) {
     InitDataStore();
     auto own = OpenDataStoreConnection();
     ASSERT_NE(own->db, nullptr);
+    // Only a connection in serialized mode has a mutex of its own.
+    EXPECT_NE(sqlite3_db_mutex(g_database->db), nullptr);
+    EXPECT_NE(sqlite3_db_mutex(own->db), nullptr);
     // A lock held by another connection is waited for, not reported at once.
     Statement lock(g_database, "BEGIN EXCLUSIVE");
     ASSERT_TRUE(lock.Execute());

@@ -1,0 +1,288 @@
+// Type metadata: the control library's provider activated by name, types of
+// the program resolved through the application's provider (with system types
+// that only know their name completed from the framework), and ms-appx
+// locations.
+#include "markup_test_support.h"
+
+#include "xaml/info_bar.h"
+#include "xaml/markup_loader.h"
+#include "xaml/markup_uri.h"
+#include "xaml/metadata.h"
+#include "xaml/metadata_table.h"
+#include "xaml/panels.h"
+#include "xaml/progress_bar.h"
+
+#include <cmath>
+
+namespace markup_test {
+namespace {
+
+using Object = rt::com_ptr<rt::IInspectable>;
+
+rt::com_ptr<xaml::IXamlMetadataProvider> LibraryProvider() {
+    xaml::RegisterControlsMetadataProvider();
+    return rt::ActivateInstance(rt::hstring(xaml::kControlsMetadataProviderClass))
+        .as<xaml::IXamlMetadataProvider>();
+}
+
+TEST(MarkupMetadataTest, LibraryProviderAnswersItsControls) {
+    auto provider = LibraryProvider();
+    EXPECT_TRUE(provider->GetXmlnsDefinitions().empty());
+    auto infoBar = provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.InfoBar"));
+    ASSERT_TRUE(infoBar);
+    EXPECT_EQ(infoBar->FullName(), u"Microsoft.UI.Xaml.Controls.InfoBar");
+    EXPECT_TRUE(infoBar->IsConstructible());
+    EXPECT_FALSE(infoBar->IsCollection());
+    EXPECT_EQ(infoBar->BaseType()->FullName(), u"Microsoft.UI.Xaml.Controls.Control");
+    EXPECT_EQ(infoBar->ContentProperty()->Name(), u"Content");
+    EXPECT_FALSE(infoBar->GetMember(u"Width")) << "a base type's member is the base's";
+    EXPECT_FALSE(infoBar->GetMember(u"Nothing"));
+
+    auto title = infoBar->GetMember(u"Title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Type()->FullName(), u"String");
+    EXPECT_TRUE(title->IsDependencyProperty());
+    EXPECT_FALSE(title->IsReadOnly());
+    Object instance = infoBar->ActivateInstance();
+    title->SetValue(instance, rt::box_value(rt::hstring(u"Hi")));
+    EXPECT_EQ(instance.as<xaml::InfoBar>()->Title(), u"Hi");
+    EXPECT_EQ(rt::unbox_value<rt::hstring>(title->GetValue(instance)), u"Hi");
+
+    auto severity = infoBar->GetMember(u"Severity")->Type();
+    ASSERT_TRUE(severity);
+    EXPECT_EQ(rt::unbox_value<xaml::InfoBarSeverity>(severity->CreateFromString(u"Error")),
+              xaml::InfoBarSeverity::Error);
+    EXPECT_THROW(severity->CreateFromString(u"Dire"), rt::hresult_error);
+}
+
+TEST(MarkupMetadataTest, LibraryProviderCollectionsDictionariesAndWhatItDoesNotKnow) {
+    auto provider = LibraryProvider();
+    auto menuBar = provider->GetXamlType(xaml::TypeName{
+        rt::hstring(u"Microsoft.UI.Xaml.Controls.MenuBar"), xaml::TypeKind::Metadata});
+    ASSERT_TRUE(menuBar);
+    auto items = menuBar->GetMember(u"Items");
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->IsReadOnly());
+    EXPECT_TRUE(items->Type()->IsCollection());
+    EXPECT_THROW(items->SetValue(menuBar->ActivateInstance(), nullptr), rt::hresult_error);
+
+    auto resources =
+        provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.XamlControlsResources"));
+    ASSERT_TRUE(resources);
+    EXPECT_TRUE(resources->IsDictionary());
+    EXPECT_TRUE(provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.NavigationView")));
+    EXPECT_FALSE(provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.Grid")))
+        << "framework types are not the library's";
+    EXPECT_FALSE(provider->GetXamlType(rt::hstring(u"Harrowmere.Resizer")));
+}
+
+// --- An application with its own metadata provider ---------------------------------
+
+enum class SplitOrientation : std::int32_t { Horizontal = 0, Vertical = 1 };
+
+// A type that only knows its name, as a provider answers system types.
+class NameOnlyType final : public rt::implements<NameOnlyType, xaml::IXamlType> {
+  public:
+    explicit NameOnlyType(rt::hstring name) : m_name(std::move(name)) {}
+    rt::hstring FullName() override { return m_name; }
+    xaml::TypeName UnderlyingType() override { return {m_name, xaml::TypeKind::Primitive}; }
+    rt::com_ptr<xaml::IXamlType> BaseType() override { Fail(); }
+    rt::com_ptr<xaml::IXamlMember> ContentProperty() override { Fail(); }
+    bool IsArray() override { Fail(); }
+    bool IsCollection() override { Fail(); }
+    bool IsConstructible() override { Fail(); }
+    bool IsDictionary() override { Fail(); }
+    bool IsMarkupExtension() override { Fail(); }
+    bool IsBindable() override { Fail(); }
+    rt::com_ptr<xaml::IXamlType> ItemType() override { Fail(); }
+    rt::com_ptr<xaml::IXamlType> KeyType() override { Fail(); }
+    rt::com_ptr<xaml::IXamlType> BoxedType() override { Fail(); }
+    Object ActivateInstance() override { Fail(); }
+    Object CreateFromString(const rt::hstring&) override { Fail(); }
+    rt::com_ptr<xaml::IXamlMember> GetMember(const rt::hstring&) override { Fail(); }
+    void AddToVector(const Object&, const Object&) override { Fail(); }
+    void AddToMap(const Object&, const Object&, const Object&) override { Fail(); }
+    void RunInitializer() override { Fail(); }
+
+  private:
+    [[noreturn]] static void Fail() { rt::throw_hresult(rt::E_NOTIMPL); }
+    rt::hstring m_name;
+};
+
+// "Harrowmere.Gauge": a progress bar whose base the provider names only
+// ("Microsoft.UI.Xaml.Controls.Primitives.RangeBase"), with a Double member
+// whose type is also named only, and an enumeration member.
+const xaml::metadata::TypeTable& ProgramTypes() {
+    static const xaml::metadata::TypeTable* table = [] {
+        auto* t = new xaml::metadata::TypeTable();
+        xaml::metadata::TypeInfo orientation;
+        orientation.fullName = u"Harrowmere.SplitOrientation";
+        orientation.kind = xaml::TypeKind::Custom;
+        orientation.enumValues = {{u"Horizontal", 0}, {u"Vertical", 1}};
+        orientation.boxEnum = [](std::int32_t v) {
+            return rt::box_value(static_cast<SplitOrientation>(v));
+        };
+        t->Add(std::move(orientation));
+        return t;
+    }();
+    return *table;
+}
+
+class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> {
+  public:
+    explicit GaugeMember(rt::hstring name) : m_name(std::move(name)) {}
+    bool IsAttachable() override { return false; }
+    bool IsDependencyProperty() override { return false; }
+    bool IsReadOnly() override { return false; }
+    rt::hstring Name() override { return m_name; }
+    rt::com_ptr<xaml::IXamlType> TargetType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> Type() override {
+        if (m_name == u"Level")
+            return rt::make<NameOnlyType>(rt::hstring(u"Double"));
+        return ProgramTypes().Find(u"Harrowmere.SplitOrientation");
+    }
+    Object GetValue(const Object& instance) override {
+        return instance.as<xaml::ProgressBar>()->Tag();
+    }
+    void SetValue(const Object& instance, const Object& value) override {
+        auto bar = instance.as<xaml::ProgressBar>();
+        if (m_name == u"Level")
+            bar->Value(rt::unbox_value<double>(value)); // exactly a Double box
+        else
+            bar->Tag(rt::box_value(rt::unbox_value<SplitOrientation>(value)));
+    }
+
+  private:
+    rt::hstring m_name;
+};
+
+class GaugeType final : public rt::implements<GaugeType, xaml::IXamlType> {
+  public:
+    rt::com_ptr<xaml::IXamlType> BaseType() override {
+        return rt::make<NameOnlyType>(
+            rt::hstring(u"Microsoft.UI.Xaml.Controls.Primitives.RangeBase"));
+    }
+    rt::com_ptr<xaml::IXamlMember> ContentProperty() override { return nullptr; }
+    rt::hstring FullName() override { return u"Harrowmere.Gauge"; }
+    bool IsArray() override { return false; }
+    bool IsCollection() override { return false; }
+    bool IsConstructible() override { return true; }
+    bool IsDictionary() override { return false; }
+    bool IsMarkupExtension() override { return false; }
+    bool IsBindable() override { return false; }
+    rt::com_ptr<xaml::IXamlType> ItemType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> KeyType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> BoxedType() override { return nullptr; }
+    xaml::TypeName UnderlyingType() override { return {FullName(), xaml::TypeKind::Custom}; }
+    Object ActivateInstance() override {
+        return rt::make<xaml::ProgressBar>().as<rt::IInspectable>();
+    }
+    Object CreateFromString(const rt::hstring&) override { rt::throw_hresult(rt::E_NOTIMPL); }
+    rt::com_ptr<xaml::IXamlMember> GetMember(const rt::hstring& name) override {
+        if (name == u"Level" || name == u"Orientation")
+            return rt::make<GaugeMember>(name);
+        return nullptr;
+    }
+    void AddToVector(const Object&, const Object&) override { rt::throw_hresult(rt::E_NOTIMPL); }
+    void AddToMap(const Object&, const Object&, const Object&) override {
+        rt::throw_hresult(rt::E_NOTIMPL);
+    }
+    void RunInitializer() override {}
+};
+
+class ProgramApplication final
+    : public rt::composes<ProgramApplication, xaml::Application, xaml::IXamlMetadataProvider> {
+  public:
+    rt::com_ptr<xaml::IXamlType> GetXamlType(const xaml::TypeName& type) override {
+        return GetXamlType(type.Name);
+    }
+    rt::com_ptr<xaml::IXamlType> GetXamlType(const rt::hstring& name) override {
+        asked.push_back(name.str());
+        if (name == u"Harrowmere.Gauge")
+            return rt::make<GaugeType>();
+        if (auto type = ProgramTypes().Find(name))
+            return type;
+        // Everything else, as the program's provider does, from the library's.
+        return LibraryProvider()->GetXamlType(name);
+    }
+    std::vector<xaml::XmlnsDefinition> GetXmlnsDefinitions() override { return {}; }
+    std::vector<std::u16string> asked;
+};
+
+TEST_F(MarkupTest, MarkupProgramTypesComeFromTheApplicationsProvider) {
+    auto application = rt::make_self<ProgramApplication>();
+    auto window = rt::make_self<RecordingWindow>();
+    xaml::LoadMarkupText(
+        window.as<rt::IInspectable>(),
+        "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+        "        xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"\n"
+        "        xmlns:local=\"using:Harrowmere\">\n"
+        "  <Grid>\n"
+        "    <local:Gauge x:Name=\"G\" Level=\"42.5\" Orientation=\" Vertical \" Width=\"80\"\n"
+        "                 Grid.Row=\"1\" Maximum=\"200\"/>\n"
+        "    <InfoBar x:Name=\"I\" Title=\"Library\"/>\n"
+        "  </Grid>\n"
+        "</Window>\n",
+        u"program.xaml");
+    auto grid = window->Content().as<xaml::Grid>();
+    auto gauge = grid->FindName(u"G").try_as<xaml::ProgressBar>();
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge->Value(), 42.5) << "a Double member whose type is known by name only";
+    EXPECT_EQ(rt::unbox_value<SplitOrientation>(gauge->Tag()), SplitOrientation::Vertical);
+    EXPECT_EQ(gauge->Width(), 80.0) << "a framework member reached past a name-only base";
+    EXPECT_EQ(gauge->Maximum(), 200.0);
+    EXPECT_EQ(xaml::Grid::GetRow(gauge.as<xaml::FrameworkElement>()), 1);
+    EXPECT_TRUE(grid->FindName(u"I").try_as<xaml::InfoBar>());
+
+    const auto& asked = application->asked;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), u"Harrowmere.Gauge"), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), u"Microsoft.UI.Xaml.Controls.InfoBar"),
+              asked.end());
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), u"Microsoft.UI.Xaml.Controls.Grid"),
+              asked.end())
+        << "framework types are known without the provider";
+}
+
+TEST_F(MarkupTest, MarkupProgramEnumerationTextThatIsNoValueFails) {
+    auto application = rt::make_self<ProgramApplication>();
+    auto window = rt::make_self<RecordingWindow>();
+    try {
+        xaml::LoadMarkupText(window.as<rt::IInspectable>(),
+                             "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/"
+                             "presentation\"\n xmlns:local=\"using:Harrowmere\">\n"
+                             "<local:Gauge Orientation=\"Diagonal\"/></Window>",
+                             u"enum.xaml");
+        FAIL() << "the load succeeded";
+    } catch (const rt::hresult_error& error) {
+        EXPECT_EQ(error.code(), rt::E_INVALIDARG);
+        const std::string message = rt::to_utf8(error.message());
+        EXPECT_NE(message.find("enum.xaml:3: the text \"Diagonal\" does not convert to "
+                               "Harrowmere.SplitOrientation"),
+                  std::string::npos)
+            << message;
+    }
+}
+
+// --- ms-appx locations ------------------------------------------------------------
+
+TEST(MarkupUriTest, AppxLocationsResolveInsideTheApplicationFolder) {
+    xaml::SetAppxFolder("/opt/app/markup");
+    EXPECT_EQ(xaml::ResolveAppxUri(u"ms-appx:///MainWindow.xaml"),
+              std::filesystem::path("/opt/app/markup/MainWindow.xaml"));
+    EXPECT_EQ(xaml::ResolveAppxUri(u"MS-APPX:///Pages/a/../App.xaml"),
+              std::filesystem::path("/opt/app/markup/Pages/App.xaml"));
+    for (const char16_t* outside : {u"ms-appx:///../secret.xaml", u"ms-appx:///a/../../x.xaml",
+                                    u"http://host/App.xaml", u"ms-appx:///", u"App.xaml"})
+        EXPECT_THROW(xaml::ResolveAppxUri(outside), rt::hresult_error) << rt::to_utf8(outside);
+    xaml::SetAppxFolder({});
+}
+
+TEST(MarkupUriTest, WithoutAnInstalledFolderTheSourceTreeServes) {
+    xaml::SetAppxFolder({});
+    // The test runs from the build folder, which has no markup folder beside it.
+    EXPECT_EQ(xaml::AppxFolder().filename(), "markup");
+    EXPECT_TRUE(std::filesystem::exists(xaml::AppxFolder().parent_path() / "platform" / "xaml"));
+}
+
+} // namespace
+} // namespace markup_test

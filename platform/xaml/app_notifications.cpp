@@ -78,21 +78,20 @@ bool AppNotificationManager::IsSupported() {
 }
 
 void AppNotificationManager::Register() {
-    {
-        std::lock_guard lock(g_backendMutex);
-        m_registered = true;
-    }
-    if (auto backend = Backend())
-        backend->Register();
+    SetRegistered(true);
 }
 
 void AppNotificationManager::Unregister() {
+    SetRegistered(false);
+}
+
+void AppNotificationManager::SetRegistered(bool registered) {
     {
         std::lock_guard lock(g_backendMutex);
-        m_registered = false;
+        m_registered = registered;
     }
     if (auto backend = Backend())
-        backend->Unregister();
+        registered ? backend->Register() : backend->Unregister();
 }
 
 bool AppNotificationManager::IsRegistered() const {

@@ -4,6 +4,8 @@
 // are not supported and nothing is shown. Any thread may use them.
 #pragma once
 
+#include "xaml/interface_macros.h"
+
 #include "rt/rt.h"
 
 #include <memory>
@@ -11,14 +13,8 @@
 
 namespace xaml {
 
-struct IAppNotification : rt::IInspectable {
-    static constexpr rt::guid iid{"AD5115A4-FF86-4AE3-BEE4-2F3537DB44D4"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.Windows.AppNotifications.IAppNotification";
-
-  protected:
-    ~IAppNotification() = default;
-};
+XAML_INTERFACE(IAppNotification, "AD5115A4-FF86-4AE3-BEE4-2F3537DB44D4",
+               "Microsoft.Windows.AppNotifications.IAppNotification")
 
 class AppNotification final : public rt::implements<AppNotification, IAppNotification> {
   public:
@@ -35,14 +31,8 @@ class AppNotification final : public rt::implements<AppNotification, IAppNotific
     rt::hstring m_payload;
 };
 
-struct IAppNotificationBuilder : rt::IInspectable {
-    static constexpr rt::guid iid{"F85EB2A0-B951-4DBD-973C-7B8297433E8B"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.Windows.AppNotifications.Builder.IAppNotificationBuilder";
-
-  protected:
-    ~IAppNotificationBuilder() = default;
-};
+XAML_INTERFACE(IAppNotificationBuilder, "F85EB2A0-B951-4DBD-973C-7B8297433E8B",
+               "Microsoft.Windows.AppNotifications.Builder.IAppNotificationBuilder")
 
 class AppNotificationBuilder final
     : public rt::implements<AppNotificationBuilder, IAppNotificationBuilder> {
@@ -71,14 +61,8 @@ class AppNotificationBackend {
 std::shared_ptr<AppNotificationBackend>
 SetAppNotificationBackend(std::shared_ptr<AppNotificationBackend> backend);
 
-struct IAppNotificationManager : rt::IInspectable {
-    static constexpr rt::guid iid{"4B7A7E53-3E2A-493D-9985-B913FF0D9E9D"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.Windows.AppNotifications.IAppNotificationManager";
-
-  protected:
-    ~IAppNotificationManager() = default;
-};
+XAML_INTERFACE(IAppNotificationManager, "4B7A7E53-3E2A-493D-9985-B913FF0D9E9D",
+               "Microsoft.Windows.AppNotifications.IAppNotificationManager")
 
 class AppNotificationManager final
     : public rt::implements<AppNotificationManager, IAppNotificationManager> {
@@ -97,6 +81,8 @@ class AppNotificationManager final
     void Show(const rt::com_ptr<AppNotification>& notification);
 
   private:
+    void SetRegistered(bool registered);
+
     bool m_registered = false;
 };
 

@@ -4,6 +4,8 @@
 // (which fills the SetComponentLoader hook).
 #pragma once
 
+#include "xaml/interface_macros.h"
+
 #include "rt/rt.h"
 
 #include "rt/boxing.h"
@@ -17,13 +19,7 @@ class ResourceDictionary;
 enum class ApplicationTheme : std::int32_t { Light = 0, Dark = 1 };
 enum class ComponentResourceLocation : std::int32_t { Application = 0, Nested = 1 };
 
-struct IUriRuntimeClass : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Windows.Foundation.IUriRuntimeClass");
-    static constexpr std::u16string_view interface_name = u"Windows.Foundation.IUriRuntimeClass";
-
-  protected:
-    ~IUriRuntimeClass() = default;
-};
+XAML_NAMED_INTERFACE(IUriRuntimeClass, "Windows.Foundation.IUriRuntimeClass")
 
 // A resource location such as "ms-appx:///MainWindow.xaml".
 class Uri final : public rt::implements<Uri, IUriRuntimeClass> {
@@ -42,15 +38,7 @@ class Uri final : public rt::implements<Uri, IUriRuntimeClass> {
     rt::hstring m_text;
 };
 
-struct ILaunchActivatedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.ILaunchActivatedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.ILaunchActivatedEventArgs";
-
-  protected:
-    ~ILaunchActivatedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(ILaunchActivatedEventArgs, "Microsoft.UI.Xaml.ILaunchActivatedEventArgs")
 
 class LaunchActivatedEventArgs final
     : public rt::implements<LaunchActivatedEventArgs, ILaunchActivatedEventArgs> {
@@ -64,13 +52,8 @@ class LaunchActivatedEventArgs final
     rt::hstring m_arguments;
 };
 
-struct IApplication : rt::IInspectable {
-    static constexpr rt::guid iid{"70CA8D79-0C33-4C0F-A8FD-C6073829EE56"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IApplication";
-
-  protected:
-    ~IApplication() = default;
-};
+XAML_INTERFACE(IApplication, "70CA8D79-0C33-4C0F-A8FD-C6073829EE56",
+               "Microsoft.UI.Xaml.IApplication")
 
 struct IApplicationOverrides : rt::IInspectable {
     static constexpr rt::guid iid{"2C347023-5429-4AC8-BDAA-52459DD3B5DA"};

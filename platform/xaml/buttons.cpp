@@ -59,8 +59,7 @@ rt::com_ptr<rt::IInspectable> RadioButtons::SelectedItem() {
 
 void RadioButtons::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    for (const auto& item : m_items->Items())
-        VisitPropertyChild(item, visit);
+    m_items->VisitChildren(visit);
 }
 
 } // namespace xaml

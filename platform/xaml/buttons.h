@@ -4,19 +4,14 @@
 
 #include "xaml/control.h"
 #include "xaml/element_collection.h"
+#include "xaml/interface_macros.h"
 
 #include <optional>
 
 namespace xaml {
 
-struct IButtonBase : rt::IInspectable {
-    static constexpr rt::guid iid{"98AF2D6A-685F-40AC-8502-5AE3D28DFBEE"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.IButtonBase";
-
-  protected:
-    ~IButtonBase() = default;
-};
+XAML_INTERFACE(IButtonBase, "98AF2D6A-685F-40AC-8502-5AE3D28DFBEE",
+               "Microsoft.UI.Xaml.Controls.Primitives.IButtonBase")
 
 class ButtonBase : public rt::composes<ButtonBase, ContentControl, IButtonBase> {
   public:
@@ -35,27 +30,16 @@ class ButtonBase : public rt::composes<ButtonBase, ContentControl, IButtonBase> 
     rt::event<RoutedEventHandler> m_click;
 };
 
-struct IButton : rt::IInspectable {
-    static constexpr rt::guid iid{"DD91FE53-43D1-4D70-A6BF-30F9082D6CD5"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IButton";
-
-  protected:
-    ~IButton() = default;
-};
+XAML_INTERFACE(IButton, "DD91FE53-43D1-4D70-A6BF-30F9082D6CD5",
+               "Microsoft.UI.Xaml.Controls.IButton")
 
 class Button final : public rt::composes<Button, ButtonBase, IButton> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.Button";
 };
 
-struct IToggleButton : rt::IInspectable {
-    static constexpr rt::guid iid{"38F6CAA3-F53D-49FC-81AA-F77252054A09"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.IToggleButton";
-
-  protected:
-    ~IToggleButton() = default;
-};
+XAML_INTERFACE(IToggleButton, "38F6CAA3-F53D-49FC-81AA-F77252054A09",
+               "Microsoft.UI.Xaml.Controls.Primitives.IToggleButton")
 
 class ToggleButton : public rt::composes<ToggleButton, ButtonBase, IToggleButton> {
   public:
@@ -71,13 +55,8 @@ class ToggleButton : public rt::composes<ToggleButton, ButtonBase, IToggleButton
     void OnClick() override;
 };
 
-struct ICheckBox : rt::IInspectable {
-    static constexpr rt::guid iid{"C5830000-4C9D-5FDD-9346-674C71CD80C5"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.ICheckBox";
-
-  protected:
-    ~ICheckBox() = default;
-};
+XAML_INTERFACE(ICheckBox, "C5830000-4C9D-5FDD-9346-674C71CD80C5",
+               "Microsoft.UI.Xaml.Controls.ICheckBox")
 
 class CheckBox final : public rt::composes<CheckBox, ToggleButton, ICheckBox> {
   public:
@@ -85,14 +64,8 @@ class CheckBox final : public rt::composes<CheckBox, ToggleButton, ICheckBox> {
         u"Microsoft.UI.Xaml.Controls.CheckBox";
 };
 
-struct IRadioButtons : rt::IInspectable {
-    static constexpr rt::guid iid{"966DAF80-EE85-5D90-B6B3-80BEC9134673"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IRadioButtons";
-
-  protected:
-    ~IRadioButtons() = default;
-};
+XAML_INTERFACE(IRadioButtons, "966DAF80-EE85-5D90-B6B3-80BEC9134673",
+               "Microsoft.UI.Xaml.Controls.IRadioButtons")
 
 // A group of choices of which one (SelectedIndex, -1 for none) is chosen.
 class RadioButtons final : public rt::composes<RadioButtons, Control, IRadioButtons> {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "xaml/control.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
@@ -15,15 +16,8 @@ inline constexpr rt::HRESULT E_DIALOG_ALREADY_OPEN = rt::hr(0x80000019);
 
 class ContentDialog;
 
-struct IContentDialogButtonClickEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.IContentDialogButtonClickEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IContentDialogButtonClickEventArgs";
-
-  protected:
-    ~IContentDialogButtonClickEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IContentDialogButtonClickEventArgs,
+                     "Microsoft.UI.Xaml.Controls.IContentDialogButtonClickEventArgs")
 
 class ContentDialogButtonClickEventArgs final
     : public rt::implements<ContentDialogButtonClickEventArgs, IContentDialogButtonClickEventArgs> {
@@ -75,14 +69,8 @@ class ContentDialogShowOperation final
     ContentDialogShowCompletedHandler m_completed;
 };
 
-struct IContentDialog : rt::IInspectable {
-    static constexpr rt::guid iid{"F7BFCFED-1036-4AB6-B68E-CB07283EB217"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IContentDialog";
-
-  protected:
-    ~IContentDialog() = default;
-};
+XAML_INTERFACE(IContentDialog, "F7BFCFED-1036-4AB6-B68E-CB07283EB217",
+               "Microsoft.UI.Xaml.Controls.IContentDialog")
 
 class ContentDialog final : public rt::composes<ContentDialog, ContentControl, IContentDialog> {
   public:

@@ -7,6 +7,7 @@
 
 #include "xaml/data_template.h"
 #include "xaml/framework_element.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
@@ -30,13 +31,8 @@ struct IControlOverrides : rt::IInspectable {
     ~IControlOverrides() = default;
 };
 
-struct IControl : rt::IInspectable {
-    static constexpr rt::guid iid{"74AC3BD2-11F7-49B2-A73A-08D20B43A53D"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IControl";
-
-  protected:
-    ~IControl() = default;
-};
+XAML_INTERFACE(IControl, "74AC3BD2-11F7-49B2-A73A-08D20B43A53D",
+               "Microsoft.UI.Xaml.Controls.IControl")
 
 class Control : public rt::composes<Control, FrameworkElement, IControl, IControlOverrides> {
   public:
@@ -88,14 +84,8 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     bool m_templateApplied = false;
 };
 
-struct IContentControl : rt::IInspectable {
-    static constexpr rt::guid iid{"E6D50443-621E-5360-856A-75B01E1FCD22"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IContentControl";
-
-  protected:
-    ~IContentControl() = default;
-};
+XAML_INTERFACE(IContentControl, "E6D50443-621E-5360-856A-75B01E1FCD22",
+               "Microsoft.UI.Xaml.Controls.IContentControl")
 
 // A control with one content: an element (a logical child) or any object.
 class ContentControl : public rt::composes<ContentControl, Control, IContentControl> {

@@ -20,17 +20,12 @@ const DependencyPropertyRef& DataTemplate::ExtensionInstanceProperty() {
 
 void DataTemplate::SetExtensionInstance(const rt::com_ptr<FrameworkElement>& element,
                                         const rt::com_ptr<IDataTemplateExtension>& value) {
-    if (!element)
-        rt::throw_hresult(rt::E_INVALIDARG);
-    element->SetValue(ExtensionInstanceProperty(), value ? rt::box_value(value) : nullptr);
+    SetAttachedObject(element.get(), ExtensionInstanceProperty(), value);
 }
 
 rt::com_ptr<IDataTemplateExtension>
 DataTemplate::GetExtensionInstance(const rt::com_ptr<FrameworkElement>& element) {
-    if (!element)
-        rt::throw_hresult(rt::E_INVALIDARG);
-    return rt::unbox_value_or<rt::com_ptr<IDataTemplateExtension>>(
-        element->GetValue(ExtensionInstanceProperty()), nullptr);
+    return GetAttachedObject<IDataTemplateExtension>(element.get(), ExtensionInstanceProperty());
 }
 
 const DependencyPropertyRef& XamlBindingHelper::DataTemplateComponentProperty() {
@@ -43,17 +38,15 @@ const DependencyPropertyRef& XamlBindingHelper::DataTemplateComponentProperty() 
 
 void XamlBindingHelper::SetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element,
                                                  const rt::com_ptr<IDataTemplateComponent>& value) {
-    if (!element)
-        rt::throw_hresult(rt::E_INVALIDARG);
-    element->SetValue(DataTemplateComponentProperty(), value ? rt::box_value(value) : nullptr);
+    SetAttachedObject(element.get(), DataTemplateComponentProperty(), value);
 }
 
 rt::com_ptr<IDataTemplateComponent>
 XamlBindingHelper::GetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element) {
     if (!element)
         return nullptr;
-    return rt::unbox_value_or<rt::com_ptr<IDataTemplateComponent>>(
-        element->GetValue(DataTemplateComponentProperty()), nullptr);
+    return GetAttachedObject<IDataTemplateComponent>(element.get(),
+                                                     DataTemplateComponentProperty());
 }
 
 void XamlBindingHelper::SuspendRendering(const rt::com_ptr<UIElement>& element) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "xaml/framework_element.h"
+#include "xaml/interface_macros.h"
 
 #include <functional>
 
@@ -16,13 +17,7 @@ class ContainerContentChangingEventArgs;
 // Makes one new element tree of a template.
 using TemplateFactory = std::function<rt::com_ptr<UIElement>()>;
 
-struct IFrameworkTemplate : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IFrameworkTemplate");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IFrameworkTemplate";
-
-  protected:
-    ~IFrameworkTemplate() = default;
-};
+XAML_NAMED_INTERFACE(IFrameworkTemplate, "Microsoft.UI.Xaml.IFrameworkTemplate")
 
 class FrameworkTemplate
     : public rt::composes<FrameworkTemplate, DependencyObject, IFrameworkTemplate> {
@@ -70,13 +65,8 @@ struct IDataTemplateComponent : rt::IInspectable {
     ~IDataTemplateComponent() = default;
 };
 
-struct IDataTemplate : rt::IInspectable {
-    static constexpr rt::guid iid{"F6A46E6F-3FF3-4BFE-863B-A1770F74A3E7"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IDataTemplate";
-
-  protected:
-    ~IDataTemplate() = default;
-};
+XAML_INTERFACE(IDataTemplate, "F6A46E6F-3FF3-4BFE-863B-A1770F74A3E7",
+               "Microsoft.UI.Xaml.IDataTemplate")
 
 class DataTemplate final : public rt::composes<DataTemplate, FrameworkTemplate, IDataTemplate> {
   public:
@@ -94,15 +84,7 @@ class DataTemplate final : public rt::composes<DataTemplate, FrameworkTemplate, 
     GetExtensionInstance(const rt::com_ptr<FrameworkElement>& element);
 };
 
-struct IControlTemplate : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.IControlTemplate");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IControlTemplate";
-
-  protected:
-    ~IControlTemplate() = default;
-};
+XAML_NAMED_INTERFACE(IControlTemplate, "Microsoft.UI.Xaml.Controls.IControlTemplate")
 
 class ControlTemplate final
     : public rt::composes<ControlTemplate, FrameworkTemplate, IControlTemplate> {

@@ -8,6 +8,7 @@
 
 #include "xaml/dependency_property.h"
 #include "xaml/dispatcher_queue.h"
+#include "xaml/interface_macros.h"
 
 #include <functional>
 #include <vector>
@@ -16,13 +17,7 @@ namespace xaml {
 
 class Window;
 
-struct IDependencyObject : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IDependencyObject");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IDependencyObject";
-
-  protected:
-    ~IDependencyObject() = default;
-};
+XAML_NAMED_INTERFACE(IDependencyObject, "Microsoft.UI.Xaml.IDependencyObject")
 
 using DependencyPropertyRef = rt::com_ptr<DependencyProperty>;
 

@@ -4,6 +4,8 @@
 // property it knows only by name).
 #pragma once
 
+#include "xaml/interface_macros.h"
+
 #include "rt/rt.h"
 
 #include <atomic>
@@ -24,15 +26,8 @@ struct TypeName {
     friend bool operator==(const TypeName&, const TypeName&) = default;
 };
 
-struct IDependencyPropertyChangedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.IDependencyPropertyChangedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.IDependencyPropertyChangedEventArgs";
-
-  protected:
-    ~IDependencyPropertyChangedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IDependencyPropertyChangedEventArgs,
+                     "Microsoft.UI.Xaml.IDependencyPropertyChangedEventArgs")
 
 class DependencyPropertyChangedEventArgs final
     : public rt::implements<DependencyPropertyChangedEventArgs,
@@ -62,13 +57,7 @@ using PropertyChangedCallback =
 using DependencyPropertyChangedCallback =
     rt::delegate<rt::com_ptr<DependencyObject>, rt::com_ptr<DependencyProperty>>;
 
-struct IPropertyMetadata : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IPropertyMetadata");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IPropertyMetadata";
-
-  protected:
-    ~IPropertyMetadata() = default;
-};
+XAML_NAMED_INTERFACE(IPropertyMetadata, "Microsoft.UI.Xaml.IPropertyMetadata")
 
 class PropertyMetadata final : public rt::implements<PropertyMetadata, IPropertyMetadata> {
   public:
@@ -86,13 +75,7 @@ class PropertyMetadata final : public rt::implements<PropertyMetadata, IProperty
     PropertyChangedCallback m_changed;
 };
 
-struct IDependencyProperty : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IDependencyProperty");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IDependencyProperty";
-
-  protected:
-    ~IDependencyProperty() = default;
-};
+XAML_NAMED_INTERFACE(IDependencyProperty, "Microsoft.UI.Xaml.IDependencyProperty")
 
 // How a property behaves beyond its metadata.
 enum class PropertyFlags : unsigned {

@@ -98,6 +98,12 @@ class ElementCollection final
 
     // The items as they are now (for walking without the interface).
     const std::vector<T>& Items() const { return m_items; }
+    // Calls `visit` for every item that is a DependencyObject.
+    void VisitChildren(const std::function<void(DependencyObject&)>& visit) const {
+        for (const auto& item : m_items)
+            if (DependencyObject* child = AsObject(item))
+                visit(*child);
+    }
 
   private:
     std::uint32_t Count() const { return static_cast<std::uint32_t>(m_items.size()); }

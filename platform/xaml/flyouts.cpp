@@ -23,17 +23,12 @@ const DependencyPropertyRef& FlyoutBase::AttachedFlyoutProperty() {
 
 void FlyoutBase::SetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element,
                                    const rt::com_ptr<FlyoutBase>& value) {
-    if (!element)
-        rt::throw_hresult(rt::E_INVALIDARG);
-    element->SetValue(AttachedFlyoutProperty(), value ? rt::box_value(value) : nullptr);
+    SetAttachedObject(element.get(), AttachedFlyoutProperty(), value);
 }
 
 rt::com_ptr<FlyoutBase>
 FlyoutBase::GetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element) {
-    if (!element)
-        rt::throw_hresult(rt::E_INVALIDARG);
-    return rt::unbox_value_or<rt::com_ptr<FlyoutBase>>(element->GetValue(AttachedFlyoutProperty()),
-                                                       nullptr);
+    return GetAttachedObject<FlyoutBase>(element.get(), AttachedFlyoutProperty());
 }
 
 void FlyoutBase::ShowAttachedFlyout(const rt::com_ptr<FrameworkElement>& element) {
@@ -73,9 +68,7 @@ MenuFlyout::~MenuFlyout() {
 }
 
 void MenuFlyout::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
-    for (const auto& item : m_items->Items())
-        if (item)
-            visit(*item);
+    m_items->VisitChildren(visit);
 }
 
 void MenuFlyoutItem::Invoke() {
@@ -95,9 +88,7 @@ MenuBar::~MenuBar() {
 
 void MenuBar::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    for (const auto& item : m_items->Items())
-        if (item)
-            visit(*item);
+    m_items->VisitChildren(visit);
 }
 
 MenuBarItem::MenuBarItem() : m_items(rt::make_self<MenuFlyoutItems>(this)) {}
@@ -107,9 +98,7 @@ MenuBarItem::~MenuBarItem() {
 
 void MenuBarItem::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    for (const auto& item : m_items->Items())
-        if (item)
-            visit(*item);
+    m_items->VisitChildren(visit);
 }
 
 } // namespace xaml

@@ -5,20 +5,15 @@
 
 #include "xaml/control.h"
 #include "xaml/element_collection.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
 class MenuFlyoutItemBase;
 class MenuBarItem;
 
-struct IFlyoutBase : rt::IInspectable {
-    static constexpr rt::guid iid{"374E0726-B2D4-4309-B605-458935F60052"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.IFlyoutBase";
-
-  protected:
-    ~IFlyoutBase() = default;
-};
+XAML_INTERFACE(IFlyoutBase, "374E0726-B2D4-4309-B605-458935F60052",
+               "Microsoft.UI.Xaml.Controls.Primitives.IFlyoutBase")
 
 class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase> {
   public:
@@ -59,13 +54,8 @@ class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase
 
 using MenuFlyoutItems = ElementCollection<rt::com_ptr<MenuFlyoutItemBase>>;
 
-struct IMenuFlyout : rt::IInspectable {
-    static constexpr rt::guid iid{"E26E4D09-4A7C-4174-B83B-FA45F54EAA76"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IMenuFlyout";
-
-  protected:
-    ~IMenuFlyout() = default;
-};
+XAML_INTERFACE(IMenuFlyout, "E26E4D09-4A7C-4174-B83B-FA45F54EAA76",
+               "Microsoft.UI.Xaml.Controls.IMenuFlyout")
 
 class MenuFlyout final : public rt::composes<MenuFlyout, FlyoutBase, IMenuFlyout> {
   public:
@@ -80,14 +70,8 @@ class MenuFlyout final : public rt::composes<MenuFlyout, FlyoutBase, IMenuFlyout
     rt::com_ptr<MenuFlyoutItems> m_items;
 };
 
-struct IMenuFlyoutItemBase : rt::IInspectable {
-    static constexpr rt::guid iid{"E8265FDB-3273-4735-94A2-568B84B4ECC9"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IMenuFlyoutItemBase";
-
-  protected:
-    ~IMenuFlyoutItemBase() = default;
-};
+XAML_INTERFACE(IMenuFlyoutItemBase, "E8265FDB-3273-4735-94A2-568B84B4ECC9",
+               "Microsoft.UI.Xaml.Controls.IMenuFlyoutItemBase")
 
 class MenuFlyoutItemBase : public rt::composes<MenuFlyoutItemBase, Control, IMenuFlyoutItemBase> {
   public:
@@ -95,14 +79,8 @@ class MenuFlyoutItemBase : public rt::composes<MenuFlyoutItemBase, Control, IMen
         u"Microsoft.UI.Xaml.Controls.MenuFlyoutItemBase";
 };
 
-struct IMenuFlyoutItem : rt::IInspectable {
-    static constexpr rt::guid iid{"E22AB2BC-05E4-4E47-94C2-46D0B81C5FD8"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IMenuFlyoutItem";
-
-  protected:
-    ~IMenuFlyoutItem() = default;
-};
+XAML_INTERFACE(IMenuFlyoutItem, "E22AB2BC-05E4-4E47-94C2-46D0B81C5FD8",
+               "Microsoft.UI.Xaml.Controls.IMenuFlyoutItem")
 
 class MenuFlyoutItem : public rt::composes<MenuFlyoutItem, MenuFlyoutItemBase, IMenuFlyoutItem> {
   public:
@@ -122,13 +100,8 @@ class MenuFlyoutItem : public rt::composes<MenuFlyoutItem, MenuFlyoutItemBase, I
 
 using MenuBarItems = ElementCollection<rt::com_ptr<MenuBarItem>>;
 
-struct IMenuBar : rt::IInspectable {
-    static constexpr rt::guid iid{"554CF478-97B7-4C3D-8739-76D773CEE6B9"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IMenuBar";
-
-  protected:
-    ~IMenuBar() = default;
-};
+XAML_INTERFACE(IMenuBar, "554CF478-97B7-4C3D-8739-76D773CEE6B9",
+               "Microsoft.UI.Xaml.Controls.IMenuBar")
 
 class MenuBar final : public rt::composes<MenuBar, Control, IMenuBar> {
   public:
@@ -142,14 +115,8 @@ class MenuBar final : public rt::composes<MenuBar, Control, IMenuBar> {
     rt::com_ptr<MenuBarItems> m_items;
 };
 
-struct IMenuBarItem : rt::IInspectable {
-    static constexpr rt::guid iid{"61BB12F1-7A60-4C00-9107-ABEAA6686FE0"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IMenuBarItem";
-
-  protected:
-    ~IMenuBarItem() = default;
-};
+XAML_INTERFACE(IMenuBarItem, "61BB12F1-7A60-4C00-9107-ABEAA6686FE0",
+               "Microsoft.UI.Xaml.Controls.IMenuBarItem")
 
 class MenuBarItem final : public rt::composes<MenuBarItem, Control, IMenuBarItem> {
   public:

@@ -3,6 +3,7 @@
 // requested theme, styles and resources, and the layout overrides.
 #pragma once
 
+#include "xaml/interface_macros.h"
 #include "xaml/ui_element.h"
 
 #include <cmath>
@@ -14,15 +15,7 @@ class ResourceDictionary;
 
 enum class ElementTheme : std::int32_t { Default = 0, Light = 1, Dark = 2 };
 
-struct IDataContextChangedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.IDataContextChangedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.IDataContextChangedEventArgs";
-
-  protected:
-    ~IDataContextChangedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IDataContextChangedEventArgs, "Microsoft.UI.Xaml.IDataContextChangedEventArgs")
 
 class DataContextChangedEventArgs final
     : public rt::implements<DataContextChangedEventArgs, IDataContextChangedEventArgs> {
@@ -44,13 +37,8 @@ class FrameworkElement;
 using DataContextChangedEventHandler =
     rt::TypedEventHandler<rt::com_ptr<FrameworkElement>, rt::com_ptr<DataContextChangedEventArgs>>;
 
-struct IFrameworkElement : rt::IInspectable {
-    static constexpr rt::guid iid{"A71DBA37-1511-499B-8E7D-C0E83578ACEF"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IFrameworkElement";
-
-  protected:
-    ~IFrameworkElement() = default;
-};
+XAML_INTERFACE(IFrameworkElement, "A71DBA37-1511-499B-8E7D-C0E83578ACEF",
+               "Microsoft.UI.Xaml.IFrameworkElement")
 
 struct IFrameworkElementOverrides : rt::IInspectable {
     static constexpr rt::guid iid{"8C05020B-4AFA-4F0C-B50B-16F5FD478AA4"};

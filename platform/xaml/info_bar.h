@@ -2,6 +2,7 @@
 #pragma once
 
 #include "xaml/buttons.h"
+#include "xaml/interface_macros.h"
 #include "xaml/style.h"
 
 namespace xaml {
@@ -13,13 +14,8 @@ enum class InfoBarSeverity : std::int32_t {
     Error = 3
 };
 
-struct IInfoBar : rt::IInspectable {
-    static constexpr rt::guid iid{"9F2C6006-7837-4283-B82D-9344CD920C92"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IInfoBar";
-
-  protected:
-    ~IInfoBar() = default;
-};
+XAML_INTERFACE(IInfoBar, "9F2C6006-7837-4283-B82D-9344CD920C92",
+               "Microsoft.UI.Xaml.Controls.IInfoBar")
 
 class InfoBar final : public rt::composes<InfoBar, Control, IInfoBar> {
   public:

@@ -3,6 +3,8 @@
 // directly.
 #pragma once
 
+#include "xaml/interface_macros.h"
+
 #include "rt/rt.h"
 
 #include "rt/boxing.h"
@@ -25,13 +27,8 @@ struct Size {
 
 enum class PointerDeviceType : std::int32_t { Touch = 0, Pen = 1, Mouse = 2, Touchpad = 3 };
 
-struct IRoutedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid{"C46BC81E-493E-4B81-8251-62ECE1DFACD4"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IRoutedEventArgs";
-
-  protected:
-    ~IRoutedEventArgs() = default;
-};
+XAML_INTERFACE(IRoutedEventArgs, "C46BC81E-493E-4B81-8251-62ECE1DFACD4",
+               "Microsoft.UI.Xaml.IRoutedEventArgs")
 
 class RoutedEventArgs : public rt::implements<RoutedEventArgs, IRoutedEventArgs> {
   public:
@@ -51,13 +48,7 @@ class RoutedEventArgs : public rt::implements<RoutedEventArgs, IRoutedEventArgs>
 using RoutedEventHandler =
     rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<RoutedEventArgs>>;
 
-struct IPointer : rt::IInspectable {
-    static constexpr rt::guid iid{"65C74E11-5E66-49EE-BEF2-F46010EB412A"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Input.IPointer";
-
-  protected:
-    ~IPointer() = default;
-};
+XAML_INTERFACE(IPointer, "65C74E11-5E66-49EE-BEF2-F46010EB412A", "Microsoft.UI.Xaml.Input.IPointer")
 
 // One pointer (a mouse, a finger, a pen) as the input system tracks it.
 class Pointer final : public rt::implements<Pointer, IPointer> {
@@ -77,13 +68,8 @@ class Pointer final : public rt::implements<Pointer, IPointer> {
     bool m_inContact = false;
 };
 
-struct IPointerPoint : rt::IInspectable {
-    static constexpr rt::guid iid{"A88410DA-501C-46EE-A77F-A74ACF58BA1E"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IPointerPoint";
-
-  protected:
-    ~IPointerPoint() = default;
-};
+XAML_INTERFACE(IPointerPoint, "A88410DA-501C-46EE-A77F-A74ACF58BA1E",
+               "Microsoft.UI.Input.IPointerPoint")
 
 class PointerPoint final : public rt::implements<PointerPoint, IPointerPoint> {
   public:
@@ -100,14 +86,8 @@ class PointerPoint final : public rt::implements<PointerPoint, IPointerPoint> {
     bool m_inContact;
 };
 
-struct IPointerRoutedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid{"6A11E0E6-9A7E-4132-922E-1D313524C35B"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Input.IPointerRoutedEventArgs";
-
-  protected:
-    ~IPointerRoutedEventArgs() = default;
-};
+XAML_INTERFACE(IPointerRoutedEventArgs, "6A11E0E6-9A7E-4132-922E-1D313524C35B",
+               "Microsoft.UI.Xaml.Input.IPointerRoutedEventArgs")
 
 // A pointer event: the pointer and where it is, in window coordinates.
 class PointerRoutedEventArgs final
@@ -130,15 +110,7 @@ class PointerRoutedEventArgs final
     bool m_handled = false;
 };
 
-struct ITappedRoutedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs";
-
-  protected:
-    ~ITappedRoutedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(ITappedRoutedEventArgs, "Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs")
 
 class TappedRoutedEventArgs final
     : public rt::composes<TappedRoutedEventArgs, RoutedEventArgs, ITappedRoutedEventArgs> {
@@ -176,26 +148,15 @@ enum class InputSystemCursorShape : std::int32_t {
     Wait = 13,
 };
 
-struct IInputCursor : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Input.IInputCursor");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IInputCursor";
-
-  protected:
-    ~IInputCursor() = default;
-};
+XAML_NAMED_INTERFACE(IInputCursor, "Microsoft.UI.Input.IInputCursor")
 
 class InputCursor : public rt::implements<InputCursor, IInputCursor> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Input.InputCursor";
 };
 
-struct IInputSystemCursor : rt::IInspectable {
-    static constexpr rt::guid iid{"B6A76F96-C564-4974-9907-974F991EB952"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Input.IInputSystemCursor";
-
-  protected:
-    ~IInputSystemCursor() = default;
-};
+XAML_INTERFACE(IInputSystemCursor, "B6A76F96-C564-4974-9907-974F991EB952",
+               "Microsoft.UI.Input.IInputSystemCursor")
 
 // One of the system's cursor shapes.
 class InputSystemCursor final

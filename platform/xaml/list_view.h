@@ -7,19 +7,12 @@
 // Loaded after its phase 0. Clicks on items raise ItemClick when enabled.
 #pragma once
 
+#include "xaml/interface_macros.h"
 #include "xaml/selectors.h"
 
 namespace xaml {
 
-struct IItemClickEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.IItemClickEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IItemClickEventArgs";
-
-  protected:
-    ~IItemClickEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IItemClickEventArgs, "Microsoft.UI.Xaml.Controls.IItemClickEventArgs")
 
 class ItemClickEventArgs final
     : public rt::composes<ItemClickEventArgs, RoutedEventArgs, IItemClickEventArgs> {
@@ -37,15 +30,8 @@ class ItemClickEventArgs final
 using ItemClickEventHandler =
     rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<ItemClickEventArgs>>;
 
-struct IContainerContentChangingEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.IContainerContentChangingEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IContainerContentChangingEventArgs";
-
-  protected:
-    ~IContainerContentChangingEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IContainerContentChangingEventArgs,
+                     "Microsoft.UI.Xaml.Controls.IContainerContentChangingEventArgs")
 
 class ContainerContentChangingEventArgs final
     : public rt::implements<ContainerContentChangingEventArgs, IContainerContentChangingEventArgs> {
@@ -74,14 +60,8 @@ class ContainerContentChangingEventArgs final
     bool m_handled = false;
 };
 
-struct IListViewBase : rt::IInspectable {
-    static constexpr rt::guid iid{"F3ABC751-8C8A-461B-A743-635AEB219A0C"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IListViewBase";
-
-  protected:
-    ~IListViewBase() = default;
-};
+XAML_INTERFACE(IListViewBase, "F3ABC751-8C8A-461B-A743-635AEB219A0C",
+               "Microsoft.UI.Xaml.Controls.IListViewBase")
 
 class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> {
   public:
@@ -140,13 +120,8 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     rt::event<ItemClickEventHandler> m_itemClick;
 };
 
-struct IListView : rt::IInspectable {
-    static constexpr rt::guid iid{"6403BCE5-EC9A-4396-B0AA-69ADED5AE19F"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IListView";
-
-  protected:
-    ~IListView() = default;
-};
+XAML_INTERFACE(IListView, "6403BCE5-EC9A-4396-B0AA-69ADED5AE19F",
+               "Microsoft.UI.Xaml.Controls.IListView")
 
 class ListView final : public rt::composes<ListView, ListViewBase, IListView> {
   public:

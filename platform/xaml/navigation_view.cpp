@@ -77,8 +77,7 @@ NavigationViewItem::~NavigationViewItem() {
 
 void NavigationViewItem::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     NavigationViewItemBase::ForEachLogicalChild(visit);
-    for (const auto& item : m_menuItems->Items())
-        VisitPropertyChild(item, visit);
+    m_menuItems->VisitChildren(visit);
 }
 
 NavigationView::NavigationView()
@@ -143,10 +142,8 @@ void NavigationView::OnPropertyValueChanged(const DependencyProperty& property,
 
 void NavigationView::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     ContentControl::ForEachLogicalChild(visit);
-    for (const auto& item : m_menuItems->Items())
-        VisitPropertyChild(item, visit);
-    for (const auto& item : m_footerMenuItems->Items())
-        VisitPropertyChild(item, visit);
+    m_menuItems->VisitChildren(visit);
+    m_footerMenuItems->VisitChildren(visit);
     visit(*m_settingsItem);
     for (const auto& element : {PaneFooter(), PaneHeader(), PaneCustomContent(), ContentOverlay()})
         if (element)

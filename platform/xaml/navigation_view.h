@@ -5,6 +5,7 @@
 
 #include "xaml/control.h"
 #include "xaml/element_collection.h"
+#include "xaml/interface_macros.h"
 #include "xaml/style.h"
 
 namespace xaml {
@@ -26,14 +27,8 @@ enum class NavigationViewShoulderNavigationEnabled : std::int32_t {
     Never = 2,
 };
 
-struct INavigationViewItemBase : rt::IInspectable {
-    static constexpr rt::guid iid{"FCB373A5-CD58-4694-A5D3-2290CE0DCBFB"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.INavigationViewItemBase";
-
-  protected:
-    ~INavigationViewItemBase() = default;
-};
+XAML_INTERFACE(INavigationViewItemBase, "FCB373A5-CD58-4694-A5D3-2290CE0DCBFB",
+               "Microsoft.UI.Xaml.Controls.INavigationViewItemBase")
 
 class NavigationViewItemBase
     : public rt::composes<NavigationViewItemBase, ContentControl, INavigationViewItemBase> {
@@ -47,14 +42,8 @@ class NavigationViewItemBase
     void OnTapDelivered() override;
 };
 
-struct INavigationViewItem : rt::IInspectable {
-    static constexpr rt::guid iid{"72B3C147-EC4E-423B-8899-70C7DFB03E20"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.INavigationViewItem";
-
-  protected:
-    ~INavigationViewItem() = default;
-};
+XAML_INTERFACE(INavigationViewItem, "72B3C147-EC4E-423B-8899-70C7DFB03E20",
+               "Microsoft.UI.Xaml.Controls.INavigationViewItem")
 
 class NavigationViewItem final
     : public rt::composes<NavigationViewItem, NavigationViewItemBase, INavigationViewItem> {
@@ -81,15 +70,8 @@ class NavigationViewItem final
     rt::com_ptr<ObjectCollection> m_menuItems;
 };
 
-struct INavigationViewItemInvokedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.INavigationViewItemInvokedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.INavigationViewItemInvokedEventArgs";
-
-  protected:
-    ~INavigationViewItemInvokedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(INavigationViewItemInvokedEventArgs,
+                     "Microsoft.UI.Xaml.Controls.INavigationViewItemInvokedEventArgs")
 
 class NavigationViewItemInvokedEventArgs final
     : public rt::implements<NavigationViewItemInvokedEventArgs,
@@ -117,14 +99,8 @@ using NavigationViewItemInvokedEventHandler =
     rt::TypedEventHandler<rt::com_ptr<NavigationView>,
                           rt::com_ptr<NavigationViewItemInvokedEventArgs>>;
 
-struct INavigationView : rt::IInspectable {
-    static constexpr rt::guid iid{"09C7CB4A-D8BB-4888-9B8B-7B5BF4973611"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.INavigationView";
-
-  protected:
-    ~INavigationView() = default;
-};
+XAML_INTERFACE(INavigationView, "09C7CB4A-D8BB-4888-9B8B-7B5BF4973611",
+               "Microsoft.UI.Xaml.Controls.INavigationView")
 
 class NavigationView final : public rt::composes<NavigationView, ContentControl, INavigationView> {
   public:

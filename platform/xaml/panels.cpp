@@ -87,9 +87,7 @@ Panel::~Panel() {
 
 void Panel::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     FrameworkElement::ForEachLogicalChild(visit);
-    for (const auto& child : m_children->Items())
-        if (child)
-            visit(*child);
+    m_children->VisitChildren(visit);
 }
 
 Grid::Grid()

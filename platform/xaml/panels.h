@@ -4,6 +4,7 @@
 
 #include "xaml/element_collection.h"
 #include "xaml/framework_element.h"
+#include "xaml/interface_macros.h"
 #include "xaml/shapes.h"
 
 #include "rt/grid_length.h"
@@ -17,13 +18,7 @@ enum class Orientation : std::int32_t { Vertical = 0, Horizontal = 1 };
 
 using UIElementCollection = ElementCollection<rt::com_ptr<UIElement>>;
 
-struct IPanel : rt::IInspectable {
-    static constexpr rt::guid iid{"E99F307F-7930-4073-8CB4-4BCC47B8DC7F"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IPanel";
-
-  protected:
-    ~IPanel() = default;
-};
+XAML_INTERFACE(IPanel, "E99F307F-7930-4073-8CB4-4BCC47B8DC7F", "Microsoft.UI.Xaml.Controls.IPanel")
 
 class Panel : public rt::composes<Panel, FrameworkElement, IPanel> {
   public:
@@ -38,14 +33,8 @@ class Panel : public rt::composes<Panel, FrameworkElement, IPanel> {
     rt::com_ptr<UIElementCollection> m_children;
 };
 
-struct IColumnDefinition : rt::IInspectable {
-    static constexpr rt::guid iid{"8CBA282D-0B71-43E5-85A3-680EB4EC6EB4"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IColumnDefinition";
-
-  protected:
-    ~IColumnDefinition() = default;
-};
+XAML_INTERFACE(IColumnDefinition, "8CBA282D-0B71-43E5-85A3-680EB4EC6EB4",
+               "Microsoft.UI.Xaml.Controls.IColumnDefinition")
 
 class ColumnDefinition final
     : public rt::composes<ColumnDefinition, DependencyObject, IColumnDefinition> {
@@ -60,14 +49,8 @@ class ColumnDefinition final
     double m_actual = 0;
 };
 
-struct IRowDefinition : rt::IInspectable {
-    static constexpr rt::guid iid{"1C332386-FE53-427B-B794-DBEC86910585"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IRowDefinition";
-
-  protected:
-    ~IRowDefinition() = default;
-};
+XAML_INTERFACE(IRowDefinition, "1C332386-FE53-427B-B794-DBEC86910585",
+               "Microsoft.UI.Xaml.Controls.IRowDefinition")
 
 class RowDefinition final : public rt::composes<RowDefinition, DependencyObject, IRowDefinition> {
   public:
@@ -84,13 +67,7 @@ class RowDefinition final : public rt::composes<RowDefinition, DependencyObject,
 using ColumnDefinitionCollection = ElementCollection<rt::com_ptr<ColumnDefinition>>;
 using RowDefinitionCollection = ElementCollection<rt::com_ptr<RowDefinition>>;
 
-struct IGrid : rt::IInspectable {
-    static constexpr rt::guid iid{"EB42988E-6CB5-5DD6-9E59-4C04E5CAEC6D"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IGrid";
-
-  protected:
-    ~IGrid() = default;
-};
+XAML_INTERFACE(IGrid, "EB42988E-6CB5-5DD6-9E59-4C04E5CAEC6D", "Microsoft.UI.Xaml.Controls.IGrid")
 
 class Grid final : public rt::composes<Grid, Panel, IGrid> {
   public:
@@ -122,13 +99,8 @@ class Grid final : public rt::composes<Grid, Panel, IGrid> {
     rt::com_ptr<RowDefinitionCollection> m_rows;
 };
 
-struct IStackPanel : rt::IInspectable {
-    static constexpr rt::guid iid{"27A1B418-56F3-525E-B883-CEFED905EED3"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IStackPanel";
-
-  protected:
-    ~IStackPanel() = default;
-};
+XAML_INTERFACE(IStackPanel, "27A1B418-56F3-525E-B883-CEFED905EED3",
+               "Microsoft.UI.Xaml.Controls.IStackPanel")
 
 class StackPanel final : public rt::composes<StackPanel, Panel, IStackPanel> {
   public:

@@ -2,17 +2,12 @@
 #pragma once
 
 #include "xaml/control.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
-struct IRangeBase : rt::IInspectable {
-    static constexpr rt::guid iid{"B99EA825-0CFD-477E-A8F8-99868477B006"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.IRangeBase";
-
-  protected:
-    ~IRangeBase() = default;
-};
+XAML_INTERFACE(IRangeBase, "B99EA825-0CFD-477E-A8F8-99868477B006",
+               "Microsoft.UI.Xaml.Controls.Primitives.IRangeBase")
 
 class RangeBase : public rt::composes<RangeBase, Control, IRangeBase> {
   public:
@@ -23,14 +18,8 @@ class RangeBase : public rt::composes<RangeBase, Control, IRangeBase> {
     XAML_PROPERTY(double, Value)
 };
 
-struct IProgressBar : rt::IInspectable {
-    static constexpr rt::guid iid{"28785E18-AAF7-43EF-853C-900D0F180CA8"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IProgressBar";
-
-  protected:
-    ~IProgressBar() = default;
-};
+XAML_INTERFACE(IProgressBar, "28785E18-AAF7-43EF-853C-900D0F180CA8",
+               "Microsoft.UI.Xaml.Controls.IProgressBar")
 
 class ProgressBar final : public rt::composes<ProgressBar, RangeBase, IProgressBar> {
   public:

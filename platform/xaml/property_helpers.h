@@ -41,6 +41,23 @@ void SetValueAs(DependencyObject& object, const DependencyPropertyRef& property,
         object.SetValue(property, rt::box_value(value));
 }
 
+// Attached object values (an attached flyout, a template's component): set on
+// and read from any element; a null element fails with E_INVALIDARG.
+template <typename T>
+void SetAttachedObject(DependencyObject* element, const DependencyPropertyRef& property,
+                       const rt::com_ptr<T>& value) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    SetValueAs(*element, property, value);
+}
+
+template <typename T>
+rt::com_ptr<T> GetAttachedObject(DependencyObject* element, const DependencyPropertyRef& property) {
+    if (!element)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    return ValueAs<rt::com_ptr<T>>(*element, property);
+}
+
 // Registers a property of Owner (named by Owner::runtime_class_name).
 template <typename Owner>
 DependencyPropertyRef RegisterProperty(std::u16string_view name, const TypeName& type,

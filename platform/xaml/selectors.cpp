@@ -37,8 +37,7 @@ rt::com_ptr<rt::IInspectable> ItemsControl::ItemAt(std::uint32_t index) {
 
 void ItemsControl::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    for (const auto& item : m_items->Items())
-        VisitPropertyChild(item, visit);
+    m_items->VisitChildren(visit);
 }
 
 void ItemsControl::OnItemsChanged(rt::CollectionChange, std::uint32_t) {}

@@ -5,18 +5,13 @@
 
 #include "xaml/control.h"
 #include "xaml/element_collection.h"
+#include "xaml/interface_macros.h"
 #include "xaml/items_source.h"
 
 namespace xaml {
 
-struct IItemsControl : rt::IInspectable {
-    static constexpr rt::guid iid{"B80291A0-26A3-4E73-AA36-A28F02B30CCF"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IItemsControl";
-
-  protected:
-    ~IItemsControl() = default;
-};
+XAML_INTERFACE(IItemsControl, "B80291A0-26A3-4E73-AA36-A28F02B30CCF",
+               "Microsoft.UI.Xaml.Controls.IItemsControl")
 
 class ItemsControl : public rt::composes<ItemsControl, Control, IItemsControl> {
   public:
@@ -59,15 +54,8 @@ class ItemsControl : public rt::composes<ItemsControl, Control, IItemsControl> {
     std::unique_ptr<ItemsSourceView> m_sourceView;
 };
 
-struct ISelectionChangedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.ISelectionChangedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.ISelectionChangedEventArgs";
-
-  protected:
-    ~ISelectionChangedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(ISelectionChangedEventArgs,
+                     "Microsoft.UI.Xaml.Controls.ISelectionChangedEventArgs")
 
 class SelectionChangedEventArgs final
     : public rt::composes<SelectionChangedEventArgs, RoutedEventArgs, ISelectionChangedEventArgs> {
@@ -89,14 +77,8 @@ class SelectionChangedEventArgs final
 using SelectionChangedEventHandler =
     rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<SelectionChangedEventArgs>>;
 
-struct ISelector : rt::IInspectable {
-    static constexpr rt::guid iid{"31F75124-8CD1-4720-89C4-DD8649C6C21E"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.ISelector";
-
-  protected:
-    ~ISelector() = default;
-};
+XAML_INTERFACE(ISelector, "31F75124-8CD1-4720-89C4-DD8649C6C21E",
+               "Microsoft.UI.Xaml.Controls.Primitives.ISelector")
 
 class Selector : public rt::composes<Selector, ItemsControl, ISelector> {
   public:
@@ -121,14 +103,8 @@ class Selector : public rt::composes<Selector, ItemsControl, ISelector> {
     rt::event<SelectionChangedEventHandler> m_selectionChanged;
 };
 
-struct ISelectorItem : rt::IInspectable {
-    static constexpr rt::guid iid{"05FE41C2-0451-5D38-9C55-5D10CFD08889"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.Primitives.ISelectorItem";
-
-  protected:
-    ~ISelectorItem() = default;
-};
+XAML_INTERFACE(ISelectorItem, "05FE41C2-0451-5D38-9C55-5D10CFD08889",
+               "Microsoft.UI.Xaml.Controls.Primitives.ISelectorItem")
 
 // An item element that can be shown as selected.
 class SelectorItem : public rt::composes<SelectorItem, ContentControl, ISelectorItem> {
@@ -138,14 +114,8 @@ class SelectorItem : public rt::composes<SelectorItem, ContentControl, ISelector
     XAML_PROPERTY(bool, IsSelected)
 };
 
-struct IListViewItem : rt::IInspectable {
-    static constexpr rt::guid iid{"65553AE6-1B3C-4A7F-B580-5B4995385DA9"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IListViewItem";
-
-  protected:
-    ~IListViewItem() = default;
-};
+XAML_INTERFACE(IListViewItem, "65553AE6-1B3C-4A7F-B580-5B4995385DA9",
+               "Microsoft.UI.Xaml.Controls.IListViewItem")
 
 class ListViewItem final : public rt::composes<ListViewItem, SelectorItem, IListViewItem> {
   public:
@@ -153,14 +123,8 @@ class ListViewItem final : public rt::composes<ListViewItem, SelectorItem, IList
         u"Microsoft.UI.Xaml.Controls.ListViewItem";
 };
 
-struct IComboBoxItem : rt::IInspectable {
-    static constexpr rt::guid iid{"DFFA1EB7-EF7C-47E6-9C36-72C46CF56C31"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IComboBoxItem";
-
-  protected:
-    ~IComboBoxItem() = default;
-};
+XAML_INTERFACE(IComboBoxItem, "DFFA1EB7-EF7C-47E6-9C36-72C46CF56C31",
+               "Microsoft.UI.Xaml.Controls.IComboBoxItem")
 
 class ComboBoxItem final : public rt::composes<ComboBoxItem, SelectorItem, IComboBoxItem> {
   public:
@@ -168,13 +132,8 @@ class ComboBoxItem final : public rt::composes<ComboBoxItem, SelectorItem, IComb
         u"Microsoft.UI.Xaml.Controls.ComboBoxItem";
 };
 
-struct IComboBox : rt::IInspectable {
-    static constexpr rt::guid iid{"C77DA58B-4FD7-51E0-A431-F84658A83E9E"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.IComboBox";
-
-  protected:
-    ~IComboBox() = default;
-};
+XAML_INTERFACE(IComboBox, "C77DA58B-4FD7-51E0-A431-F84658A83E9E",
+               "Microsoft.UI.Xaml.Controls.IComboBox")
 
 class ComboBox final : public rt::composes<ComboBox, Selector, IComboBox> {
   public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xaml/framework_element.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
@@ -14,13 +15,7 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-struct IBrush : rt::IInspectable {
-    static constexpr rt::guid iid{"6EAB2D0A-C7F4-4620-A86C-6620AAB33165"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Media.IBrush";
-
-  protected:
-    ~IBrush() = default;
-};
+XAML_INTERFACE(IBrush, "6EAB2D0A-C7F4-4620-A86C-6620AAB33165", "Microsoft.UI.Xaml.Media.IBrush")
 
 class Brush : public rt::composes<Brush, DependencyObject, IBrush> {
   public:
@@ -28,14 +23,8 @@ class Brush : public rt::composes<Brush, DependencyObject, IBrush> {
     XAML_PROPERTY(double, Opacity)
 };
 
-struct ISolidColorBrush : rt::IInspectable {
-    static constexpr rt::guid iid{"468F5688-DC85-4787-99E5-85DB231730E4"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Media.ISolidColorBrush";
-
-  protected:
-    ~ISolidColorBrush() = default;
-};
+XAML_INTERFACE(ISolidColorBrush, "468F5688-DC85-4787-99E5-85DB231730E4",
+               "Microsoft.UI.Xaml.Media.ISolidColorBrush")
 
 class SolidColorBrush final : public rt::composes<SolidColorBrush, Brush, ISolidColorBrush> {
   public:
@@ -46,13 +35,7 @@ class SolidColorBrush final : public rt::composes<SolidColorBrush, Brush, ISolid
     XAML_PROPERTY(xaml::Color, Color)
 };
 
-struct IShape : rt::IInspectable {
-    static constexpr rt::guid iid{"805C39AA-FA8A-5E0B-9847-4AB81B42A3DF"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Shapes.IShape";
-
-  protected:
-    ~IShape() = default;
-};
+XAML_INTERFACE(IShape, "805C39AA-FA8A-5E0B-9847-4AB81B42A3DF", "Microsoft.UI.Xaml.Shapes.IShape")
 
 class Shape : public rt::composes<Shape, FrameworkElement, IShape> {
   public:
@@ -61,13 +44,8 @@ class Shape : public rt::composes<Shape, FrameworkElement, IShape> {
     XAML_PROPERTY(rt::com_ptr<Brush>, Stroke)
 };
 
-struct IRectangle : rt::IInspectable {
-    static constexpr rt::guid iid{"69BA365F-A8B7-4F55-BB5F-D57617CC8B3C"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Shapes.IRectangle";
-
-  protected:
-    ~IRectangle() = default;
-};
+XAML_INTERFACE(IRectangle, "69BA365F-A8B7-4F55-BB5F-D57617CC8B3C",
+               "Microsoft.UI.Xaml.Shapes.IRectangle")
 
 class Rectangle final : public rt::composes<Rectangle, Shape, IRectangle> {
   public:

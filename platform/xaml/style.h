@@ -4,6 +4,7 @@
 #pragma once
 
 #include "xaml/dependency_object.h"
+#include "xaml/interface_macros.h"
 #include "xaml/property_helpers.h"
 
 #include "rt/collections.h"
@@ -12,13 +13,8 @@ namespace xaml {
 
 using ObjectMap = rt::IMap<rt::com_ptr<rt::IInspectable>, rt::com_ptr<rt::IInspectable>>;
 
-struct IResourceDictionary : rt::IInspectable {
-    static constexpr rt::guid iid{"A341B3BF-BB4B-426B-AA63-C41E46016A91"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IResourceDictionary";
-
-  protected:
-    ~IResourceDictionary() = default;
-};
+XAML_INTERFACE(IResourceDictionary, "A341B3BF-BB4B-426B-AA63-C41E46016A91",
+               "Microsoft.UI.Xaml.IResourceDictionary")
 
 class ResourceDictionary
     : public rt::composes<ResourceDictionary, DependencyObject, IResourceDictionary, ObjectMap> {
@@ -52,14 +48,8 @@ class ResourceDictionary
     rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> m_merged;
 };
 
-struct IXamlControlsResources : rt::IInspectable {
-    static constexpr rt::guid iid{"69C433F8-4FC0-4774-B4F6-FB18D0F5D32C"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.IXamlControlsResources";
-
-  protected:
-    ~IXamlControlsResources() = default;
-};
+XAML_INTERFACE(IXamlControlsResources, "69C433F8-4FC0-4774-B4F6-FB18D0F5D32C",
+               "Microsoft.UI.Xaml.Controls.IXamlControlsResources")
 
 // The controls library's own resources (its default look); the presenter
 // supplies the look itself, so the dictionary starts empty.
@@ -71,13 +61,7 @@ class XamlControlsResources final
     XAML_PROPERTY(bool, UseCompactResources)
 };
 
-struct ISetter : rt::IInspectable {
-    static constexpr rt::guid iid{"AFC1A7CB-5191-489E-A0CE-59515ED5C7E7"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.ISetter";
-
-  protected:
-    ~ISetter() = default;
-};
+XAML_INTERFACE(ISetter, "AFC1A7CB-5191-489E-A0CE-59515ED5C7E7", "Microsoft.UI.Xaml.ISetter")
 
 class Setter final : public rt::composes<Setter, DependencyObject, ISetter> {
   public:
@@ -95,13 +79,7 @@ class Setter final : public rt::composes<Setter, DependencyObject, ISetter> {
     rt::com_ptr<rt::IInspectable> m_value;
 };
 
-struct IStyle : rt::IInspectable {
-    static constexpr rt::guid iid{"B60DB2CD-77BF-467A-8135-69885F05DFE4"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IStyle";
-
-  protected:
-    ~IStyle() = default;
-};
+XAML_INTERFACE(IStyle, "B60DB2CD-77BF-467A-8135-69885F05DFE4", "Microsoft.UI.Xaml.IStyle")
 
 class Style final : public rt::composes<Style, DependencyObject, IStyle> {
   public:

@@ -3,16 +3,12 @@
 #pragma once
 
 #include "xaml/control.h"
+#include "xaml/interface_macros.h"
 
 namespace xaml {
 
-struct ITextBlock : rt::IInspectable {
-    static constexpr rt::guid iid{"C42C9F0D-300B-40F0-9293-5B0219546DC6"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.ITextBlock";
-
-  protected:
-    ~ITextBlock() = default;
-};
+XAML_INTERFACE(ITextBlock, "C42C9F0D-300B-40F0-9293-5B0219546DC6",
+               "Microsoft.UI.Xaml.Controls.ITextBlock")
 
 class TextBlock final : public rt::composes<TextBlock, FrameworkElement, ITextBlock> {
   public:
@@ -21,15 +17,7 @@ class TextBlock final : public rt::composes<TextBlock, FrameworkElement, ITextBl
     XAML_PROPERTY(rt::hstring, Text)
 };
 
-struct ITextChangedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.Controls.ITextChangedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.ITextChangedEventArgs";
-
-  protected:
-    ~ITextChangedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(ITextChangedEventArgs, "Microsoft.UI.Xaml.Controls.ITextChangedEventArgs")
 
 class TextChangedEventArgs final
     : public rt::composes<TextChangedEventArgs, RoutedEventArgs, ITextChangedEventArgs> {
@@ -43,13 +31,8 @@ class TextChangedEventArgs final
 using TextChangedEventHandler =
     rt::delegate<rt::com_ptr<rt::IInspectable>, rt::com_ptr<TextChangedEventArgs>>;
 
-struct ITextBox : rt::IInspectable {
-    static constexpr rt::guid iid{"5D14398A-FEAD-4A63-95CE-351F802CAA86"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.Controls.ITextBox";
-
-  protected:
-    ~ITextBox() = default;
-};
+XAML_INTERFACE(ITextBox, "5D14398A-FEAD-4A63-95CE-351F802CAA86",
+               "Microsoft.UI.Xaml.Controls.ITextBox")
 
 class TextBox final : public rt::composes<TextBox, Control, ITextBox> {
   public:

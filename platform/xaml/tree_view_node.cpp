@@ -24,9 +24,7 @@ std::int32_t TreeViewNode::Depth() {
 }
 
 void TreeViewNode::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
-    for (const auto& child : m_children->Items())
-        if (child)
-            visit(*child);
+    m_children->VisitChildren(visit);
 }
 
 } // namespace xaml

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xaml/element_collection.h"
+#include "xaml/interface_macros.h"
 #include "xaml/property_helpers.h"
 
 namespace xaml {
@@ -10,14 +11,8 @@ namespace xaml {
 class TreeViewNode;
 using TreeViewNodeCollection = ElementCollection<rt::com_ptr<TreeViewNode>>;
 
-struct ITreeViewNode : rt::IInspectable {
-    static constexpr rt::guid iid{"2B89ED52-3BBC-42EC-B1E2-6D965C8BF263"};
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.Controls.ITreeViewNode";
-
-  protected:
-    ~ITreeViewNode() = default;
-};
+XAML_INTERFACE(ITreeViewNode, "2B89ED52-3BBC-42EC-B1E2-6D965C8BF263",
+               "Microsoft.UI.Xaml.Controls.ITreeViewNode")
 
 class TreeViewNode final : public rt::composes<TreeViewNode, DependencyObject, ITreeViewNode> {
   public:

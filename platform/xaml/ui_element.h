@@ -4,6 +4,7 @@
 
 #include "xaml/dependency_object.h"
 #include "xaml/input.h"
+#include "xaml/interface_macros.h"
 #include "xaml/property_helpers.h"
 
 namespace xaml {
@@ -24,13 +25,7 @@ enum class PointerEventKind {
     WheelChanged,
 };
 
-struct IUIElement : rt::IInspectable {
-    static constexpr rt::guid iid{"F67617A7-E855-4C93-B3A1-FC7BCED4A768"};
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IUIElement";
-
-  protected:
-    ~IUIElement() = default;
-};
+XAML_INTERFACE(IUIElement, "F67617A7-E855-4C93-B3A1-FC7BCED4A768", "Microsoft.UI.Xaml.IUIElement")
 
 // Overridable operations of every element.
 struct IUIElementOverrides : rt::IInspectable {

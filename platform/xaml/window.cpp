@@ -43,8 +43,17 @@ void Window::Activate() {
         if (m_hwnd && !win32::IsWindowVisible(m_hwnd))
             win32::ShowWindow(m_hwnd, win32::SW_SHOW);
     }
+    // A shown window has a laid-out content (its elements know their sizes).
+    if (m_content)
+        m_content->UpdateLayout();
     NotifyPresenter([&](Presenter& p) { p.OnWindowActivated(*this); });
     RaiseActivated(WindowActivationState::CodeActivated);
+}
+
+void Window::ClientSize(xaml::Size value) {
+    m_clientSize = value;
+    if (m_content && m_everActivated)
+        m_content->UpdateLayout();
 }
 
 void Window::RaiseActivated(WindowActivationState state) {

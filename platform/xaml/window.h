@@ -3,6 +3,8 @@
 // dispatcher queue of the thread that made it.
 #pragma once
 
+#include "xaml/interface_macros.h"
+
 #include "win32/types.h"
 #include "xaml/dispatcher_queue.h"
 #include "xaml/input.h"
@@ -19,15 +21,7 @@ enum class WindowActivationState : std::int32_t {
     PointerActivated = 2,
 };
 
-struct IWindowActivatedEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid =
-        rt::guid_from_name("Microsoft.UI.Xaml.IWindowActivatedEventArgs");
-    static constexpr std::u16string_view interface_name =
-        u"Microsoft.UI.Xaml.IWindowActivatedEventArgs";
-
-  protected:
-    ~IWindowActivatedEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IWindowActivatedEventArgs, "Microsoft.UI.Xaml.IWindowActivatedEventArgs")
 
 class WindowActivatedEventArgs final
     : public rt::implements<WindowActivatedEventArgs, IWindowActivatedEventArgs> {
@@ -44,13 +38,7 @@ class WindowActivatedEventArgs final
     bool m_handled = false;
 };
 
-struct IWindowEventArgs : rt::IInspectable {
-    static constexpr rt::guid iid = rt::guid_from_name("Microsoft.UI.Xaml.IWindowEventArgs");
-    static constexpr std::u16string_view interface_name = u"Microsoft.UI.Xaml.IWindowEventArgs";
-
-  protected:
-    ~IWindowEventArgs() = default;
-};
+XAML_NAMED_INTERFACE(IWindowEventArgs, "Microsoft.UI.Xaml.IWindowEventArgs")
 
 class WindowEventArgs final : public rt::implements<WindowEventArgs, IWindowEventArgs> {
   public:
@@ -137,9 +125,9 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
     void RaiseActivated(WindowActivationState state);
     win32::HWND WindowHandle() const { return m_hwnd; }
     // The size of the window's content area (set by the presenter; the model's
-    // layout uses it).
+    // layout uses it). A new size lays the content out again.
     xaml::Size ClientSize() const { return m_clientSize; }
-    void ClientSize(xaml::Size value) { m_clientSize = value; }
+    void ClientSize(xaml::Size value);
     bool IsClosed() const { return m_closed_for_good; }
     bool IsActivated() const { return m_everActivated; }
 

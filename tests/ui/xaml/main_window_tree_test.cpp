@@ -316,12 +316,14 @@ TEST_F(MainWindowTree, ActivationLayoutAndClosing) {
     window->ExtendsContentIntoTitleBar(true);
     EXPECT_EQ(activated, 1);
 
-    // The splitter grid's first column is measured by layout.
-    EXPECT_EQ(firstColumn->ActualWidth(), 0);
-    Root()->UpdateLayout();
+    // Showing the window lays it out: the splitter grid's first column is measured.
     EXPECT_GT(firstColumn->ActualWidth(), 0);
-    EXPECT_TRUE(Find<xaml::StackPanel>(Root(), u"SingleItemPanel"));
+    const double shown = firstColumn->ActualWidth();
     EXPECT_EQ(nav->DisplayMode(), xaml::NavigationViewDisplayMode::Expanded);
+    window->ClientSize(xaml::Size{640, 480});
+    EXPECT_LT(firstColumn->ActualWidth(), shown);
+    EXPECT_EQ(nav->DisplayMode(), xaml::NavigationViewDisplayMode::Minimal);
+    EXPECT_TRUE(Find<xaml::StackPanel>(Root(), u"SingleItemPanel"));
 
     window->Close();
     EXPECT_TRUE(closed);

@@ -34,6 +34,7 @@ class DragBar final
     void OnApplyTemplate() override {
         Control::OnApplyTemplate();
         templateApplied = true;
+        thumb = GetTemplateChild(u"thumb");
         ProtectedCursor(
             xaml::InputSystemCursor::Create(xaml::InputSystemCursorShape::SizeWestEast));
     }
@@ -72,6 +73,8 @@ class DragBar final
         dragging = false;
     }
     bool captured = false;
+    // What OnApplyTemplate found of the template's parts.
+    rt::com_ptr<xaml::DependencyObject> thumb;
 
   private:
     xaml::Point m_start;
@@ -123,6 +126,41 @@ TEST_F(PointerCaptureTest, ADragFollowsThePointerWhileCapturedAndEndsOnRelease) 
     // Without capture, moves elsewhere no longer reach it.
     Send(other.get(), xaml::PointerEventKind::Moved, 300);
     EXPECT_FLOAT_EQ(bar->value, 20);
+}
+
+TEST(ControlTemplate, TheStyleKeyedByTheDefaultStyleKeyGivesTheControlItsTemplate) {
+    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    auto window = rt::make_self<xaml::Window>();
+    auto root = rt::make_self<xaml::Grid>();
+    int made = 0;
+    auto look = rt::make_self<xaml::ControlTemplate>([&made] {
+        ++made;
+        auto border = rt::make_self<xaml::Grid>();
+        auto thumb = rt::make_self<xaml::Rectangle>();
+        thumb->Name(u"thumb");
+        border->Children()->Append(thumb);
+        return rt::com_ptr<xaml::UIElement>(border);
+    });
+    auto style = rt::make_self<xaml::Style>(xaml::MetadataType(u"Test.DragBar"));
+    style->Setters()->Append(
+        rt::make_self<xaml::Setter>(xaml::Control::TemplateProperty(), rt::box_value(look)));
+    style->Setters()->Append(
+        rt::make_self<xaml::Setter>(xaml::FrameworkElement::WidthProperty(), rt::box_value(6.0)));
+    root->Resources()->Insert(rt::box_value(u"Test.DragBar"), rt::box_value(style));
+
+    auto bar = rt::make_self<DragBar>();
+    bar->Width(8.0);
+    root->Children()->Append(bar);
+    EXPECT_FALSE(bar->templateApplied) << "not before the control is shown";
+    window->Content(root);
+    EXPECT_TRUE(bar->templateApplied);
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(bar->thumb.try_as<xaml::Rectangle>()) << "OnApplyTemplate finds the parts";
+    EXPECT_EQ(bar->Width(), 8.0) << "a local value wins over the style's";
+    bar->ClearValue(xaml::FrameworkElement::WidthProperty());
+    EXPECT_EQ(bar->Width(), 6.0) << "the style's value shows once the local one is gone";
+    EXPECT_FALSE(root->FindName(u"thumb")) << "template parts stay in the template's scope";
+    EXPECT_FALSE(bar->ApplyTemplate()) << "a template is applied once";
 }
 
 TEST_F(PointerCaptureTest, ACaptureTakenByAnotherElementEndsTheDrag) {

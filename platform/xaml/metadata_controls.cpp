@@ -3,7 +3,9 @@
 #include "xaml/metadata_framework.h"
 #include "xaml/metadata_library.h"
 #include "xaml/metadata_model.h"
+#include "xaml/navigation_view.h"
 #include "xaml/style.h"
+#include "xaml/tree_view_node.h"
 
 #include <mutex>
 
@@ -34,6 +36,51 @@ constexpr std::u16string_view kLibraryEnumerations[] = {
     u"Microsoft.UI.Xaml.Controls.NavigationViewShoulderNavigationEnabled",
 };
 
+// A member read through the class (boxed as its type; objects pass as they are).
+template <typename C, typename Get>
+MemberInfo ReadMember(std::u16string_view name, std::u16string_view typeName, Get get) {
+    MemberInfo member;
+    member.name = std::u16string(name);
+    member.typeName = std::u16string(typeName);
+    member.get = [get](const Object& instance) -> Object {
+        return rt::box_value(get(Self<C>(instance)));
+    };
+    return member;
+}
+
+// The members of the library's controls that are not dependency properties
+// or child collections.
+std::vector<MemberInfo> PlainMembers(std::u16string_view type) {
+    if (type == TreeViewNode::runtime_class_name) {
+        MemberInfo unrealized =
+            ReadMember<TreeViewNode>(u"HasUnrealizedChildren", u"Boolean", [](TreeViewNode& node) {
+                return node.HasUnrealizedChildren();
+            });
+        unrealized.set = [](const Object& instance, const Object& value) {
+            Self<TreeViewNode>(instance).HasUnrealizedChildren(rt::unbox_value<bool>(value));
+        };
+        return {std::move(unrealized),
+                ReadMember<TreeViewNode>(u"Depth", u"Int32",
+                                         [](TreeViewNode& node) { return node.Depth(); }),
+                ReadMember<TreeViewNode>(u"HasChildren", u"Boolean",
+                                         [](TreeViewNode& node) { return node.HasChildren(); }),
+                ReadMember<TreeViewNode>(u"Parent", TreeViewNode::runtime_class_name,
+                                         [](TreeViewNode& node) { return node.Parent(); })};
+    }
+    if (type == NavigationView::runtime_class_name)
+        return {
+            ReadMember<NavigationView>(u"SettingsItem", u"Object",
+                                       [](NavigationView& view) { return view.SettingsItem(); }),
+            ReadMember<NavigationView>(u"DisplayMode",
+                                       u"Microsoft.UI.Xaml.Controls.NavigationViewDisplayMode",
+                                       [](NavigationView& view) { return view.DisplayMode(); })};
+    if (type == NavigationViewItem::runtime_class_name)
+        return {ReadMember<NavigationViewItem>(
+            u"CompactPaneLength", u"Double",
+            [](NavigationViewItem& item) { return item.CompactPaneLength(); })};
+    return {};
+}
+
 TypeTable* MakeControlsLibraryTypes() {
     auto* table = new TypeTable(&FrameworkTypes()); // lives to the end of the process
     for (std::u16string_view name : kLibraryEnumerations)
@@ -42,6 +89,8 @@ TypeTable* MakeControlsLibraryTypes() {
         if (!IsControlsLibraryType(type.name))
             continue;
         TypeInfo row = ModelRow(type);
+        for (MemberInfo& member : PlainMembers(type.name))
+            row.members.push_back(std::move(member));
         if (type.name == XamlControlsResources::runtime_class_name)
             AddDictionaryInsert(row);
         table->Add(std::move(row));

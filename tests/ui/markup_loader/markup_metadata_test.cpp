@@ -76,6 +76,32 @@ TEST(MarkupMetadataTest, LibraryProviderCollectionsDictionariesAndWhatItDoesNotK
     EXPECT_FALSE(provider->GetXamlType(rt::hstring(u"Harrowmere.Resizer")));
 }
 
+TEST(MarkupMetadataTest, LibraryProviderPlainMembers) {
+    auto provider = LibraryProvider();
+    auto nodeType = provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.TreeViewNode"));
+    ASSERT_TRUE(nodeType);
+    Object node = nodeType->ActivateInstance();
+    auto unrealized = nodeType->GetMember(u"HasUnrealizedChildren");
+    ASSERT_TRUE(unrealized);
+    EXPECT_FALSE(unrealized->IsDependencyProperty());
+    unrealized->SetValue(node, rt::box_value(true));
+    EXPECT_TRUE(rt::unbox_value<bool>(unrealized->GetValue(node)));
+    EXPECT_THROW(unrealized->SetValue(node, rt::box_value(1.0)), rt::hresult_error)
+        << "a Double is no Boolean";
+    auto depth = nodeType->GetMember(u"Depth");
+    ASSERT_TRUE(depth);
+    EXPECT_TRUE(depth->IsReadOnly());
+    EXPECT_EQ(depth->Type()->FullName(), u"Int32");
+    EXPECT_FALSE(nodeType->GetMember(u"Parent")->GetValue(node)) << "a root node has no parent";
+
+    auto view = provider->GetXamlType(rt::hstring(u"Microsoft.UI.Xaml.Controls.NavigationView"));
+    auto displayMode = view->GetMember(u"DisplayMode");
+    ASSERT_TRUE(displayMode);
+    EXPECT_TRUE(displayMode->IsReadOnly());
+    EXPECT_TRUE(view->GetMember(u"SettingsItem")->GetValue(view->ActivateInstance()));
+    EXPECT_TRUE(view->GetMember(u"MenuItems")->Type()->IsCollection());
+}
+
 // --- An application with its own metadata provider ---------------------------------
 
 enum class SplitOrientation : std::int32_t { Horizontal = 0, Vertical = 1 };

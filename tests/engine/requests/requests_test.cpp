@@ -245,6 +245,13 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     EXPECT_EQ(TorrentRows().size(), 2u);
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
     EXPECT_EQ(g_session->get_torrents().size(), 1u);
+
+    // The next removal rebuilds the list from the session: the duplicate's entry goes too.
+    g_requests.LockWrite(
+        [&](std::queue<TREQUEST>& queue) { queue.push(Request(TREQ_REMOVE, made.infoHashHex)); });
+    EXPECT_TRUE(PumpUntil([] { return HandleCount() == 0; }));
+    EXPECT_TRUE(g_session->get_torrents().empty());
+    g_removalPending = false;
 }
 
 TEST(Engine, ThreeQueuedRequestsAllRun) {

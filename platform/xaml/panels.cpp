@@ -154,10 +154,13 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
         if (!element || element->Visibility() == Visibility::Collapsed)
             continue;
         auto [column, row] = cellOf(*element);
-        if (!std::isnan(element->Width()))
-            autoWidths[column] = std::max(autoWidths[column], element->Width());
-        if (!std::isnan(element->Height()))
-            autoHeights[row] = std::max(autoHeights[row], element->Height());
+        // An explicit size, else what the element asks for itself.
+        const Size desired =
+            element->MeasureOverride(Size{static_cast<float>(width), static_cast<float>(height)});
+        const double w = std::isnan(element->Width()) ? desired.Width : element->Width();
+        const double h = std::isnan(element->Height()) ? desired.Height : element->Height();
+        autoWidths[column] = std::max(autoWidths[column], w);
+        autoHeights[row] = std::max(autoHeights[row], h);
     }
     const auto widths = ResolveGridLengths(columnLengths, autoWidths, width);
     const auto heights = ResolveGridLengths(rowLengths, autoHeights, height);

@@ -15,6 +15,13 @@ template <typename T> rt::com_ptr<T> Named(const char16_t* name) {
     return element;
 }
 
+// An element that asks for a size of its own.
+class Asking final : public rt::composes<Asking, xaml::FrameworkElement> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Test.Asking";
+    xaml::Size MeasureOverride(xaml::Size) override { return xaml::Size{40, 10}; }
+};
+
 class TreeTest : public ::testing::Test {
   protected:
     xaml_test::PrivateRuntimeFolder runtimeFolder;
@@ -139,18 +146,21 @@ TEST_F(TreeTest, LayoutSizesGridColumnsFromTheWindow) {
     for (const auto& column : {fixed, automatic, oneStar, twoStars})
         grid->ColumnDefinitions()->Append(column);
     auto sized = rt::make_self<xaml::Rectangle>();
-    sized->Width(50);
+    sized->Width(30);
     grid->Children()->Append(sized);
     xaml::Grid::SetColumn(sized, 1);
+    auto asking = rt::make_self<Asking>(); // asks for 40 itself
+    grid->Children()->Append(asking);
+    xaml::Grid::SetColumn(asking, 1);
     window->Content(grid);
 
     EXPECT_EQ(oneStar->ActualWidth(), 0) << "nothing is measured before a layout pass";
     grid->UpdateLayout();
     EXPECT_EQ(grid->ActualWidth(), 1000);
     EXPECT_EQ(fixed->ActualWidth(), 200);
-    EXPECT_EQ(automatic->ActualWidth(), 50);
-    EXPECT_DOUBLE_EQ(oneStar->ActualWidth(), 250);
-    EXPECT_DOUBLE_EQ(twoStars->ActualWidth(), 500);
+    EXPECT_EQ(automatic->ActualWidth(), 40) << "the largest size asked for in the column";
+    EXPECT_DOUBLE_EQ(oneStar->ActualWidth(), 760.0 / 3);
+    EXPECT_DOUBLE_EQ(twoStars->ActualWidth(), 2 * 760.0 / 3);
     EXPECT_EQ(sized->WindowOffset().X, 200);
 }
 

@@ -100,8 +100,8 @@ void AddStoredTorrent(const Row& row) {
     std::string file = Column(row, "FILE");
     if (!resumeData.empty()) {
         std::vector<char> bytes = ResumeDataBytes(resumeData);
-        lt::load_torrent_limits
-            limits; // 10,000,000 bytes, 0x200000 pieces, depth 100, 3,000,000 tokens
+        // libtorrent's defaults: 10,000,000 bytes, 0x200000 pieces, depth 100, 3,000,000 tokens.
+        lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
         if (!file.empty())
             params.ti = std::make_shared<lt::torrent_info>(file);

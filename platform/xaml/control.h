@@ -78,6 +78,7 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     void OnPointerEvent(PointerEventKind kind,
                         const rt::com_ptr<PointerRoutedEventArgs>& args) override;
     void OnEnteredLiveTree() override;
+    void OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) override { OnTapped(args); }
 
   private:
     rt::com_ptr<UIElement> m_templateRoot;

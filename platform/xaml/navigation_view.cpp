@@ -62,7 +62,8 @@ NAV_PROPERTY(IsPaneVisible, BooleanType, rt::box_value(true))
 NAV_PROPERTY(ContentOverlay, MetadataType(u"Microsoft.UI.Xaml.UIElement"), nullptr)
 #undef NAV_PROPERTY
 
-void NavigationViewItemBase::OnTapDelivered() {
+void NavigationViewItemBase::OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) {
+    ContentControl::OnTapDelivered(args);
     for (DependencyObject* node = LogicalParent(); node; node = node->LogicalParent())
         if (auto* view = dynamic_cast<NavigationView*>(node)) {
             view->InvokeItem(rt::com_ptr<NavigationViewItemBase>(get_strong()));

@@ -39,7 +39,7 @@ class NavigationViewItemBase
 
   protected:
     // A tap on the item also invokes it in its navigation view.
-    void OnTapDelivered() override;
+    void OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) override;
 };
 
 XAML_INTERFACE(INavigationViewItem, "72B3C147-EC4E-423B-8899-70C7DFB03E20",

@@ -158,7 +158,7 @@ void UIElement::RaiseTapped(const rt::com_ptr<TappedRoutedEventArgs>& args) {
         UIElement* parent = ParentElement(*element);
         element = parent ? parent->get_strong() : nullptr;
     }
-    OnTapDelivered();
+    OnTapDelivered(args);
 }
 
 void UIElement::UpdateLayout() {

@@ -99,7 +99,7 @@ class UIElement
     void ProtectedCursor(const rt::com_ptr<InputCursor>& cursor);
 
     // A tap on this element was raised (after the Tapped handlers).
-    virtual void OnTapDelivered() {}
+    virtual void OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>&) {}
     // One pointer event for this element (Control turns it into its overrides).
     virtual void OnPointerEvent(PointerEventKind kind,
                                 const rt::com_ptr<PointerRoutedEventArgs>& args);

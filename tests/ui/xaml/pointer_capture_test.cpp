@@ -67,6 +67,10 @@ class DragBar final
             e->Handled(true);
         }
     }
+    void OnTapped(const rt::com_ptr<xaml::TappedRoutedEventArgs>& e) override {
+        Control::OnTapped(e);
+        calls.push_back("tapped");
+    }
     void OnPointerCaptureLost(const rt::com_ptr<xaml::PointerRoutedEventArgs>& e) override {
         Control::OnPointerCaptureLost(e);
         calls.push_back("capture lost");
@@ -177,6 +181,11 @@ TEST_F(PointerCaptureTest, CaptureIsRefusedWithoutAPressOrOutsideAShownTree) {
     mouse->IsInContact(true);
     EXPECT_FALSE(detached->CapturePointer(mouse));
     EXPECT_TRUE(bar->CapturePointer(mouse));
+}
+
+TEST_F(PointerCaptureTest, ATapReachesTheControlsOverride) {
+    bar->RaiseTapped(rt::make_self<xaml::TappedRoutedEventArgs>());
+    EXPECT_EQ(bar->calls, (std::vector<std::string>{"tapped"}));
 }
 
 TEST_F(PointerCaptureTest, ATouchPressIsNotADrag) {

@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -45,11 +46,17 @@ std::u16string HandOverPath(const std::u16string& commandLine) {
     return arguments && count >= 2 ? std::u16string(arguments[1]) : commandLine;
 }
 
+// A relative path made absolute against this process's current folder, so that a later start
+// from another folder still finds the file. Unchanged when the current folder is unknown.
 std::u16string MakeAbsolute(const std::u16string& path) {
     if (path.empty() || path.front() == u'/')
         return path;
     StringPair pair{path, {}};
-    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(ToUtf8(pair)));
+    std::error_code failed;
+    std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(ToUtf8(pair)), failed);
+    if (failed)
+        return path;
     std::u16string wide;
     Utf8ToWide(wide, absolute.string().c_str());
     return wide;

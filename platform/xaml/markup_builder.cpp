@@ -242,7 +242,8 @@ void ObjectBuilder::ApplyAttribute(const Object& instance, const TypeRef& type,
     const auto [prefix, local] = SplitQualifiedName(name);
     if (name == "xmlns" || prefix == "xmlns")
         return;
-    if (!prefix.empty() && IsIgnorable(node, prefix))
+    // Ignorable designer attributes and xml:space, xml:lang say nothing about the tree.
+    if (!prefix.empty() && (prefix == "xml" || IsIgnorable(node, prefix)))
         return;
     const std::u16string text = Wide(attribute.value());
 
@@ -512,7 +513,7 @@ Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& t
     // The template keeps its markup and builds a fresh tree from it each time
     // it is used; it holds its component and resources only weakly.
     rt::weak_ref<rt::IInspectable> component;
-    if (m_component)
+    if (m_component && m_component.try_as<rt::IWeakReferenceSource>())
         component = rt::weak_ref<rt::IInspectable>(m_component.as<rt::IInspectable>());
     made->SetFactory([document = m_document, root = content.front(), component,
                       resources = m_resources]() -> rt::com_ptr<UIElement> {

@@ -297,8 +297,9 @@ TEST(MarkupUriTest, AppxLocationsResolveInsideTheApplicationFolder) {
               std::filesystem::path("/opt/app/markup/MainWindow.xaml"));
     EXPECT_EQ(xaml::ResolveAppxUri(u"MS-APPX:///Pages/a/../App.xaml"),
               std::filesystem::path("/opt/app/markup/Pages/App.xaml"));
-    for (const char16_t* outside : {u"ms-appx:///../secret.xaml", u"ms-appx:///a/../../x.xaml",
-                                    u"http://host/App.xaml", u"ms-appx:///", u"App.xaml"})
+    for (const char16_t* outside :
+         {u"ms-appx:///../secret.xaml", u"ms-appx:///a/../../x.xaml", u"ms-appx:////etc/passwd",
+          u"http://host/App.xaml", u"ms-appx:///", u"App.xaml"})
         EXPECT_THROW(xaml::ResolveAppxUri(outside), rt::hresult_error) << rt::to_utf8(outside);
     xaml::SetAppxFolder({});
 }

@@ -168,6 +168,7 @@ TEST_F(MarkupConstructsTest, LibraryControlsThroughTheMetadataProvider) {
 TEST_F(MarkupTest, ApplicationMarkupSetsResourcesWithMergedLibraryDictionary) {
     auto application = rt::make_self<xaml::Application>();
     xaml::LoadMarkupFile(application.as<rt::IInspectable>(), Fixture("app.xaml"));
+    EXPECT_EQ(application->RequestedTheme(), xaml::ApplicationTheme::Dark);
     auto resources = application->Resources();
     ASSERT_TRUE(resources);
     EXPECT_TRUE(resources->TryLookup(rt::box_value(rt::hstring(u"AppBrush"))));

@@ -69,7 +69,8 @@ TEST_F(Removal, SeedingTorrentGoesWithoutAQuestion) {
     EXPECT_TRUE(PumpUntil([&] { return window->RefreshCount() > refreshesBefore; }));
     EXPECT_TRUE(PumpUntil([] { return !g_removalPending; }));
     EXPECT_TRUE(std::filesystem::exists(environment.TorrentDir() / "seeding" / "x.bin"));
-    EXPECT_EQ(HandleCount(), 0u);
+    // The engine rebuilds its handle list after posting the notice.
+    EXPECT_TRUE(PumpUntil([] { return HandleCount() == 0; }));
 }
 
 TEST_F(Removal, DownloadingTorrentAsksFirst) {

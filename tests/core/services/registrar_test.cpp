@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 
@@ -198,7 +200,19 @@ TEST_F(RegistrarTest, MenuCommandRelaunchesElevatedAndWaits) {
         perUserRan = true;
         return S_OK;
     });
-    EXPECT_TRUE(FileExists(home.root() + "/elevated-ran")); // waited for
+    EXPECT_TRUE(FileExists(home.root() + "/elevated-ran"));
+    EXPECT_FALSE(perUserRan);
+
+    // The command returns only once the started process has ended: a slow one
+    // is no longer running (nor left unreaped) when it returns.
+    setenv("PACK_{7BB7A7DE-199A-430C-ABF8-E3BA06F7405B}", "/bin/sleep", 1);
+    RunRegistryCommand(u"0.5", [] {
+        perUserRan = true;
+        return S_OK;
+    });
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
     EXPECT_FALSE(perUserRan);
 
     // A launch that fails (declined or impossible) changes nothing.

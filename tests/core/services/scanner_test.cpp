@@ -3,6 +3,8 @@
 #include "core/core_start_flags.h"
 #include "core/database.h"
 #include "core/shared_queues.h"
+#include "win32/files.h"
+#include "win32/sync.h"
 #include "win32/text.h"
 
 #include "temporary_home.h"
@@ -119,10 +121,39 @@ TEST_F(ScannerTest, WorkerScansQueuedJobsAndEndsOnQuit) {
     EXPECT_TRUE(g_scannerEnded);
 }
 
-TEST(MappedFile, ClosesWhatItHolds) {
+TEST(MappedFile, StartsEmpty) {
     MappedFile empty; // nothing to close
     EXPECT_EQ(empty.view, nullptr);
     EXPECT_EQ(empty.file, win32::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(empty.mapping, win32::INVALID_HANDLE_VALUE);
+}
+
+TEST(MappedFile, ClosesWhatItHolds) {
+    using namespace win32;
+    TemporaryHome home;
+    const std::string path = home.root() + "/mapped.bin";
+    std::ofstream(path, std::ios::binary) << "content to map";
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = INVALID_HANDLE_VALUE;
+    LPVOID view = nullptr;
+    {
+        MappedFile mapped;
+        mapped.file = CreateFileW(Utf8ToUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(mapped.file, INVALID_HANDLE_VALUE);
+        mapped.mapping =
+            CreateFileMappingW(mapped.file, nullptr, PAGE_READONLY | SEC_COMMIT, 0, 0, nullptr);
+        ASSERT_NE(mapped.mapping, nullptr);
+        mapped.view = MapViewOfFile(mapped.mapping, FILE_MAP_READ, 0, 0, 0);
+        ASSERT_NE(mapped.view, nullptr);
+        file = mapped.file;
+        mapping = mapped.mapping;
+        view = mapped.view;
+    }
+    // The guard has unmapped the view and closed both handles.
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    EXPECT_FALSE(CloseHandle(mapping));
+    EXPECT_FALSE(CloseHandle(file));
 }
 
 } // namespace

@@ -84,11 +84,31 @@ void FollowTheSettings() {
     RefreshPortMapping();
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
 
-    // Turning UPnP off removes it at once.
+    // Turning UPnP off removes it at once; turning it on again adds a fresh one.
     Setting(SETTING_UPNPNAT, "0", true);
     RefreshPortMapping();
     EXPECT_EQ(g_portMapping, nullptr);
     EXPECT_TRUE(gateway.Mappings().empty());
+    Setting(SETTING_UPNPNAT, "1", true);
+    RefreshPortMapping();
+    ASSERT_NE(g_portMapping, nullptr);
+    EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
+    g_portMapping.reset();
+    EXPECT_TRUE(gateway.Mappings().empty());
+}
+
+void MapToNoAddress() {
+    GatewayFixture gateway;
+    ASSERT_TRUE(gateway.started());
+    {
+        UPNP nothing(7012, u"", u"Harrowmere");
+        EXPECT_EQ(nothing.nat, nullptr);
+        EXPECT_EQ(nothing.mappings, nullptr);
+        EXPECT_EQ(nothing.port, 7012u);
+        EXPECT_EQ(nothing.description, u"Harrowmere");
+    }
+    EXPECT_EQ(gateway.SearchCount(), 0);
+    EXPECT_EQ(gateway.RequestCount(), 0);
 }
 
 void KeepUpnpOff() {
@@ -169,6 +189,10 @@ TEST_F(UpnpTest, MappingFollowsTheSettings) {
 
 TEST_F(UpnpTest, UpnpOffSendsNothing) {
     EXPECT_EXIT(RunInPrivateNetwork(KeepUpnpOff), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, EmptyAddressMapsNothing) {
+    EXPECT_EXIT(RunInPrivateNetwork(MapToNoAddress), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, NoGatewayKeepsAnObjectThatMapsNothing) {

@@ -16,7 +16,15 @@ std::int64_t NextCallbackToken() {
 
 DependencyObject::DependencyObject() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {}
 
-DependencyObject::~DependencyObject() = default;
+DependencyObject::~DependencyObject() {
+    // Children that outlive this object keep no link to it.
+    for (DependencyObject* child : m_logicalChildren) {
+        child->m_logicalParent = nullptr;
+        child->m_isLive = false;
+    }
+    if (m_logicalParent)
+        std::erase(m_logicalParent->m_logicalChildren, this);
+}
 
 rt::com_ptr<rt::IInspectable> DependencyObject::AsInspectable() {
     return xaml::AsInspectable(get_strong());
@@ -170,6 +178,7 @@ void DependencyObject::AdoptChild(DependencyObject* child) {
         if (!child->HasLocalOrStyleValue(property.get()))
             before.emplace_back(property, child->GetValue(property));
     child->m_logicalParent = this;
+    m_logicalChildren.push_back(child);
     for (const auto& [property, oldValue] : before) {
         auto newValue = child->GetValue(property);
         if (!SameValue(oldValue, newValue))
@@ -188,6 +197,7 @@ void DependencyObject::ReleaseChild(DependencyObject* child) {
         if (!child->HasLocalOrStyleValue(property.get()))
             before.emplace_back(property, child->GetValue(property));
     child->m_logicalParent = nullptr;
+    std::erase(m_logicalChildren, child);
     child->SetLive(false);
     for (const auto& [property, oldValue] : before) {
         auto newValue = child->GetValue(property);

@@ -110,6 +110,8 @@ class DependencyObject : public rt::implements<DependencyObject, IDependencyObje
     std::vector<Callback> m_callbacks;
     rt::com_ptr<xaml::DispatcherQueue> m_dispatcherQueue;
     DependencyObject* m_logicalParent = nullptr;
+    // Who names this object as parent (so that they lose the link when it goes).
+    std::vector<DependencyObject*> m_logicalChildren;
     Window* m_hostWindow = nullptr;
     bool m_isNameScopeRoot = false;
     bool m_isLive = false;

@@ -13,6 +13,8 @@ Window::Window() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {
 }
 
 Window::~Window() {
+    if (m_content)
+        m_content->SetHostWindow(nullptr);
     if (m_hwnd) {
         // The procedure must not reach this object any more.
         win32::SetWindowLongPtrW(m_hwnd, win32::GWLP_USERDATA, 0);
@@ -36,7 +38,7 @@ void Window::Content(const rt::com_ptr<UIElement>& value) {
 }
 
 void Window::Activate() {
-    if (m_closed_for_good)
+    if (m_closedForGood)
         return;
     if (!m_everActivated) {
         m_everActivated = true;
@@ -61,14 +63,17 @@ void Window::RaiseActivated(WindowActivationState state) {
 }
 
 void Window::Close() {
-    if (m_closed_for_good)
+    if (m_closedForGood)
         return;
     auto keepAlive = get_strong();
     auto args = rt::make_self<WindowEventArgs>();
     m_closed(Sender(), args);
     if (args->Handled())
         return;
-    m_closed_for_good = true;
+    m_closedForGood = true;
+    // A closed window shows its tree no more.
+    if (m_content)
+        m_content->SetHostWindow(nullptr);
     if (m_hwnd) {
         win32::HWND hwnd = std::exchange(m_hwnd, nullptr);
         win32::SetWindowLongPtrW(hwnd, win32::GWLP_USERDATA, 0);

@@ -128,7 +128,7 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
     // layout uses it). A new size lays the content out again.
     xaml::Size ClientSize() const { return m_clientSize; }
     void ClientSize(xaml::Size value);
-    bool IsClosed() const { return m_closed_for_good; }
+    bool IsClosed() const { return m_closedForGood; }
     bool IsActivated() const { return m_everActivated; }
 
   private:
@@ -143,7 +143,7 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
     xaml::Size m_clientSize{1280, 800};
     bool m_extendsContentIntoTitleBar = false;
     bool m_everActivated = false;
-    bool m_closed_for_good = false;
+    bool m_closedForGood = false;
     rt::event<WindowActivatedEventHandler> m_activated;
     rt::event<WindowClosedEventHandler> m_closed;
 };

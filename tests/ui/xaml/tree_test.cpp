@@ -132,6 +132,30 @@ TEST_F(TreeTest, ElementsAreLoadedWhenTheirTreeIsShownByAWindow) {
     EXPECT_FALSE(late->IsLive());
 }
 
+TEST_F(TreeTest, AChildOutlivingItsParentKeepsNoLinkToIt) {
+    auto child = rt::make_self<xaml::TextBlock>();
+    {
+        auto parent = rt::make_self<xaml::ContentControl>();
+        parent->DataContext(rt::box_value(u"context"));
+        parent->Content(child->AsInspectable());
+        EXPECT_EQ(child->LogicalParent(), static_cast<xaml::DependencyObject*>(parent.get()));
+    }
+    EXPECT_EQ(child->LogicalParent(), nullptr);
+    EXPECT_FALSE(child->DataContext());
+    EXPECT_FALSE(child->FindName(u"anything"));
+}
+
+TEST_F(TreeTest, AClosedWindowUnloadsItsTree) {
+    auto window = rt::make_self<xaml::Window>();
+    auto root = rt::make_self<xaml::Grid>();
+    int unloaded = 0;
+    root->Unloaded(xaml::RoutedEventHandler([&](const auto&, const auto&) { ++unloaded; }));
+    window->Content(root);
+    window->Close();
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(root->IsLive());
+}
+
 TEST_F(TreeTest, LayoutSizesGridColumnsFromTheWindow) {
     auto window = rt::make_self<xaml::Window>();
     window->ClientSize(xaml::Size{1000, 600});

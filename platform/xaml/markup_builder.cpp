@@ -140,9 +140,11 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
         return m_types.Usable(type) && m_types.Usable(type)->IsConstructible();
     });
     if (!constructible) {
-        // A value type written as an element with its text (<x:Double>4</x:Double>).
-        if (!node.first_child().empty() && node.first_child() == node.last_child() &&
-            node.first_child().type() == pugi::node_pcdata)
+        // A value type written as an element with its text (<x:Double>4</x:Double>,
+        // <x:String/> for the empty text).
+        const pugi::xml_node text = node.first_child();
+        if ((text && text == node.last_child() && text.type() == pugi::node_pcdata) ||
+            (!text && fullName == u"String"))
             return ValueFromText(type, node, Wide(node.child_value()), fullName);
         Fail(node, u"the type " + H(fullName) + u" cannot be created");
     }

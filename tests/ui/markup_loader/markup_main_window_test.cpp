@@ -188,7 +188,10 @@ TEST_F(MarkupMainWindowTest, NamedElementsAreFoundFromTheContentRoot) {
             << rt::to_utf8(name);
     EXPECT_TRUE(navigation->FindName(u"SingleItemPanel").try_as<xaml::IStackPanel>());
     EXPECT_TRUE(navigation->FindName(u"ThemeRB").try_as<xaml::IRadioButtons>());
-    EXPECT_EQ(navigation->FindName(u"ThemeRB").as<xaml::RadioButtons>()->Items()->Size(), 3u);
+    auto themes = navigation->FindName(u"ThemeRB").as<xaml::RadioButtons>()->Items();
+    ASSERT_EQ(themes->Size(), 4u);
+    EXPECT_EQ(rt::unbox_value<rt::hstring>(themes->GetAt(2)), u"Dark");
+    EXPECT_EQ(rt::unbox_value<rt::hstring>(themes->GetAt(3)), u"") << "<x:String/> is empty";
 }
 
 TEST_F(MarkupMainWindowTest, GroupingOfColumnsFlyoutsAndDialogs) {

@@ -164,11 +164,6 @@ std::set<std::string> OwnEntryIds(const std::string& folder) {
     return ids;
 }
 
-std::string ParentFolder(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 std::optional<std::string> MediaTypeOfExtension(const std::string& extension) {
@@ -219,7 +214,7 @@ void SyncDesktopAssociations(RegistryScope scope) {
     if (!listExists && defaults.empty())
         return;
     const std::string updated = UpdateDefaultApplications(list, defaults, ownIds);
-    if (updated != list && MakeFolders(ParentFolder(listPath), 0755))
+    if (updated != list && MakeFolders(ContainingFolder(listPath), 0755))
         WriteFileAtomically(listPath, updated, 0644);
 }
 

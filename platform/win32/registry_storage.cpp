@@ -1,5 +1,7 @@
 #include "win32/registry_storage.h"
 
+#include "win32/file_descriptor.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -13,6 +15,8 @@
 namespace win32 {
 
 namespace {
+
+using detail::FileDescriptor;
 
 std::mutex g_systemRootMutex;
 std::string g_systemRoot;
@@ -34,13 +38,8 @@ std::string FolderFromEnvironment(const char* variable, const char* fallbackBelo
     return HomeFolder() + "/" + fallbackBelowHome;
 }
 
-std::string ParentFolder(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string HiveFolder(RegistryScope scope) {
-    return ParentFolder(RegistryHivePath(scope));
+    return ContainingFolder(RegistryHivePath(scope));
 }
 
 mode_t FolderMode(RegistryScope scope) {
@@ -49,22 +48,6 @@ mode_t FolderMode(RegistryScope scope) {
 mode_t FileMode(RegistryScope scope) {
     return scope == RegistryScope::User ? 0600 : 0644;
 }
-
-// An open descriptor, closed when the holder goes.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const std::string& content) {
     std::size_t done = 0;
@@ -146,11 +129,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, mo
     return true;
 }
 
+std::string ContainingFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool MakeFolders(const std::string& path, mode_t mode) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0)
         return S_ISDIR(info.st_mode);
-    const std::string parent = ParentFolder(path);
+    const std::string parent = ContainingFolder(path);
     if (parent != path && !MakeFolders(parent, mode))
         return false;
     return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;

@@ -35,6 +35,8 @@ std::string RegistryHivePath(RegistryScope scope);
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Replaces (or creates) a file with the content, atomically, with the mode.
 bool WriteFileAtomically(const std::string& path, const std::string& content, mode_t mode);
+// The folder a path lies in ("/" for a path directly below the root).
+std::string ContainingFolder(const std::string& path);
 // Creates a folder and its missing parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path, mode_t mode);
 

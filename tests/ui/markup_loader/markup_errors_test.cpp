@@ -81,6 +81,11 @@ const ErrorCase kCases[] = {
      "case.xaml:5:", "cannot add to", rt::E_NOINTERFACE},
 };
 
+// How a case is named in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MarkupErrorsTest : public MarkupTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(MarkupErrorsTest, FailsNamingFileLineAndCause) {

@@ -66,6 +66,22 @@ TEST_F(MarkupTest, MarkupTemplateRealisedTwiceGetsTwoConnectors) {
         << "each copy has its own elements";
 }
 
+TEST_F(MarkupTest, MarkupListRealisingItsRowsConnectsEachCopy) {
+    auto window = rt::make_self<RecordingWindow>(std::set<int>{1, 4});
+    xaml::LoadMarkup(window.as<rt::IInspectable>(),
+                     rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
+    auto list = window->Element(9).as<xaml::ListView>();
+    window->log->clear();
+    list->ItemsSource(rt::single_threaded_observable_vector<rt::com_ptr<rt::IInspectable>>(
+                          {rt::box_value(rt::hstring(u"a")), rt::box_value(rt::hstring(u"b"))})
+                          .as<rt::IInspectable>());
+    const Lines expected = {"GetBindingConnector 4", "S2.Connect 4",          "S2.Connect 10",
+                            "S2.Connect 11",         "GetBindingConnector 4", "S3.Connect 4",
+                            "S3.Connect 10",         "S3.Connect 11"};
+    EXPECT_EQ(*window->log, expected);
+    EXPECT_TRUE(list->ContainerFromIndex(1));
+}
+
 TEST_F(MarkupTest, MarkupWithoutConnectorsOnlyTheComponentHears) {
     auto window = rt::make_self<RecordingWindow>();
     xaml::LoadMarkup(window.as<rt::IInspectable>(),

@@ -238,12 +238,15 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
         value.data.assign(data, data + size);
     const std::string name = ValueName(valueName);
     const Location where = WriteLocation(*opened);
-    return Change(where, [&](RegistryHive& hive) {
-        if (!hive.HasKey(where.path))
-            return false; // deleted meanwhile
+    bool deleted = false;
+    const LSTATUS status = Change(where, [&](RegistryHive& hive) {
+        deleted = !hive.HasKey(where.path);
+        if (deleted)
+            return false; // the key went after it was opened: nothing is written
         hive.SetValue(where.path, name, std::move(value));
         return true;
     });
+    return status == ERROR_SUCCESS && deleted ? static_cast<LSTATUS>(ERROR_KEY_DELETED) : status;
 }
 
 LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, DWORD* type,

@@ -31,6 +31,8 @@ inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<ULONG_P
 inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u));
 
 constexpr DWORD ERROR_UNSUPPORTED_TYPE = 1630;
+// A value is set on a key that has been deleted since it was opened.
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // Value types.
 constexpr DWORD REG_NONE = 0;

@@ -133,6 +133,15 @@ TEST_F(RegistryTest, DeleteTreeEmptiesOrRemoves) {
               static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST_F(RegistryTest, ValueOfADeletedKeyIsNotWritten) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Classes\\magnet"), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, nullptr, u"URL:magnet"), static_cast<LSTATUS>(ERROR_KEY_DELETED));
+    RegCloseKey(key);
+    EXPECT_FALSE(LoadHive(RegistryScope::User).HasKey("Software\\Classes\\magnet"));
+}
+
 TEST_F(RegistryTest, BadArgumentsAreRefused) {
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\Leading", 0, nullptr, 0, KEY_ALL_ACCESS,

@@ -57,6 +57,7 @@ std::string UpdateDefaultApplications(const std::string& text,
                                       const std::map<std::string, std::string>& defaults,
                                       const std::set<std::string>& ownIds) {
     std::map<std::string, std::string> pending = defaults;
+    const std::vector<std::string> lines = SplitLines(text);
     std::vector<std::string> out;
     bool inDefaultGroup = false;
     auto appendPending = [&] {
@@ -64,7 +65,7 @@ std::string UpdateDefaultApplications(const std::string& text,
             out.push_back(type + "=" + id + ";");
         pending.clear();
     };
-    for (const std::string& line : SplitLines(text)) {
+    for (const std::string& line : lines) {
         if (IsGroupHeader(line)) {
             if (inDefaultGroup)
                 appendPending();
@@ -101,6 +102,8 @@ std::string UpdateDefaultApplications(const std::string& text,
         out.push_back(kDefaultGroup);
         appendPending();
     }
+    if (out == lines)
+        return text; // no line changed: the text stays as it was, byte for byte
     std::string result;
     for (const std::string& line : out)
         result += line + "\n";

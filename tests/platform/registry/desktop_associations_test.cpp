@@ -70,9 +70,11 @@ TEST(UpdateDefaultApplications, SetsOwnDefaultsAndKeepsTheRest) {
               "[Removed Associations]\n"
               "image/gif=viewer.desktop;\n");
     // Nothing to change: the text stays exactly as it was.
-    EXPECT_EQ(
-        UpdateDefaultApplications("[Default Applications]\ntext/html=firefox.desktop;\n", {}, own),
-        "[Default Applications]\ntext/html=firefox.desktop;\n");
+    for (const std::string unchanged :
+         {"[Default Applications]\ntext/html=firefox.desktop;\n",
+          "[Default Applications]\r\ntext/html=firefox.desktop;\r\n",
+          "[Default Applications]\ntext/html=firefox.desktop;", "\n\n# comment\n"})
+        EXPECT_EQ(UpdateDefaultApplications(unchanged, {}, own), unchanged);
 }
 
 class DesktopAssociationsTest : public ::testing::Test {

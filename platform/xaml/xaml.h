@@ -1,4 +1,27 @@
 // The UI framework's element model (namespace xaml), all of it.
+//
+// Elements are runtime objects (rt/rt.h) held as rt::com_ptr<xaml::X>:
+//
+//   auto grid = rt::make_self<xaml::Grid>();
+//   auto text = rt::make_self<xaml::TextBlock>();
+//   text->Name(u"status");
+//   text->Text(u"Ready");
+//   grid->Children()->Append(text);
+//   window->Content(grid);                                   // the tree is now live (Loaded)
+//   auto found = grid->FindName(u"status").as<xaml::TextBlock>();
+//   grid->DataContext(rt::box_value(u"data"));               // inherited below
+//
+// Properties are dependency properties with typed accessors (Text(), Text(v))
+// and the generic GetValue/SetValue/ClearValue with XProperty() identifiers;
+// RegisterPropertyChangedCallback follows one property of one object. Events
+// take rt delegates and return tokens (button->Click(handler) / Click(token)).
+// A program class extends a platform class with rt::composes<D, xaml::Control,
+// ...> and overrides its virtual operations (OnApplyTemplate, OnPointerPressed).
+// Lists show an IObservableVector<T> given to ItemsSource through the typed
+// overload; item templates come from the markup loader as DataTemplate factories.
+// A presenter (xaml/presenter.h) hears what changes; it feeds input back with
+// RaiseTapped, DeliverPointerEvent, PerformClick, Invoke, ClickItem, InvokeItem,
+// the dialog's Press*Button and plain property setters.
 #pragma once
 
 #include "xaml/app_notifications.h"

@@ -186,6 +186,14 @@ TEST_F(RegistrarTest, UnwritableHiveReportsAccessDenied) {
     SetSystemRootForTesting(blocked);
     EXPECT_EQ(RegisterMagnetProtocol(), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     EXPECT_EQ(RegisterTorrentFileType(), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+
+    // The same per user when the user's configuration folder cannot be written.
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    EXPECT_EQ(RegisterMagnetProtocolForUser(), static_cast<HRESULT>(0x80070005u));
+    EXPECT_EQ(RegisterTorrentFileTypeForUser(), static_cast<HRESULT>(0x80070005u));
+    // Unregistering reports nothing.
+    EXPECT_EQ(UnregisterMagnetProtocolForUser(), S_OK);
+    EXPECT_EQ(UnregisterTorrentFileTypeForUser(), S_OK);
 }
 
 TEST_F(RegistrarTest, MenuCommandRelaunchesElevatedAndWaits) {

@@ -136,6 +136,19 @@ void MapWithoutGateway() {
     g_portMapping.reset(); // nothing to remove
 }
 
+void MapWithUnusableAddresses() {
+    TemporaryHome home;
+    StartDataStore();
+    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
+        Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "192.168.0.2"}),
+        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,
+                {"169.254.1.1", "fe80::1", "2001:0:4136:e378:8000:63bf:3fff:fdd2"}),
+    });
+    RefreshPortMapping();
+    EXPECT_TRUE(g_localAddresses.empty());
+    EXPECT_EQ(g_portMapping, nullptr);
+}
+
 class UpnpTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -171,16 +184,8 @@ TEST_F(UpnpTest, AnIpv6AddressSortsBetweenIpv4Texts) {
 }
 
 TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
-    TemporaryHome home;
-    StartDataStore();
-    net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
-        Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "192.168.0.2"}),
-        Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,
-                {"169.254.1.1", "fe80::1", "2001:0:4136:e378:8000:63bf:3fff:fdd2"}),
-    });
-    RefreshPortMapping();
-    EXPECT_TRUE(g_localAddresses.empty());
-    EXPECT_EQ(g_portMapping, nullptr);
+    // In a private network, so that a wrongly kept address searches nowhere else.
+    EXPECT_EXIT(RunInPrivateNetwork(MapWithUnusableAddresses), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, MappingFollowsTheSettings) {

@@ -144,6 +144,21 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
 
+// Whether the path holds a desktop entry this layer wrote (a regular file with
+// the marker).
+bool IsOwnEntryFile(const std::string& path) {
+    struct stat info {};
+    std::string text;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ReadWholeFile(path, text) &&
+           IsOwnEntry(text);
+}
+
+// Whether something this layer did not write is at the path.
+bool IsForeignFile(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && !IsOwnEntryFile(path);
+}
+
 // The ids of the desktop entries in the folder that this layer wrote.
 std::set<std::string> OwnEntryIds(const std::string& folder) {
     std::set<std::string> ids;
@@ -154,11 +169,7 @@ std::set<std::string> OwnEntryIds(const std::string& folder) {
         const std::string name = item->d_name;
         if (!EndsWith(name, kDesktopSuffix))
             continue;
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        std::string text;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ReadWholeFile(path, text) &&
-            IsOwnEntry(text))
+        if (IsOwnEntryFile(folder + "/" + name))
             ids.insert(name);
     }
     return ids;
@@ -194,10 +205,12 @@ void SyncDesktopAssociations(RegistryScope scope) {
     if (!wanted.empty())
         MakeFolders(folder, 0755);
     for (const auto& [id, entry] : wanted) {
+        const std::string path = folder + "/" + id;
+        if (IsForeignFile(path))
+            continue; // someone else's entry of that name is neither replaced nor made default
         ownIds.insert(id);
         for (const std::string& type : entry.mediaTypes)
             defaults[type] = id;
-        const std::string path = folder + "/" + id;
         const std::string text = DesktopEntryText(entry);
         std::string current;
         if (!ReadWholeFile(path, current) || current != text)

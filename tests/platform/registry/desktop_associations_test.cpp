@@ -185,6 +185,18 @@ TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
     RegCloseKey(key);
     EXPECT_NE(FileText(applications + "/harrowmere-magnet.desktop").find("Name=Packaged"),
               std::string::npos);
+
+    // Not even when a registered class wants an entry of the same name: the
+    // foreign one stays as it is and is not made anyone's default.
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
+    EXPECT_EQ(FileText(applications + "/harrowmere-magnet.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Packaged\nExec=harrowmere %u\n");
+    EXPECT_EQ(FileText(home.config() + "/mimeapps.list").find("harrowmere-magnet.desktop"),
+              std::string::npos);
+    HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    EXPECT_EQ(RegDeleteTreeW(magnet, nullptr), ERROR_SUCCESS);
+    RegCloseKey(magnet);
+    EXPECT_TRUE(FileExists(applications + "/harrowmere-magnet.desktop"));
 }
 
 TEST_F(DesktopAssociationsTest, LinkedDefaultListIsUpdatedWhereItLives) {

@@ -6,6 +6,8 @@
 namespace xaml {
 
 XAML_DEFINE_PROPERTY(Control, IsEnabled, BooleanType, rt::box_value(true))
+XAML_DEFINE_PROPERTY(Control, Padding, MetadataType(u"Microsoft.UI.Xaml.Thickness"),
+                     rt::box_value(Thickness{}))
 XAML_DEFINE_PROPERTY(ContentControl, Content, ObjectType, nullptr)
 
 const DependencyPropertyRef& Control::TemplateProperty() {
@@ -35,12 +37,13 @@ bool Control::ApplyTemplate() {
     if (m_templateApplied)
         return false;
     m_templateApplied = true;
-    rt::com_ptr<xaml::Style> style = Style();
-    if (!style)
+    // An explicit Style applied itself when it was set; without one the style
+    // keyed by the DefaultStyleKey gives the control its look.
+    if (!Style())
         if (auto key = DefaultStyleKey())
-            style = rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr);
-    if (style)
-        style->ApplyTo(*this);
+            if (auto style =
+                    rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr))
+                style->ApplyTo(*this);
     bool made = false;
     if (auto controlTemplate = Template()) {
         if (auto root = controlTemplate->LoadContent()) {

@@ -42,6 +42,7 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     ~Control() override;
 
     XAML_PROPERTY(bool, IsEnabled)
+    XAML_PROPERTY(xaml::Thickness, Padding)
     static const DependencyPropertyRef& TemplateProperty();
     rt::com_ptr<ControlTemplate> Template();
     void Template(const rt::com_ptr<ControlTemplate>& value);

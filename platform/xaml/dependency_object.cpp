@@ -85,6 +85,12 @@ void DependencyObject::SetStyleValue(const DependencyPropertyRef& property,
     ChangeValue(m_style, property, &value);
 }
 
+void DependencyObject::ClearStyleValue(const DependencyPropertyRef& property) {
+    if (!property)
+        rt::throw_hresult(rt::E_INVALIDARG);
+    ChangeValue(m_style, property, nullptr);
+}
+
 void DependencyObject::ChangeValue(std::vector<Entry>& layer, const DependencyPropertyRef& property,
                                    const rt::com_ptr<rt::IInspectable>* value) {
     auto keepAlive = get_strong();

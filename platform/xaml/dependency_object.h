@@ -63,6 +63,8 @@ class DependencyObject : public rt::implements<DependencyObject, IDependencyObje
     // Style values (below local values) from the applied style.
     void SetStyleValue(const DependencyPropertyRef& property,
                        const rt::com_ptr<rt::IInspectable>& value);
+    // Removes the style value of a property (a style that no longer applies).
+    void ClearStyleValue(const DependencyPropertyRef& property);
 
     // A strong reference to this object as an IInspectable (its identity).
     rt::com_ptr<rt::IInspectable> AsInspectable();

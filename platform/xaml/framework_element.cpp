@@ -5,6 +5,7 @@
 #include "xaml/style.h"
 #include "xaml/window.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace xaml {
@@ -20,6 +21,8 @@ XAML_DEFINE_PROPERTY(FrameworkElement, Height, DoubleType, rt::box_value(NaN))
 XAML_DEFINE_PROPERTY(FrameworkElement, RequestedTheme,
                      MetadataType(u"Microsoft.UI.Xaml.ElementTheme"),
                      rt::box_value(ElementTheme::Default))
+XAML_DEFINE_PROPERTY(FrameworkElement, Margin, MetadataType(u"Microsoft.UI.Xaml.Thickness"),
+                     rt::box_value(Thickness{}))
 
 const DependencyPropertyRef& FrameworkElement::DataContextProperty() {
     static const DependencyPropertyRef property = RegisterProperty<FrameworkElement>(
@@ -88,6 +91,13 @@ void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property
                                               const rt::com_ptr<rt::IInspectable>& oldValue,
                                               const rt::com_ptr<rt::IInspectable>& newValue) {
     UIElement::OnPropertyValueChanged(property, oldValue, newValue);
+    // A style applies to any element as soon as it is set, below local values.
+    if (&property == StyleProperty().get()) {
+        if (auto* old = rt::get_self<xaml::Style>(oldValue))
+            old->RemoveFrom(*this);
+        if (auto* style = rt::get_self<xaml::Style>(newValue))
+            style->ApplyTo(*this);
+    }
     if (&property == DataContextProperty().get()) {
         auto self = rt::com_ptr<FrameworkElement>(get_strong());
         m_dataContextChanged(self, rt::make_self<DataContextChangedEventArgs>(newValue));
@@ -110,6 +120,12 @@ void FrameworkElement::Arrange(double x, double y, double width, double height) 
         width = 0;
         height = 0;
     } else {
+        // The margin stays outside the element: its slot shrinks by it.
+        const Thickness margin = Margin();
+        x += margin.Left;
+        y += margin.Top;
+        width = std::max(0.0, width - margin.Left - margin.Right);
+        height = std::max(0.0, height - margin.Top - margin.Bottom);
         if (!std::isnan(Width()))
             width = Width();
         if (!std::isnan(Height()))

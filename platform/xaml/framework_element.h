@@ -15,6 +15,16 @@ class ResourceDictionary;
 
 enum class ElementTheme : std::int32_t { Default = 0, Light = 1, Dark = 2 };
 
+// The space around an element (Margin) or inside a control's border (Padding),
+// one length per side.
+struct Thickness {
+    double Left = 0.0;
+    double Top = 0.0;
+    double Right = 0.0;
+    double Bottom = 0.0;
+    friend bool operator==(const Thickness&, const Thickness&) = default;
+};
+
 XAML_NAMED_INTERFACE(IDataContextChangedEventArgs, "Microsoft.UI.Xaml.IDataContextChangedEventArgs")
 
 class DataContextChangedEventArgs final
@@ -69,6 +79,7 @@ class FrameworkElement : public rt::composes<FrameworkElement, UIElement, IFrame
     XAML_PROPERTY(double, Width)
     XAML_PROPERTY(double, Height)
     XAML_PROPERTY(xaml::ElementTheme, RequestedTheme)
+    XAML_PROPERTY(xaml::Thickness, Margin)
 
     static const DependencyPropertyRef& StyleProperty();
     rt::com_ptr<xaml::Style> Style();
@@ -132,4 +143,7 @@ rt::com_ptr<rt::IInspectable> FindNameInScope(DependencyObject& scopeRoot, const
 
 template <> struct rt::type_name<xaml::ElementTheme> {
     static constexpr std::u16string_view value = u"Microsoft.UI.Xaml.ElementTheme";
+};
+template <> struct rt::type_name<xaml::Thickness> {
+    static constexpr std::u16string_view value = u"Microsoft.UI.Xaml.Thickness";
 };

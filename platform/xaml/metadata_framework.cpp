@@ -21,6 +21,7 @@ constexpr std::u16string_view kValueTypes[] = {
     u"Double",
     u"Single",
     u"Microsoft.UI.Xaml.GridLength",
+    u"Microsoft.UI.Xaml.Thickness",
     u"Windows.UI.Color",
     u"Microsoft.UI.Xaml.Visibility",
     u"Microsoft.UI.Xaml.ElementTheme",

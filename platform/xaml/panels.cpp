@@ -157,8 +157,11 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
         // An explicit size, else what the element asks for itself.
         const Size desired =
             element->MeasureOverride(Size{static_cast<float>(width), static_cast<float>(height)});
-        const double w = std::isnan(element->Width()) ? desired.Width : element->Width();
-        const double h = std::isnan(element->Height()) ? desired.Height : element->Height();
+        const Thickness margin = element->Margin();
+        const double w = (std::isnan(element->Width()) ? desired.Width : element->Width()) +
+                         margin.Left + margin.Right;
+        const double h = (std::isnan(element->Height()) ? desired.Height : element->Height()) +
+                         margin.Top + margin.Bottom;
         autoWidths[column] = std::max(autoWidths[column], w);
         autoHeights[row] = std::max(autoHeights[row], h);
     }
@@ -201,14 +204,17 @@ void StackPanel::ArrangeChildren(double x, double y, double width, double height
         auto* element = dynamic_cast<FrameworkElement*>(child.get());
         if (!element)
             continue;
+        // Each child's slot along the stack holds its size and its margin.
+        const Thickness margin =
+            element->Visibility() == Visibility::Collapsed ? Thickness{} : element->Margin();
         if (horizontal) {
             const double w = std::isnan(element->Width()) ? 0.0 : element->Width();
-            element->Arrange(x + offset, y, w, height);
-            offset += element->ActualWidth();
+            element->Arrange(x + offset, y, w + margin.Left + margin.Right, height);
+            offset += element->ActualWidth() + margin.Left + margin.Right;
         } else {
             const double h = std::isnan(element->Height()) ? 0.0 : element->Height();
-            element->Arrange(x, y + offset, width, h);
-            offset += element->ActualHeight();
+            element->Arrange(x, y + offset, width, h + margin.Top + margin.Bottom);
+            offset += element->ActualHeight() + margin.Top + margin.Bottom;
         }
     }
 }

@@ -66,4 +66,14 @@ void Style::ApplyTo(DependencyObject& target) {
     }
 }
 
+void Style::RemoveFrom(DependencyObject& target) {
+    for (std::uint32_t i = 0; i < m_setters->Size(); ++i) {
+        auto setter = m_setters->GetAt(i);
+        if (setter && setter->Property())
+            target.ClearStyleValue(setter->Property());
+    }
+    if (m_basedOn)
+        m_basedOn->RemoveFrom(target);
+}
+
 } // namespace xaml

@@ -96,6 +96,8 @@ class Style final : public rt::composes<Style, DependencyObject, IStyle> {
     // Sets the style's values (those of BasedOn first) on an object, as style
     // values below its local values.
     void ApplyTo(DependencyObject& target);
+    // Removes the values that ApplyTo set (the style no longer applies).
+    void RemoveFrom(DependencyObject& target);
 
   private:
     TypeName m_targetType;

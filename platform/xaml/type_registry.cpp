@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace xaml {
@@ -59,7 +60,9 @@ void RegisterAllProperties() {
     FrameworkElement::HeightProperty();
     FrameworkElement::RequestedThemeProperty();
     FrameworkElement::StyleProperty();
+    FrameworkElement::MarginProperty();
     Control::IsEnabledProperty();
+    Control::PaddingProperty();
     Control::TemplateProperty();
     Control::DefaultStyleKeyProperty();
     ContentControl::ContentProperty();
@@ -383,7 +386,8 @@ void AppendToCollection(const rt::com_ptr<rt::IInspectable>& collection,
 
 namespace {
 
-std::optional<double> ParseNumber(std::u16string_view text) {
+// The text without surrounding blanks, as ASCII; empty when it holds anything else.
+std::optional<std::string> NarrowNumberText(std::u16string_view text) {
     std::string narrow;
     for (char16_t c : text) {
         if (c > 0x7F)
@@ -396,11 +400,77 @@ std::optional<double> ParseNumber(std::u16string_view text) {
         narrow.pop_back();
     if (narrow.empty())
         return std::nullopt;
-    double value = 0;
+    return narrow;
+}
+
+template <typename T> std::optional<T> ParseWhole(const std::string& narrow) {
+    T value{};
     auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
     if (error != std::errc() || end != narrow.data() + narrow.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> ParseNumber(std::u16string_view text) {
+    const auto narrow = NarrowNumberText(text);
+    return narrow ? ParseWhole<double>(*narrow) : std::nullopt;
+}
+
+// A whole number of type T: integer text, or number text with an integral value
+// that T holds ("1e3"). Text beyond T's range or with a fraction is none.
+template <typename T> std::optional<T> ParseInteger(std::u16string_view text) {
+    const auto narrow = NarrowNumberText(text);
+    if (!narrow)
+        return std::nullopt;
+    if (auto whole = ParseWhole<T>(*narrow))
+        return whole;
+    const auto number = ParseWhole<double>(*narrow);
+    // The bounds as doubles: the lowest is exact (a power of two), the
+    // highest rounds up to the next power of two, which T no longer holds.
+    constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double beyond = -lowest;
+    if (!number || std::trunc(*number) != *number || *number < lowest || *number >= beyond)
+        return std::nullopt;
+    return static_cast<T>(*number);
+}
+
+// "4" (every side), "4,8" (left and right, top and bottom) or "1,2,3,4" (left,
+// top, right, bottom); commas or blanks between the numbers.
+std::optional<Thickness> ParseThickness(std::u16string_view text) {
+    std::vector<double> lengths;
+    std::u16string_view rest = text;
+    while (!rest.empty() && rest.front() == u' ')
+        rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(u" ,");
+        const auto length = ParseNumber(rest.substr(0, end));
+        if (!length || !std::isfinite(*length))
+            return std::nullopt;
+        lengths.push_back(*length);
+        if (end == std::u16string_view::npos)
+            break;
+        rest.remove_prefix(end);
+        // One comma between two numbers, with blanks around it or blanks alone.
+        while (!rest.empty() && rest.front() == u' ')
+            rest.remove_prefix(1);
+        if (!rest.empty() && rest.front() == u',') {
+            rest.remove_prefix(1);
+            while (!rest.empty() && rest.front() == u' ')
+                rest.remove_prefix(1);
+            if (rest.empty())
+                return std::nullopt;
+        }
+    }
+    switch (lengths.size()) {
+    case 1:
+        return Thickness{lengths[0], lengths[0], lengths[0], lengths[0]};
+    case 2:
+        return Thickness{lengths[0], lengths[1], lengths[0], lengths[1]};
+    case 4:
+        return Thickness{lengths[0], lengths[1], lengths[2], lengths[3]};
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<Color> ParseColor(std::u16string_view text) {
@@ -492,19 +562,28 @@ std::optional<rt::com_ptr<rt::IInspectable>> ValueFromString(const TypeName& typ
             return rt::box_value(false);
         return std::nullopt;
     }
-    if (name == u"Int32" || name == u"Int64" || name == u"Double" || name == u"Single") {
+    if (name == u"Int32") {
+        auto number = ParseInteger<std::int32_t>(text);
+        return number ? std::optional(rt::box_value(*number)) : std::nullopt;
+    }
+    if (name == u"Int64") {
+        auto number = ParseInteger<std::int64_t>(text);
+        return number ? std::optional(rt::box_value(*number)) : std::nullopt;
+    }
+    if (name == u"Double" || name == u"Single") {
         auto number = ParseNumber(text);
         if (!number)
             return std::nullopt;
         if (name == u"Double")
             return rt::box_value(*number);
-        if (name == u"Single")
-            return rt::box_value(static_cast<float>(*number));
-        if (std::trunc(*number) != *number)
+        // A finite number beyond Single's range has no Single value.
+        if (std::isfinite(*number) && std::abs(*number) > std::numeric_limits<float>::max())
             return std::nullopt;
-        if (name == u"Int32")
-            return rt::box_value(static_cast<std::int32_t>(*number));
-        return rt::box_value(static_cast<std::int64_t>(*number));
+        return rt::box_value(static_cast<float>(*number));
+    }
+    if (name == u"Microsoft.UI.Xaml.Thickness") {
+        auto thickness = ParseThickness(text);
+        return thickness ? std::optional(rt::box_value(*thickness)) : std::nullopt;
     }
     if (name == u"Microsoft.UI.Xaml.GridLength") {
         if (text == u"Auto")
@@ -534,8 +613,8 @@ std::optional<rt::com_ptr<rt::IInspectable>> ValueFromString(const TypeName& typ
     if (auto found = Enumerations().find(name); found != Enumerations().end()) {
         if (auto value = found->second.find(text); value != found->second.end())
             return BoxEnumeration(name, value->second);
-        if (auto number = ParseNumber(text); number && std::trunc(*number) == *number)
-            return BoxEnumeration(name, static_cast<std::int32_t>(*number));
+        if (auto number = ParseInteger<std::int32_t>(text))
+            return BoxEnumeration(name, *number);
         return std::nullopt;
     }
     return std::nullopt;

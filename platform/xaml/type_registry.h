@@ -51,9 +51,10 @@ void AppendToCollection(const rt::com_ptr<rt::IInspectable>& collection,
 
 // The value of attribute text for a property of that type: Boolean, Int32,
 // Int64, Double, Single, String, Object (as a string), the model's enumerations
-// (by name or number), GridLength ("Auto", "*", "2*", "120"), Color and Brush
-// ("#AARRGGBB", "#RRGGBB" or a few colour names). Empty for text that does not
-// fit the type.
+// (by name or number), GridLength ("Auto", "*", "2*", "120"), Thickness ("4",
+// "4,8", "1,2,3,4"), Color and Brush ("#AARRGGBB", "#RRGGBB" or a few colour
+// names). Empty for text that does not fit the type, and for a number that the
+// type cannot hold (beyond its range, or with a fraction for an integer type).
 std::optional<rt::com_ptr<rt::IInspectable>> ValueFromString(const TypeName& type,
                                                              std::u16string_view text);
 

@@ -46,6 +46,8 @@ bool SameValue(const rt::com_ptr<rt::IInspectable>& a, const rt::com_ptr<rt::IIn
         return same;
     if (bool same = SameStructure<Size>(a, b, decided); decided)
         return same;
+    if (bool same = SameStructure<Thickness>(a, b, decided); decided)
+        return same;
     return false;
 }
 

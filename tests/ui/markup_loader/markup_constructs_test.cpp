@@ -75,6 +75,8 @@ TEST_F(MarkupConstructsTest, AttachedPropertiesStylesAndStaticResources) {
     EXPECT_EQ(rt::unbox_value<double>(captionSetters->GetAt(0)->Value()), 120.0);
     EXPECT_EQ(captionSetters->GetAt(1)->Property(), xaml::FrameworkElement::HeightProperty());
     EXPECT_EQ(rt::unbox_value<double>(captionSetters->GetAt(1)->Value()), 30.0);
+    EXPECT_EQ(caption->Width(), 120.0) << "the style applies to a TextBlock";
+    EXPECT_EQ(caption->Height(), 30.0);
 
     auto dictionary = root->Resources();
     auto implicit =
@@ -87,6 +89,13 @@ TEST_F(MarkupConstructsTest, AttachedPropertiesStylesAndStaticResources) {
     auto brush = setters->GetAt(1)->Value().try_as<xaml::SolidColorBrush>();
     ASSERT_TRUE(brush) << "Setter.Value holds an object element";
     EXPECT_EQ(brush->Color(), (xaml::Color{255, 255, 0, 0}));
+}
+
+TEST_F(MarkupConstructsTest, ThicknessesFromText) {
+    EXPECT_EQ(Named<xaml::TextBlock>(root, u"Caption")->Margin(), (xaml::Thickness{4, 8, 4, 8}));
+    auto ok = Named<xaml::Button>(root, u"Ok");
+    EXPECT_EQ(ok->Padding(), (xaml::Thickness{1, 2, 3, 4}));
+    EXPECT_EQ(ok->Margin(), (xaml::Thickness{6, 6, 6, 6}));
 }
 
 TEST_F(MarkupConstructsTest, BrushesFromResourcesAndColourText) {

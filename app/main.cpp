@@ -1,10 +1,19 @@
-// Harrowmere's process entry. The layers of the program grow underneath; this
-// entry starts what exists of them.
-#include <cstdio>
+// Harrowmere's process entry: attaches the platform to the desktop through Qt and runs the
+// application on this (the UI) thread. Until the full main window exists, the application
+// shows a status window that lists the torrents the core downloads and seeds.
+#include "app/status_application.h"
+#include "core/upnp.h"
+#include "qt/desktop.h"
 
-int main() {
-    std::fputs("Harrowmere: the platform layer is built; the torrent core and the window "
-               "are not yet part of this build.\n",
-               stderr);
-    return 1;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication qtApplication(argc, argv);
+    qt::DesktopSession desktop;
+    xaml::Application::Start(rt::ApplicationInitializationCallback(
+        [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
+            rt::make<StatusApplication>(); // the platform keeps it alive
+        }));
+    g_portMapping.reset();
+    return 0;
 }

@@ -1,0 +1,446 @@
+#include "qt/presenter.h"
+
+#include "qt/qt_text.h"
+#include "qt/themes.h"
+#include "qt/title_bar.h"
+#include "qt/views.h"
+#include "qt/window_registry.h"
+
+#include "win32/dwm.h"
+#include "win32/messages.h"
+#include "win32/tray.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qt {
+
+namespace {
+
+QString TextOf(const rt::com_ptr<rt::IInspectable>& value) {
+    if (auto text = rt::try_unbox_value<rt::hstring>(value))
+        return ToQString(*text);
+    return {};
+}
+
+} // namespace
+
+// The top-level widget of a window: its content fills it; closing it asks the
+// model, which may keep it open.
+class WindowWidget final : public QWidget {
+  public:
+    WindowWidget(ViewRegistry& registry, rt::com_ptr<xaml::Window> window)
+        : registry_(registry), window_(std::move(window)) {
+        setWindowTitle(QStringLiteral("Harrowmere"));
+        layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        const xaml::Size size = window_->ClientSize();
+        resize(static_cast<int>(size.Width), static_cast<int>(size.Height));
+        setAutoFillBackground(true);
+    }
+
+    xaml::Window& Model() const { return *window_; }
+
+    void RebuildContent() {
+        while (QLayoutItem* taken = layout_->takeAt(0)) {
+            std::unique_ptr<QLayoutItem> item(taken);
+            if (item->widget() && item->widget() != Current())
+                registry_.Discard(item->widget());
+        }
+        auto content = window_->Content();
+        QWidget* widget = content ? registry_.Present(content, this) : nullptr;
+        if (current_ && current_ != widget)
+            registry_.Discard(current_);
+        current_ = widget;
+        if (widget)
+            layout_->addWidget(widget);
+    }
+
+    void ApplyTheme() { setPalette(PaletteFor(DesktopIsDark())); }
+
+    // Set when the model closed the window for good: the widget then closes.
+    bool closing = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closing) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        auto keepAlive = window_;
+        window_->Close();
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && !closing) {
+            auto keepAlive = window_;
+            window_->RaiseActivated(isActiveWindow() ? xaml::WindowActivationState::PointerActivated
+                                                     : xaml::WindowActivationState::Deactivated);
+        }
+        QWidget::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        window_->ClientSize(xaml::Size{static_cast<float>(width()), static_cast<float>(height())});
+        QWidget::resizeEvent(event);
+    }
+
+  private:
+    QWidget* Current() const { return current_; }
+
+    ViewRegistry& registry_;
+    rt::com_ptr<xaml::Window> window_;
+    QBoxLayout* layout_;
+    QPointer<QWidget> current_;
+};
+
+namespace {
+
+// A content dialog's window: its content and its buttons. Escape and the
+// window's close button press the dialog's close button in the model.
+class DialogWindow final : public QDialog {
+  public:
+    DialogWindow(QWidget* parent, rt::com_ptr<xaml::ContentDialog> dialog)
+        : QDialog(parent), dialog_(std::move(dialog)) {
+        auto* column = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        content_ = new QBoxLayout(QBoxLayout::TopToBottom);
+        column->addLayout(content_, 1);
+        auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+        buttons->addStretch(1);
+        primary_ = AddButton(*buttons, [](xaml::ContentDialog& d) { d.PressPrimaryButton(); });
+        secondary_ = AddButton(*buttons, [](xaml::ContentDialog& d) { d.PressSecondaryButton(); });
+        close_ = AddButton(*buttons, [](xaml::ContentDialog& d) { d.PressCloseButton(); });
+        column->addLayout(buttons);
+        primary_->setDefault(true);
+        Refresh();
+    }
+
+    QBoxLayout& ContentLayout() { return *content_; }
+
+    void Refresh() {
+        setWindowTitle(TextOf(dialog_->Title()).isEmpty() ? QStringLiteral("Harrowmere")
+                                                          : TextOf(dialog_->Title()));
+        SetButton(*primary_, dialog_->PrimaryButtonText());
+        SetButton(*secondary_, dialog_->SecondaryButtonText());
+        SetButton(*close_, dialog_->CloseButtonText());
+    }
+
+    bool closing = false;
+
+    void reject() override {
+        if (closing) {
+            QDialog::reject();
+            return;
+        }
+        auto keepAlive = dialog_;
+        dialog_->PressCloseButton();
+        if (dialog_->IsOpen())
+            dialog_->Hide();
+    }
+
+  private:
+    template <typename Press> QPushButton* AddButton(QBoxLayout& row, Press press) {
+        auto* button = new QPushButton(this);
+        button->setAutoDefault(false);
+        row.addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, this, [this, press] {
+            auto keepAlive = dialog_;
+            press(*dialog_);
+        });
+        return button;
+    }
+    static void SetButton(QPushButton& button, const rt::hstring& text) {
+        button.setText(ToQString(text));
+        button.setVisible(!text.empty());
+    }
+
+    rt::com_ptr<xaml::ContentDialog> dialog_;
+    QBoxLayout* content_;
+    QPushButton* primary_;
+    QPushButton* secondary_;
+    QPushButton* close_;
+};
+
+} // namespace
+
+QtPresenter::QtPresenter() = default;
+
+QtPresenter::~QtPresenter() {
+    for (auto& [model, dialog] : dialogs_)
+        if (dialog)
+            dialog->deleteLater();
+    for (auto& [model, widget] : windows_)
+        if (widget) {
+            widget->closing = true;
+            widget->deleteLater();
+        }
+}
+
+WindowWidget* QtPresenter::EnsureWindow(xaml::Window& window) {
+    auto found = windows_.find(&window);
+    if (found != windows_.end() && found->second)
+        return found->second;
+    auto* widget = new WindowWidget(registry_, rt::com_ptr<xaml::Window>(window.get_strong()));
+    widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!QApplication::windowIcon().isNull())
+        widget->setWindowIcon(QApplication::windowIcon());
+    widget->ApplyTheme();
+    windows_[&window] = widget;
+    if (const win32::HWND hwnd = window.WindowHandle()) {
+        RegisterWindowWidget(hwnd, widget);
+        if (win32::UsesDarkTitleBar(hwnd))
+            ApplyDarkTitleBarHint(*widget, true);
+    }
+    widget->RebuildContent();
+    return widget;
+}
+
+void QtPresenter::OnWindowActivated(xaml::Window& window) {
+    WindowWidget* widget = EnsureWindow(window);
+    const win32::HWND hwnd = window.WindowHandle();
+    const int command = hwnd ? win32::GetShowCommand(hwnd) : win32::SW_SHOW;
+    if (!hwnd || command == win32::SW_HIDE)
+        widget->show(); // activation shows a window that was never shown
+    else
+        ApplyShowCommand(hwnd, command);
+    widget->raise();
+    widget->activateWindow();
+}
+
+void QtPresenter::OnWindowContentChanged(xaml::Window& window) {
+    auto found = windows_.find(&window);
+    if (found != windows_.end() && found->second)
+        found->second->RebuildContent();
+}
+
+void QtPresenter::OnWindowTitleBarChanged(xaml::Window&) {
+    // The content stays below the desktop's own title bar: the window manager
+    // draws the frame here.
+}
+
+void QtPresenter::OnWindowClosed(xaml::Window& window) {
+    auto found = windows_.find(&window);
+    if (found == windows_.end())
+        return;
+    QPointer<WindowWidget> widget = found->second;
+    windows_.erase(found);
+    if (!widget)
+        return;
+    for (auto it = dialogs_.begin(); it != dialogs_.end();)
+        it = it->second && it->second->parentWidget() == widget ? dialogs_.erase(it) : ++it;
+    widget->closing = true;
+    widget->hide();
+    registry_.Discard(widget);
+    if (windows_.empty() && QCoreApplication::instance())
+        QCoreApplication::quit(); // the last window ends the UI loop
+}
+
+void QtPresenter::OnTreeChanged(xaml::DependencyObject& parent) {
+    if (auto* dialog = dynamic_cast<xaml::ContentDialog*>(&parent)) {
+        if (dialogs_.count(dialog))
+            RebuildDialogContent(*dialog);
+        return;
+    }
+    if (ElementView* view = registry_.NearestView(&parent)) {
+        view->RebuildChildren();
+        view->Refresh();
+    }
+}
+
+void QtPresenter::OnPropertyChanged(xaml::DependencyObject& object,
+                                    const xaml::DependencyProperty& property) {
+    if (auto* dialog = dynamic_cast<xaml::ContentDialog*>(&object)) {
+        auto found = dialogs_.find(dialog);
+        if (found != dialogs_.end() && found->second) {
+            static_cast<DialogWindow*>(found->second.data())->Refresh();
+            if (property.Name() == u"Content")
+                RebuildDialogContent(*dialog);
+        }
+        return;
+    }
+    if (ElementView* view = registry_.Find(&object)) {
+        view->OnProperty(property);
+        // A child's cell in its grid.
+        if (property.IsAttached())
+            if (auto* parent = object.LogicalParent())
+                if (auto* grid = dynamic_cast<GridView*>(registry_.Find(parent)))
+                    grid->UpdateCells();
+        return;
+    }
+    // Row and column definitions, menu items, choices: their owner draws them.
+    if (ElementView* owner = registry_.NearestView(object.LogicalParent()))
+        owner->OnProperty(property);
+}
+
+void QtPresenter::OnCursorChanged(xaml::UIElement& element) {
+    if (ElementView* view = registry_.Find(&element))
+        view->Refresh();
+}
+
+void QtPresenter::RebuildDialogContent(xaml::ContentDialog& dialog) {
+    auto found = dialogs_.find(&dialog);
+    if (found == dialogs_.end() || !found->second)
+        return;
+    auto* window = static_cast<DialogWindow*>(found->second.data());
+    QBoxLayout& layout = window->ContentLayout();
+    ClearLayout(registry_, layout);
+    if (auto content = AsElement(dialog.Content()))
+        if (QWidget* widget = registry_.Present(content, window))
+            layout.addWidget(widget);
+}
+
+void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
+    QWidget* parent = nullptr;
+    if (xaml::Window* host = dialog.HostWindow()) {
+        auto found = windows_.find(host);
+        if (found != windows_.end())
+            parent = found->second;
+    }
+    if (!parent)
+        parent = DialogParent(nullptr);
+    auto* window = new DialogWindow(parent, rt::com_ptr<xaml::ContentDialog>(dialog.get_strong()));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialogs_[&dialog] = window;
+    RebuildDialogContent(dialog);
+    window->open(); // shown without waiting for it
+}
+
+void QtPresenter::OnDialogHidden(xaml::ContentDialog& dialog) {
+    auto found = dialogs_.find(&dialog);
+    if (found == dialogs_.end())
+        return;
+    QPointer<QDialog> window = found->second;
+    dialogs_.erase(found);
+    if (!window)
+        return;
+    static_cast<DialogWindow*>(window.data())->closing = true;
+    window->hide();
+    registry_.Discard(window);
+}
+
+void QtPresenter::OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement* target) {
+    if (menu_) {
+        menu_->hide();
+        menu_->deleteLater();
+    }
+    auto* menuFlyout = dynamic_cast<xaml::MenuFlyout*>(&flyout);
+    if (!menuFlyout)
+        return;
+    QWidget* anchor = target ? WidgetOf(*target) : nullptr;
+    QWidget* parent = anchor ? anchor->window() : DialogParent(nullptr);
+    auto* menu = new QMenu(parent);
+    FillMenu(*menu, *menuFlyout->Items());
+    rt::com_ptr<xaml::FlyoutBase> strong(flyout.get_strong());
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this, strong, menu] {
+        // Closed by the user (a choice, a click elsewhere): the model follows
+        // once the chosen item has been handled.
+        QTimer::singleShot(0, menu, [this, strong, menu] {
+            if (menu_ == menu && strong->IsOpen())
+                strong->Hide();
+        });
+    });
+    menu_ = menu;
+    menuFlyout_ = &flyout;
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
+    menu->popup(at);
+}
+
+void QtPresenter::OnFlyoutHidden(xaml::FlyoutBase& flyout) {
+    if (menuFlyout_ != &flyout || !menu_)
+        return;
+    QPointer<QMenu> menu = menu_;
+    menu_ = nullptr;
+    menuFlyout_ = nullptr;
+    menu->hide();
+    menu->deleteLater(); // its chosen action may still be on its way
+}
+
+void QtPresenter::ApplyShowCommand(win32::HWND hwnd, int command) {
+    auto* widget = static_cast<WindowWidget*>(WidgetForWindow(hwnd));
+    if (!widget)
+        return; // applied when the window's widget is made
+    switch (command) {
+    case win32::SW_HIDE:
+        // Hidden only while its notification-area icon can bring it back;
+        // otherwise minimised, so the window is never out of reach.
+        if (win32::HasTrayIcon(hwnd))
+            widget->hide();
+        else
+            widget->showMinimized();
+        break;
+    case win32::SW_SHOWMAXIMIZED:
+        widget->showMaximized();
+        break;
+    case win32::SW_SHOWMINIMIZED:
+    case win32::SW_MINIMIZE:
+    case win32::SW_SHOWMINNOACTIVE:
+        widget->showMinimized();
+        break;
+    case win32::SW_SHOWNORMAL:
+    case win32::SW_RESTORE:
+        widget->showNormal();
+        break;
+    default:
+        if (widget->isMinimized())
+            widget->showNormal();
+        else
+            widget->show();
+        widget->raise();
+        widget->activateWindow();
+        break;
+    }
+}
+
+void QtPresenter::ApplyTitleBar(win32::HWND hwnd, bool dark) {
+    if (QWidget* widget = WidgetForWindow(hwnd))
+        ApplyDarkTitleBarHint(*widget, dark);
+}
+
+QWidget* QtPresenter::WidgetOf(const xaml::DependencyObject& element) const {
+    ElementView* view = registry_.Find(&element);
+    return view ? view->Widget() : nullptr;
+}
+
+QWidget* QtPresenter::WindowWidgetOf(const xaml::Window& window) const {
+    auto found = windows_.find(&window);
+    return found == windows_.end() ? nullptr : found->second.data();
+}
+
+QDialog* QtPresenter::DialogOf(const xaml::ContentDialog& dialog) const {
+    auto found = dialogs_.find(&dialog);
+    return found == dialogs_.end() ? nullptr : found->second.data();
+}
+
+void QtPresenter::RefreshDesktopTheme() {
+    qt::RefreshDesktopTheme();
+    for (auto& [model, widget] : windows_)
+        if (widget)
+            widget->ApplyTheme();
+}
+
+void QtWindowPresenter::OnShowWindow(win32::HWND hwnd, int command) {
+    presenter_->ApplyShowCommand(hwnd, command);
+}
+
+void QtWindowPresenter::OnIconChanged(win32::HWND hwnd, int, win32::HICON icon) {
+    const std::string path = win32::IconImagePath(icon);
+    if (path.empty())
+        return;
+    const QIcon image(QString::fromStdString(path));
+    if (QWidget* widget = WidgetForWindow(hwnd))
+        widget->setWindowIcon(image);
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(image);
+}
+
+void QtWindowPresenter::OnWindowDestroyed(win32::HWND hwnd) {
+    UnregisterWindowWidget(hwnd);
+}
+
+} // namespace qt

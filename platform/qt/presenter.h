@@ -1,0 +1,79 @@
+// The Qt presenter: draws the xaml element model with Qt widgets and keeps both
+// in step. Windows become top-level widgets, content dialogs modal dialogs over
+// their window, flyouts pop-up menus; typed text, check states, choices, clicks
+// and pointer input go back into the model.
+#pragma once
+
+#include "qt/element_view.h"
+
+#include "win32/window.h"
+#include "xaml/presenter.h"
+#include "xaml/window.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+
+#include <map>
+
+namespace qt {
+
+class WindowWidget;
+
+class QtPresenter final : public xaml::Presenter {
+  public:
+    QtPresenter();
+    ~QtPresenter() override;
+
+    void OnWindowActivated(xaml::Window& window) override;
+    void OnWindowContentChanged(xaml::Window& window) override;
+    void OnWindowTitleBarChanged(xaml::Window& window) override;
+    void OnWindowClosed(xaml::Window& window) override;
+    void OnTreeChanged(xaml::DependencyObject& parent) override;
+    void OnPropertyChanged(xaml::DependencyObject& object,
+                           const xaml::DependencyProperty& property) override;
+    void OnCursorChanged(xaml::UIElement& element) override;
+    void OnDialogShown(xaml::ContentDialog& dialog) override;
+    void OnDialogHidden(xaml::ContentDialog& dialog) override;
+    void OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement* target) override;
+    void OnFlyoutHidden(xaml::FlyoutBase& flyout) override;
+
+    // From the native window layer: a show command or a title-bar wish.
+    void ApplyShowCommand(win32::HWND hwnd, int command);
+    void ApplyTitleBar(win32::HWND hwnd, bool dark);
+
+    // For callers and tests: the widget that draws an element or a window.
+    QWidget* WidgetOf(const xaml::DependencyObject& element) const;
+    QWidget* WindowWidgetOf(const xaml::Window& window) const;
+    QDialog* DialogOf(const xaml::ContentDialog& dialog) const;
+    QMenu* OpenMenu() const { return menu_.data(); }
+    ViewRegistry& Registry() { return registry_; }
+
+    // The top-level palettes follow the desktop's colour scheme again.
+    void RefreshDesktopTheme();
+
+  private:
+    WindowWidget* EnsureWindow(xaml::Window& window);
+    void RebuildDialogContent(xaml::ContentDialog& dialog);
+
+    ViewRegistry registry_;
+    std::map<const xaml::Window*, QPointer<WindowWidget>> windows_;
+    std::map<const xaml::ContentDialog*, QPointer<QDialog>> dialogs_;
+    QPointer<QMenu> menu_;
+    const xaml::FlyoutBase* menuFlyout_ = nullptr;
+};
+
+// Passes the native window layer's show commands and icons to the presenter.
+class QtWindowPresenter final : public win32::WindowPresenter {
+  public:
+    explicit QtWindowPresenter(std::shared_ptr<QtPresenter> presenter)
+        : presenter_(std::move(presenter)) {}
+    void OnShowWindow(win32::HWND hwnd, int command) override;
+    void OnIconChanged(win32::HWND hwnd, int index, win32::HICON icon) override;
+    void OnWindowDestroyed(win32::HWND hwnd) override;
+
+  private:
+    std::shared_ptr<QtPresenter> presenter_;
+};
+
+} // namespace qt

@@ -1,0 +1,21 @@
+// UTF-16 text between the layer's strings and Qt's (both UTF-16: no conversion).
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace qt {
+
+inline QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string ToU16(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+} // namespace qt

@@ -1,0 +1,263 @@
+// Views of the layout elements: grid, stack panel, content controls, custom
+// controls with pointer input, and elements that take no room.
+#include "qt/panel_layouts.h"
+#include "qt/qt_text.h"
+#include "qt/views.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <memory>
+#include <set>
+
+namespace qt {
+
+namespace {
+
+rt::com_ptr<xaml::FrameworkElement> AsFramework(const rt::com_ptr<xaml::UIElement>& element) {
+    auto* framework = dynamic_cast<xaml::FrameworkElement*>(element.get());
+    return framework ? rt::com_ptr<xaml::FrameworkElement>(framework->get_strong()) : nullptr;
+}
+
+GridCell CellOf(const rt::com_ptr<xaml::UIElement>& child) {
+    auto framework = AsFramework(child);
+    if (!framework)
+        return {};
+    return {xaml::Grid::GetRow(framework), xaml::Grid::GetColumn(framework),
+            xaml::Grid::GetRowSpan(framework), xaml::Grid::GetColumnSpan(framework)};
+}
+
+// The one pointer of the mouse, as the model tracks it.
+rt::com_ptr<xaml::Pointer> MousePointer() {
+    static const auto pointer = rt::make_self<xaml::Pointer>(1u, xaml::PointerDeviceType::Mouse);
+    return pointer;
+}
+
+// A control's surface: mouse input becomes the model's pointer events, sent
+// to the element that holds the pointer's capture, else to this element.
+class PointerSurface final : public QWidget {
+  public:
+    PointerSurface(QWidget* parent, rt::com_ptr<xaml::UIElement> element)
+        : QWidget(parent), element_(std::move(element)) {
+        setMouseTracking(true);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        MousePointer()->IsInContact(true);
+        Deliver(xaml::PointerEventKind::Pressed, event->position());
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Deliver(xaml::PointerEventKind::Moved, event->position());
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        MousePointer()->IsInContact(false);
+        Deliver(xaml::PointerEventKind::Released, event->position());
+        event->accept();
+    }
+    void enterEvent(QEnterEvent* event) override {
+        Deliver(xaml::PointerEventKind::Entered, event->position());
+    }
+    void leaveEvent(QEvent*) override {
+        Deliver(xaml::PointerEventKind::Exited, mapFromGlobal(QCursor::pos()).toPointF());
+    }
+
+  private:
+    void Deliver(xaml::PointerEventKind kind, QPointF local) {
+        const QPointF inWindow = mapTo(window(), local.toPoint());
+        auto args = rt::make_self<xaml::PointerRoutedEventArgs>(
+            MousePointer(),
+            xaml::Point{static_cast<float>(inWindow.x()), static_cast<float>(inWindow.y())});
+        auto owner = xaml::UIElement::PointerCaptureOwner(MousePointer()->PointerId());
+        auto keepAlive = element_;
+        xaml::UIElement::DeliverPointerEvent(owner ? owner.get() : element_.get(), kind, args);
+    }
+
+    rt::com_ptr<xaml::UIElement> element_;
+};
+
+} // namespace
+
+std::vector<QWidget*> TakeWidgets(QLayout& layout) {
+    std::vector<QWidget*> widgets;
+    while (QLayoutItem* taken = layout.takeAt(0)) {
+        std::unique_ptr<QLayoutItem> item(taken); // the item only, never its widget
+        if (item->widget())
+            widgets.push_back(item->widget());
+    }
+    return widgets;
+}
+
+void DiscardUnused(ViewRegistry& registry, const std::vector<QWidget*>& before,
+                   const std::set<QWidget*>& kept) {
+    for (QWidget* widget : before)
+        if (!kept.count(widget))
+            registry.Discard(widget);
+}
+
+void ClearLayout(ViewRegistry& registry, QLayout& layout, QWidget* keep) {
+    for (QWidget* widget : TakeWidgets(layout))
+        if (widget != keep)
+            registry.Discard(widget);
+}
+
+GridView::GridView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent)
+    : ElementView(registry, std::move(element), new QWidget(parent)) {
+    layout_ = new GridPanelLayout(
+        [this] {
+            GridTracks tracks;
+            for (const auto& column : Grid().ColumnDefinitions()->Items())
+                tracks.columns.push_back(column ? column->Width()
+                                                : rt::GridLength{1, rt::GridUnitType::Star});
+            for (const auto& row : Grid().RowDefinitions()->Items())
+                tracks.rows.push_back(row ? row->Height()
+                                          : rt::GridLength{1, rt::GridUnitType::Star});
+            return tracks;
+        },
+        [this](const std::vector<double>& widths, const std::vector<double>& heights) {
+            const auto& columns = Grid().ColumnDefinitions()->Items();
+            for (std::size_t i = 0; i < columns.size() && i < widths.size(); ++i)
+                if (columns[i])
+                    columns[i]->SetActualWidth(widths[i]);
+            const auto& rows = Grid().RowDefinitions()->Items();
+            for (std::size_t i = 0; i < rows.size() && i < heights.size(); ++i)
+                if (rows[i])
+                    rows[i]->SetActualHeight(heights[i]);
+        });
+    Widget()->setLayout(layout_);
+}
+
+xaml::Grid& GridView::Grid() const {
+    return dynamic_cast<xaml::Grid&>(Element());
+}
+
+void GridView::RebuildChildren() {
+    const auto before = TakeWidgets(*layout_);
+    std::set<QWidget*> kept;
+    for (const auto& child : Grid().Children()->Items()) {
+        if (QWidget* widget = registry_.Present(child, Widget())) {
+            layout_->AddWidget(widget, CellOf(child));
+            kept.insert(widget);
+        }
+    }
+    DiscardUnused(registry_, before, kept);
+}
+
+void GridView::UpdateCells() {
+    for (const auto& child : Grid().Children()->Items())
+        if (ElementView* view = registry_.Find(child.get()))
+            layout_->SetCell(view->Widget(), CellOf(child));
+    layout_->invalidate();
+}
+
+void GridView::Refresh() {
+    ElementView::Refresh();
+    UpdateCells();
+}
+
+void GridView::OnProperty(const xaml::DependencyProperty& property) {
+    ElementView::OnProperty(property);
+}
+
+StackPanelView::StackPanelView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
+                               QWidget* parent)
+    : ElementView(registry, std::move(element), new QWidget(parent)) {
+    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, Widget());
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(4);
+}
+
+void StackPanelView::RebuildChildren() {
+    auto& panel = dynamic_cast<xaml::StackPanel&>(Element());
+    const auto before = TakeWidgets(*layout_);
+    std::set<QWidget*> kept;
+    for (const auto& child : panel.Children()->Items()) {
+        if (QWidget* widget = registry_.Present(child, Widget())) {
+            layout_->addWidget(widget);
+            kept.insert(widget);
+        }
+    }
+    // Children keep their own size along the stacking direction.
+    layout_->addStretch(1);
+    DiscardUnused(registry_, before, kept);
+}
+
+void StackPanelView::Refresh() {
+    ElementView::Refresh();
+    auto& panel = dynamic_cast<xaml::StackPanel&>(Element());
+    layout_->setDirection(panel.Orientation() == xaml::Orientation::Horizontal
+                              ? QBoxLayout::LeftToRight
+                              : QBoxLayout::TopToBottom);
+}
+
+ContentControlView::ContentControlView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
+                                       QWidget* parent)
+    : ElementView(registry, std::move(element), new QWidget(parent)) {
+    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, Widget());
+    layout_->setContentsMargins(0, 0, 0, 0);
+}
+
+void ContentControlView::RebuildChildren() {
+    auto& control = dynamic_cast<xaml::ContentControl&>(Element());
+    const auto before = TakeWidgets(*layout_);
+    std::set<QWidget*> kept;
+    text_ = nullptr;
+    auto content = AsElement(control.Content());
+    if (content) {
+        if (QWidget* widget = registry_.Present(content, Widget())) {
+            layout_->addWidget(widget);
+            kept.insert(widget);
+        }
+    } else {
+        text_ = new QLabel(ToQString(control.ContentText()), Widget());
+        layout_->addWidget(text_);
+        kept.insert(text_);
+    }
+    DiscardUnused(registry_, before, kept);
+}
+
+void ContentControlView::Refresh() {
+    ElementView::Refresh();
+    auto& control = dynamic_cast<xaml::ContentControl&>(Element());
+    const bool showsElement = static_cast<bool>(AsElement(control.Content()));
+    if (showsElement == (text_ != nullptr))
+        RebuildChildren();
+    if (text_)
+        text_->setText(ToQString(control.ContentText()));
+}
+
+CustomControlView::CustomControlView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
+                                     QWidget* parent)
+    : ElementView(registry, element, new PointerSurface(parent, element)) {
+    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, Widget());
+    layout_->setContentsMargins(0, 0, 0, 0);
+    Widget()->setMinimumSize(4, 4);
+}
+
+void CustomControlView::RebuildChildren() {
+    const auto before = TakeWidgets(*layout_);
+    std::set<QWidget*> kept;
+    if (auto* control = dynamic_cast<xaml::Control*>(&Element()))
+        if (auto root = control->TemplateRoot())
+            if (QWidget* widget = registry_.Present(root, Widget())) {
+                // The template draws; the surface itself takes the pointer.
+                widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+                layout_->addWidget(widget);
+                kept.insert(widget);
+            }
+    DiscardUnused(registry_, before, kept);
+}
+
+PlaceholderView::PlaceholderView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
+                                 QWidget* parent)
+    : ElementView(registry, std::move(element), new QWidget(parent)) {}
+
+void PlaceholderView::Refresh() {
+    if (Widget())
+        Widget()->hide();
+}
+
+} // namespace qt

@@ -1,0 +1,171 @@
+// Desktop services over a private D-Bus session bus: notifications, the file
+// manager's selection and the colour-scheme preference, each answered by a
+// stand-in service that the test registers on that bus.
+#include "qt/desktop_bus.h"
+
+#include "qt_test_support.h"
+
+#include "win32/registry.h"
+#include "win32/shell_open.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+class FakeNotifications final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+  public:
+    QStringList summaries;
+    QStringList bodies;
+    QStringList applications;
+
+  public slots:
+    uint Notify(const QString& application, uint, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        applications << application;
+        summaries << summary;
+        bodies << body;
+        return static_cast<uint>(summaries.size());
+    }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("stand-in");
+    }
+};
+
+class FakeFileManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+  public:
+    QStringList shown;
+
+  public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+};
+
+class FakePortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+  public:
+    uint scheme = 0;
+
+  public slots:
+    QDBusVariant Read(const QString& nameSpace, const QString& key) {
+        if (nameSpace == QStringLiteral("org.freedesktop.appearance") &&
+            key == QStringLiteral("color-scheme"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme))));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant())));
+    }
+};
+
+class DesktopBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override { qt_test::EnsureApplication(); }
+
+    // Registers a stand-in service on its own connection to the private bus.
+    QDBusConnection Serve(QObject& object, const QString& service, const QString& path) {
+        QDBusConnection connection = QDBusConnection::connectToBus(bus_.Address(), service);
+        EXPECT_TRUE(connection.isConnected());
+        EXPECT_TRUE(connection.registerService(service));
+        EXPECT_TRUE(connection.registerObject(path, &object, QDBusConnection::ExportAllSlots));
+        return connection;
+    }
+
+    // Runs a blocking bus call on another thread (as the toast threads do)
+    // while this thread serves the stand-ins.
+    template <typename F> auto OffThread(F call) {
+        auto result = std::async(std::launch::async, call);
+        EXPECT_TRUE(qt_test::PumpUntil(
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return result.get();
+    }
+
+    qt_test::PrivateSessionBus bus_;
+};
+
+TEST_F(DesktopBusTest, NotificationsAreUnsupportedWhenNoServiceAnswers) {
+    EXPECT_FALSE(OffThread([] { return qt::NotificationServiceAvailable(); }));
+    EXPECT_FALSE(OffThread([] { return qt::SendNotification("title", "body"); }));
+}
+
+TEST_F(DesktopBusTest, NotificationReachesTheServiceWithTitleAndBody) {
+    FakeNotifications service;
+    Serve(service, QStringLiteral("org.freedesktop.Notifications"),
+          QStringLiteral("/org/freedesktop/Notifications"));
+    EXPECT_TRUE(OffThread([] { return qt::NotificationServiceAvailable(); }));
+    EXPECT_TRUE(OffThread([] {
+        return qt::SendNotification(QStringLiteral("Download complete"),
+                                    QStringLiteral("ubuntu.iso \u2713"));
+    }));
+    ASSERT_EQ(service.summaries.size(), 1);
+    EXPECT_EQ(service.summaries.front(), QStringLiteral("Download complete"));
+    EXPECT_EQ(service.bodies.front(), QStringLiteral("ubuntu.iso \u2713"));
+    EXPECT_EQ(service.applications.front(), QStringLiteral("Harrowmere"));
+}
+
+TEST_F(DesktopBusTest, FileManagerServiceShowsTheSelectedPath) {
+    FakeFileManager service;
+    Serve(service, QStringLiteral("org.freedesktop.FileManager1"),
+          QStringLiteral("/org/freedesktop/FileManager1"));
+    qt_test::TemporaryFolder folder;
+    const std::string file = folder.Path() + "/a file #1.bin";
+    std::FILE* handle = std::fopen(file.c_str(), "w");
+    ASSERT_NE(handle, nullptr);
+    std::fclose(handle);
+
+    win32::SetFileManagerRevealer(
+        [](const std::string& path) { return qt::ShowItemInFileManager(path); });
+    const std::u16string parameters =
+        u"/select,\"" + std::u16string(file.begin(), file.end()) + u"\"";
+    const auto result = OffThread([&] {
+        return reinterpret_cast<win32::INT_PTR>(win32::ShellExecuteW(
+            nullptr, u"open", u"explorer.exe", parameters.c_str(), nullptr, 3));
+    });
+    win32::SetFileManagerRevealer(nullptr);
+    EXPECT_GT(result, 32);
+    ASSERT_EQ(service.shown.size(), 1);
+    EXPECT_EQ(service.shown.front(), QUrl::fromLocalFile(QString::fromStdString(file)).toString());
+}
+
+TEST_F(DesktopBusTest, ColourSchemeComesFromTheSettingsPortal) {
+    FakePortal portal;
+    Serve(portal, QStringLiteral("org.freedesktop.portal.Desktop"),
+          QStringLiteral("/org/freedesktop/portal/desktop"));
+    unsetenv("GTK_THEME");
+    const struct {
+        uint scheme;
+        std::optional<bool> dark;
+    } cases[] = {{1, true}, {2, false}, {0, std::nullopt}};
+    for (const auto& c : cases) {
+        portal.scheme = c.scheme;
+        EXPECT_EQ(OffThread([] { return qt::DesktopPrefersDark(); }), c.dark) << c.scheme;
+    }
+}
+
+TEST_F(DesktopBusTest, WithoutPortalTheGtkThemeVariantDecides) {
+    setenv("GTK_THEME", "Adwaita:dark", 1);
+    EXPECT_EQ(OffThread([] { return qt::DesktopPrefersDark(); }), std::optional<bool>(true));
+    setenv("GTK_THEME", "Adwaita", 1);
+    EXPECT_EQ(OffThread([] { return qt::DesktopPrefersDark(); }), std::nullopt);
+    unsetenv("GTK_THEME");
+}
+
+} // namespace
+
+#include "desktop_bus_test.moc"

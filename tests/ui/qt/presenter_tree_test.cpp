@@ -1,0 +1,212 @@
+// A window holding every element kind, presented on Qt's offscreen platform:
+// the widgets made for each element, model changes reaching them, and themes.
+#include "qt/desktop.h"
+#include "qt/themes.h"
+
+#include "element_tree.h"
+#include "qt_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PresenterTreeTest : public qt_test::PresentedTreeTest {
+  protected:
+    void TearDown() override {
+        PresentedTreeTest::TearDown();
+        qt::OverrideDesktopTheme(std::nullopt);
+    }
+
+    template <typename W> W* TypedWidgetOf(const xaml::DependencyObject& element) {
+        QWidget* widget = WidgetOf(element);
+        EXPECT_NE(widget, nullptr);
+        auto* typed = qobject_cast<W*>(widget);
+        EXPECT_NE(typed, nullptr) << (widget ? widget->metaObject()->className() : "none");
+        return typed;
+    }
+    QStringList ListTexts() {
+        QStringList texts;
+        for (std::uint32_t i = 0; i < e_.list->RealizedCount(); ++i) {
+            auto container = e_.list->ContainerFromIndex(i);
+            QWidget* widget = WidgetOf(*container);
+            if (!widget)
+                continue;
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(PresenterTreeTest, EveryElementKindGetsItsWidget) {
+    QWidget* top = session_->Presenter().WindowWidgetOf(*window_);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Harrowmere"));
+
+    auto* bar = TypedWidgetOf<QMenuBar>(*e_.menuBar);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("File"));
+    QMenu* file = bar->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->actions().size(), 2);
+    EXPECT_EQ(file->actions()[1]->text(), QStringLiteral("Magnet"));
+
+    EXPECT_EQ(TypedWidgetOf<QLabel>(*e_.title)->text(), QStringLiteral("Torrents"));
+    EXPECT_EQ(TypedWidgetOf<QLineEdit>(*e_.search)->placeholderText(), QStringLiteral("Filter"));
+    EXPECT_EQ(TypedWidgetOf<QPushButton>(*e_.button)->text(), QStringLiteral("7008"));
+    EXPECT_EQ(TypedWidgetOf<QCheckBox>(*e_.check)->checkState(), Qt::Unchecked);
+    auto* combo = TypedWidgetOf<QComboBox>(*e_.languages);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("Fran\u00e7ais"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    const auto radios = WidgetOf(*e_.theme)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    EXPECT_TRUE(radios[0]->isChecked());
+    auto* busy = TypedWidgetOf<QProgressBar>(*e_.busy);
+    EXPECT_EQ(busy->maximum(), 0); // a busy bar
+    EXPECT_EQ(TypedWidgetOf<QProgressBar>(*e_.progress)->value(), 250);
+    QWidget* info = WidgetOf(*e_.info);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    QStringList infoTexts;
+    for (QLabel* label : info->findChildren<QLabel*>())
+        infoTexts << label->text();
+    EXPECT_TRUE(infoTexts.contains(QStringLiteral("Harrowmere")));
+    EXPECT_TRUE(infoTexts.contains(QStringLiteral("Magnet Link")));
+
+    // The rectangle paints its colour with its alpha.
+    QWidget* mark = WidgetOf(*e_.mark);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->height(), 12);
+    QImage image(mark->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    mark->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor painted = image.pixelColor(2, 2);
+    EXPECT_EQ(painted.alpha(), 0x80);
+    EXPECT_NEAR(painted.red(), 0x20, 2);
+    EXPECT_NEAR(painted.green(), 0xC0, 2);
+    EXPECT_NEAR(painted.blue(), 0x40, 2);
+
+    QWidget* splitter = WidgetOf(*e_.splitter);
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(splitter->width(), 8);
+
+    EXPECT_EQ(ListTexts(),
+              (QStringList{QStringLiteral("debian.iso"), QStringLiteral("ubuntu.iso")}));
+    QWidget* frame = WidgetOf(*e_.frame);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(frame->findChild<QLabel*>()->text(), QStringLiteral("frame text"));
+
+    // A content dialog takes no room until it is shown.
+    QWidget* dialog = WidgetOf(*e_.dialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(session_->Presenter().DialogOf(*e_.dialog), nullptr);
+}
+
+TEST_F(PresenterTreeTest, GridColumnsAreSizedInPixelsByContentAndByStars) {
+    QWidget* top = session_->Presenter().WindowWidgetOf(*window_);
+    top->resize(1000, 600);
+    qt_test::PumpPending();
+    EXPECT_DOUBLE_EQ(e_.fixedColumn->ActualWidth(), 200.0);
+    EXPECT_DOUBLE_EQ(e_.autoColumn->ActualWidth(), 8.0); // the splitter's width
+    EXPECT_DOUBLE_EQ(e_.starColumn->ActualWidth(), 792.0);
+    QWidget* list = WidgetOf(*e_.list);
+    EXPECT_EQ(list->x(), 208);
+    EXPECT_EQ(list->width(), 792);
+    EXPECT_DOUBLE_EQ(e_.list->ActualWidth(), 792.0);
+
+    // A new column width takes effect at once (the splitter's way of working).
+    e_.fixedColumn->Width(rt::GridLength{300, rt::GridUnitType::Pixel});
+    qt_test::PumpPending();
+    EXPECT_EQ(list->x(), 308);
+    EXPECT_DOUBLE_EQ(e_.starColumn->ActualWidth(), 692.0);
+}
+
+TEST_F(PresenterTreeTest, PropertyChangesReachTheWidgets) {
+    e_.title->Text(u"Folders");
+    EXPECT_EQ(TypedWidgetOf<QLabel>(*e_.title)->text(), QStringLiteral("Folders"));
+    e_.search->Text(u"iso");
+    EXPECT_EQ(TypedWidgetOf<QLineEdit>(*e_.search)->text(), QStringLiteral("iso"));
+    e_.button->Content(rt::box_value(u"6881"));
+    EXPECT_EQ(TypedWidgetOf<QPushButton>(*e_.button)->text(), QStringLiteral("6881"));
+    e_.check->IsChecked(true);
+    EXPECT_EQ(TypedWidgetOf<QCheckBox>(*e_.check)->checkState(), Qt::Checked);
+    e_.check->IsChecked(std::nullopt);
+    EXPECT_EQ(TypedWidgetOf<QCheckBox>(*e_.check)->checkState(), Qt::PartiallyChecked);
+    e_.languages->SelectedIndex(2);
+    EXPECT_EQ(TypedWidgetOf<QComboBox>(*e_.languages)->currentIndex(), 2);
+    e_.theme->SelectedIndex(2);
+    const auto radios = WidgetOf(*e_.theme)->findChildren<QRadioButton*>();
+    EXPECT_FALSE(radios[0]->isChecked());
+    EXPECT_TRUE(radios[2]->isChecked());
+    e_.progress->Value(100.0);
+    EXPECT_EQ(TypedWidgetOf<QProgressBar>(*e_.progress)->value(), 1000);
+    e_.busy->IsIndeterminate(false);
+    EXPECT_EQ(TypedWidgetOf<QProgressBar>(*e_.busy)->maximum(), 1000);
+    e_.info->IsOpen(false);
+    EXPECT_FALSE(WidgetOf(*e_.info)->isVisible());
+    e_.side->Visibility(xaml::Visibility::Collapsed);
+    EXPECT_FALSE(WidgetOf(*e_.side)->isVisible());
+    e_.side->Visibility(xaml::Visibility::Visible);
+    EXPECT_TRUE(WidgetOf(*e_.side)->isVisible());
+    e_.openItem->Text(u"Open\u2026");
+    auto* bar = TypedWidgetOf<QMenuBar>(*e_.menuBar);
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Open\u2026"));
+    e_.frame->Content(rt::box_value(u"another"));
+    EXPECT_EQ(WidgetOf(*e_.frame)->findChild<QLabel*>()->text(), QStringLiteral("another"));
+
+    e_.rows->Append(rt::box_value(u"fedora.iso"));
+    e_.rows->RemoveAt(0);
+    qt_test::PumpPending();
+    EXPECT_EQ(ListTexts(),
+              (QStringList{QStringLiteral("ubuntu.iso"), QStringLiteral("fedora.iso")}));
+
+    // Children added later are presented too.
+    auto late = rt::make_self<xaml::TextBlock>();
+    late->Text(u"late");
+    e_.side->Children()->Append(late);
+    EXPECT_EQ(TypedWidgetOf<QLabel>(*late)->text(), QStringLiteral("late"));
+    // Children kept across the change keep their widgets.
+    EXPECT_EQ(TypedWidgetOf<QLabel>(*e_.title)->text(), QStringLiteral("Folders"));
+}
+
+TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesktop) {
+    const QColor dark = qt::DarkPalette().color(QPalette::Window);
+    const QColor light = qt::LightPalette().color(QPalette::Window);
+    QWidget* root = WidgetOf(*e_.root);
+    QWidget* title = WidgetOf(*e_.title);
+
+    e_.root->RequestedTheme(xaml::ElementTheme::Dark);
+    EXPECT_EQ(root->palette().color(QPalette::Window), dark);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText),
+              qt::DarkPalette().color(QPalette::WindowText));
+    e_.root->RequestedTheme(xaml::ElementTheme::Light);
+    EXPECT_EQ(root->palette().color(QPalette::Window), light);
+
+    // Default: the window's palette, which follows the desktop.
+    e_.root->RequestedTheme(xaml::ElementTheme::Default);
+    qt::OverrideDesktopTheme(true);
+    session_->Presenter().RefreshDesktopTheme();
+    EXPECT_EQ(root->palette().color(QPalette::Window), dark);
+    qt::OverrideDesktopTheme(false);
+    session_->Presenter().RefreshDesktopTheme();
+    EXPECT_EQ(root->palette().color(QPalette::Window), light);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "qt_test_support.h"
+
+#include "win32/message_loop.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qt_test {
+
+namespace {
+
+// Owns the process's QApplication and ends it when the test program's tests
+// have run, before static objects go away.
+class ApplicationEnvironment final : public ::testing::Environment {
+  public:
+    std::unique_ptr<QApplication> application;
+    void TearDown() override { application.reset(); }
+};
+
+ApplicationEnvironment* g_environment = nullptr;
+
+} // namespace
+
+void EnsureApplication(const char* platform) {
+    if (g_environment && g_environment->application)
+        return;
+    if (!g_environment) {
+        g_environment = new ApplicationEnvironment; // owned by GoogleTest from here
+        ::testing::AddGlobalTestEnvironment(g_environment);
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", platform, 1);
+    static int argc = 1;
+    static char name[] = "harrowmere-ui-qt-tests";
+    static char* argv[] = {name, nullptr};
+    g_environment->application = std::make_unique<QApplication>(argc, argv);
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "harrowmere-qt-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+PrivateDesktopFolders::PrivateDesktopFolders() {
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+    setenv("HOME", home_.Path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (home_.Path() + "/.local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_.Path() + "/.config").c_str(), 1);
+}
+
+PrivateDesktopFolders::~PrivateDesktopFolders() = default;
+
+void OnNextModal(const char* className, std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp); // deletes itself once it acted
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, className, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->inherits(className))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(10);
+}
+
+void PumpPending() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    win32::ThreadMessageQueue::ForCurrentThread()->PumpPending();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        PumpPending();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+PrivateSessionBus::PrivateSessionBus() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The daemon writes its address into the pipe end it inherits.
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string print = "--print-address=" + std::to_string(pipeEnds[1]);
+    char program[] = "dbus-daemon";
+    char session[] = "--session";
+    char nofork[] = "--nofork";
+    char* argv[] = {program, session, nofork, print.data(), nullptr};
+    const int spawned = posix_spawnp(&pid_, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("dbus-daemon could not be started");
+    }
+    std::string line;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(pipeEnds[0]);
+    if (line.empty())
+        throw std::runtime_error("dbus-daemon printed no address");
+    address_ = QString::fromStdString(line);
+    setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+} // namespace qt_test

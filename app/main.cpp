@@ -7,7 +7,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // Without a display (the copy that pkexec starts for a machine-wide registration has
+    // none) the program still runs, drawing off screen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApplication(argc, argv);
     qt::DesktopSession desktop;
     xaml::Application::Start(rt::ApplicationInitializationCallback(

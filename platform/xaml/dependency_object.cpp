@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 namespace xaml {
 
@@ -12,6 +13,28 @@ std::int64_t NextCallbackToken() {
     static std::atomic<std::int64_t> next{0};
     return ++next;
 }
+
+// Runs every step of a change even when one fails (a handler of Loaded or
+// DataContextChanged that throws), then throws the first failure: the tree is
+// never left half updated.
+class FirstFailure {
+  public:
+    template <typename F> void Run(F&& step) noexcept {
+        try {
+            step();
+        } catch (...) {
+            if (!m_failure)
+                m_failure = std::current_exception();
+        }
+    }
+    void Rethrow() const {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+  private:
+    std::exception_ptr m_failure;
+};
 } // namespace
 
 DependencyObject::DependencyObject() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {}
@@ -111,7 +134,8 @@ void DependencyObject::ChangeValue(std::vector<Entry>& layer, const DependencyPr
 void DependencyObject::NotifyChanged(const DependencyPropertyRef& property,
                                      const rt::com_ptr<rt::IInspectable>& oldValue,
                                      const rt::com_ptr<rt::IInspectable>& newValue) {
-    OnPropertyValueChanged(*property, oldValue, newValue);
+    FirstFailure failure;
+    failure.Run([&] { OnPropertyValueChanged(*property, oldValue, newValue); });
     // Callbacks report failure through their result code; a failing callback
     // does not keep the value from changing or the other callbacks from running.
     if (const auto& changed = property->GetMetadata()->ChangedCallback())
@@ -126,8 +150,9 @@ void DependencyObject::NotifyChanged(const DependencyPropertyRef& property,
     NotifyPresenter([&](Presenter& p) { p.OnPropertyChanged(*this, *property); });
     if (property->Inherits())
         ForEachLogicalChild([&](DependencyObject& child) {
-            child.InheritedValueChanged(property, oldValue, newValue);
+            failure.Run([&] { child.InheritedValueChanged(property, oldValue, newValue); });
         });
+    failure.Rethrow();
 }
 
 void DependencyObject::InheritedValueChanged(const DependencyPropertyRef& property,
@@ -185,13 +210,15 @@ void DependencyObject::AdoptChild(DependencyObject* child) {
             before.emplace_back(property, child->GetValue(property));
     child->m_logicalParent = this;
     m_logicalChildren.push_back(child);
+    FirstFailure failure;
     for (const auto& [property, oldValue] : before) {
         auto newValue = child->GetValue(property);
         if (!SameValue(oldValue, newValue))
-            child->NotifyChanged(property, oldValue, newValue);
+            failure.Run([&] { child->NotifyChanged(property, oldValue, newValue); });
     }
     if (m_isLive)
-        child->SetLive(true);
+        failure.Run([&] { child->SetLive(true); });
+    failure.Rethrow();
 }
 
 void DependencyObject::ReleaseChild(DependencyObject* child) {
@@ -204,12 +231,14 @@ void DependencyObject::ReleaseChild(DependencyObject* child) {
             before.emplace_back(property, child->GetValue(property));
     child->m_logicalParent = nullptr;
     std::erase(m_logicalChildren, child);
-    child->SetLive(false);
+    FirstFailure failure;
+    failure.Run([&] { child->SetLive(false); });
     for (const auto& [property, oldValue] : before) {
         auto newValue = child->GetValue(property);
         if (!SameValue(oldValue, newValue))
-            child->NotifyChanged(property, oldValue, newValue);
+            failure.Run([&] { child->NotifyChanged(property, oldValue, newValue); });
     }
+    failure.Rethrow();
 }
 
 void DependencyObject::SetLive(bool live) {
@@ -217,11 +246,14 @@ void DependencyObject::SetLive(bool live) {
         return;
     m_isLive = live;
     auto keepAlive = get_strong();
+    FirstFailure failure;
     if (live)
-        OnEnteredLiveTree();
-    ForEachLogicalChild([&](DependencyObject& child) { child.SetLive(live); });
+        failure.Run([&] { OnEnteredLiveTree(); });
+    ForEachLogicalChild(
+        [&](DependencyObject& child) { failure.Run([&] { child.SetLive(live); }); });
     if (!live)
-        OnLeftLiveTree();
+        failure.Run([&] { OnLeftLiveTree(); });
+    failure.Rethrow();
 }
 
 } // namespace xaml

@@ -1,0 +1,73 @@
+// A handler that fails while the tree changes: the change still reaches the
+// whole tree, and the failure reaches the code that made the change.
+#include "xaml/xaml.h"
+
+#include "xaml_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class FailingHandlerTest : public ::testing::Test {
+  protected:
+    xaml_test::PrivateRuntimeFolder runtimeFolder;
+};
+
+template <typename F> rt::HRESULT CodeOf(F&& change) {
+    try {
+        change();
+    } catch (const rt::hresult_error& error) {
+        return error.code();
+    }
+    return rt::S_OK;
+}
+
+TEST_F(FailingHandlerTest, AFailingLoadedHandlerStillLetsTheWholeTreeLoad) {
+    auto window = rt::make_self<xaml::Window>();
+    auto root = rt::make_self<xaml::Grid>();
+    auto child = rt::make_self<xaml::Button>();
+    root->Children()->Append(child);
+    std::vector<std::string> loaded;
+    root->Loaded(xaml::RoutedEventHandler([&](const auto&, const auto&) {
+        loaded.push_back("root");
+        rt::throw_hresult(rt::E_NOINTERFACE);
+    }));
+    child->Loaded(
+        xaml::RoutedEventHandler([&](const auto&, const auto&) { loaded.push_back("child"); }));
+
+    EXPECT_EQ(CodeOf([&] { window->Content(root); }), rt::E_NOINTERFACE);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"root", "child"}));
+    EXPECT_TRUE(child->IsLive());
+
+    // Leaving the tree is complete as well.
+    root->Unloaded(xaml::RoutedEventHandler(
+        [&](const auto&, const auto&) { rt::throw_hresult(rt::E_ILLEGAL_METHOD_CALL); }));
+    EXPECT_EQ(CodeOf([&] { window->Content(nullptr); }), rt::E_ILLEGAL_METHOD_CALL);
+    EXPECT_FALSE(child->IsLive());
+}
+
+TEST_F(FailingHandlerTest, AFailingDataContextChangedHandlerStillPassesTheContextDown) {
+    auto parent = rt::make_self<xaml::StackPanel>();
+    auto child = rt::make_self<xaml::TextBlock>();
+    parent->Children()->Append(child);
+    parent->DataContextChanged(xaml::DataContextChangedEventHandler(
+        [](const auto&, const auto&) { rt::throw_hresult(rt::E_NOINTERFACE); }));
+    std::vector<rt::hstring> childSeen;
+    child->DataContextChanged(xaml::DataContextChangedEventHandler(
+        [&](const auto&, const rt::com_ptr<xaml::DataContextChangedEventArgs>& args) {
+            childSeen.push_back(rt::unbox_value_or<rt::hstring>(args->NewValue(), u"<null>"));
+        }));
+    int callbacks = 0;
+    parent->RegisterPropertyChangedCallback(
+        xaml::FrameworkElement::DataContextProperty(),
+        xaml::DependencyPropertyChangedCallback([&](const auto&, const auto&) { ++callbacks; }));
+
+    EXPECT_EQ(CodeOf([&] { parent->DataContext(rt::box_value(u"row")); }), rt::E_NOINTERFACE);
+    EXPECT_EQ(rt::unbox_value<rt::hstring>(parent->DataContext()), u"row");
+    EXPECT_EQ(callbacks, 1) << "the property's callbacks still run";
+    EXPECT_EQ(childSeen, (std::vector<rt::hstring>{u"row"}));
+}
+
+} // namespace

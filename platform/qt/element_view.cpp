@@ -102,7 +102,9 @@ void ElementView::Refresh() {
     if (!widget)
         return;
     UpdatingScope scope(updating_);
-    widget->setVisible(element_->Visibility() == xaml::Visibility::Visible);
+    // Held back while its phase of an item template has not run yet.
+    widget->setVisible(element_->Visibility() == xaml::Visibility::Visible &&
+                       !element_->IsRenderingSuspended());
     widget->setCursor(QCursor(Qt::ArrowCursor));
     if (auto cursor = element_->Cursor())
         if (auto* system = rt::get_self<xaml::InputSystemCursor>(cursor.as<rt::IInspectable>()))

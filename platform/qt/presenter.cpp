@@ -9,6 +9,7 @@
 #include "win32/dwm.h"
 #include "win32/messages.h"
 #include "win32/tray.h"
+#include "xaml/application.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -278,6 +279,11 @@ void QtPresenter::OnPropertyChanged(xaml::DependencyObject& object,
 }
 
 void QtPresenter::OnCursorChanged(xaml::UIElement& element) {
+    if (ElementView* view = registry_.Find(&element))
+        view->Refresh();
+}
+
+void QtPresenter::OnRenderingSuspendedChanged(xaml::UIElement& element) {
     if (ElementView* view = registry_.Find(&element))
         view->Refresh();
 }

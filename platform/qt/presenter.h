@@ -33,6 +33,7 @@ class QtPresenter final : public xaml::Presenter {
     void OnPropertyChanged(xaml::DependencyObject& object,
                            const xaml::DependencyProperty& property) override;
     void OnCursorChanged(xaml::UIElement& element) override;
+    void OnRenderingSuspendedChanged(xaml::UIElement& element) override;
     void OnDialogShown(xaml::ContentDialog& dialog) override;
     void OnDialogHidden(xaml::ContentDialog& dialog) override;
     void OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement* target) override;

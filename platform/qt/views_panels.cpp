@@ -240,7 +240,11 @@ CustomControlView::CustomControlView(ViewRegistry& registry, rt::com_ptr<xaml::U
 void CustomControlView::RebuildChildren() {
     const auto before = TakeWidgets(*layout_);
     std::set<QWidget*> kept;
-    if (auto* control = dynamic_cast<xaml::Control*>(&Element()))
+    auto* control = dynamic_cast<xaml::Control*>(&Element());
+    // A shown control has its look: its template is applied before it is drawn.
+    if (control && control->IsLive())
+        control->ApplyTemplate();
+    if (control)
         if (auto root = control->TemplateRoot())
             if (QWidget* widget = registry_.Present(root, Widget())) {
                 // The template draws; the surface itself takes the pointer.

@@ -1,12 +1,14 @@
 // Desktop services over a private D-Bus session bus: notifications, the file
 // manager's selection and the colour-scheme preference, each answered by a
 // stand-in service that the test registers on that bus.
+#include "qt/desktop.h"
 #include "qt/desktop_bus.h"
 
 #include "qt_test_support.h"
 
 #include "win32/registry.h"
 #include "win32/shell_open.h"
+#include "xaml/app_notifications.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -117,6 +119,27 @@ TEST_F(DesktopBusTest, NotificationReachesTheServiceWithTitleAndBody) {
     EXPECT_EQ(service.summaries.front(), QStringLiteral("Download complete"));
     EXPECT_EQ(service.bodies.front(), QStringLiteral("ubuntu.iso \u2713"));
     EXPECT_EQ(service.applications.front(), QStringLiteral("Harrowmere"));
+}
+
+TEST_F(DesktopBusTest, AppNotificationFromAToastThreadBecomesADesktopNotification) {
+    FakeNotifications service;
+    Serve(service, QStringLiteral("org.freedesktop.Notifications"),
+          QStringLiteral("/org/freedesktop/Notifications"));
+    qt::DesktopSession session;
+    // As a finished torrent's toast thread does it: build, register once, show.
+    OffThread([] {
+        auto builder = rt::make_self<xaml::AppNotificationBuilder>();
+        builder->AddText(u"Download complete");
+        builder->AddText(u"debian.iso");
+        auto manager = xaml::AppNotificationManager::Default();
+        manager->Register();
+        if (xaml::AppNotificationManager::IsSupported())
+            manager->Show(builder->BuildNotification());
+        return 0;
+    });
+    ASSERT_EQ(service.summaries.size(), 1);
+    EXPECT_EQ(service.summaries.front(), QStringLiteral("Download complete"));
+    EXPECT_EQ(service.bodies.front(), QStringLiteral("debian.iso"));
 }
 
 TEST_F(DesktopBusTest, FileManagerServiceShowsTheSelectedPath) {

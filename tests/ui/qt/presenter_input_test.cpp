@@ -3,9 +3,13 @@
 // closing the window.
 #include "qt/desktop.h"
 
+#include "win32/messages.h"
+#include "win32/window.h"
+
 #include "element_tree.h"
 #include "qt_test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -211,6 +215,28 @@ TEST_F(PresenterInputTest, NavigationItemsTapAndInvokeTheSettingsItemToo) {
     EXPECT_EQ(tapped, 1);
     ASSERT_NE(WidgetOf(*page), nullptr);
     EXPECT_TRUE(WidgetOf(*page)->isVisible());
+}
+
+TEST_F(PresenterInputTest, ShowCommandsAndActivationReachTheWindow) {
+    std::vector<xaml::WindowActivationState> states;
+    window_->Activated(
+        [&](const auto&, const auto& args) { states.push_back(args->WindowActivationState()); });
+    win32::ShowWindow(window_->WindowHandle(), win32::SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(Top()->isMaximized());
+    win32::ShowWindow(window_->WindowHandle(), win32::SW_MINIMIZE);
+    EXPECT_TRUE(Top()->isMinimized());
+    win32::ShowWindow(window_->WindowHandle(), win32::SW_RESTORE);
+    EXPECT_FALSE(Top()->isMinimized());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    qt_test::PumpPending();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), xaml::WindowActivationState::Deactivated);
+    QApplication::setActiveWindow(Top());
+    qt_test::PumpPending();
+    EXPECT_EQ(states.back(), xaml::WindowActivationState::PointerActivated);
 }
 
 TEST_F(PresenterInputTest, ClosingTheWindowAsksTheModelFirst) {

@@ -38,12 +38,8 @@ bool Control::ApplyTemplate() {
         return false;
     m_templateApplied = true;
     // An explicit Style applied itself when it was set; without one the style
-    // keyed by the DefaultStyleKey gives the control its look.
-    if (!Style())
-        if (auto key = DefaultStyleKey())
-            if (auto style =
-                    rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr))
-                style->ApplyTo(*this);
+    // keyed by the DefaultStyleKey (or the class name) gives the control its look.
+    ApplyImplicitStyle();
     bool made = false;
     if (auto controlTemplate = Template()) {
         if (auto root = controlTemplate->LoadContent()) {
@@ -67,6 +63,12 @@ void Control::ForEachLogicalChild(const std::function<void(DependencyObject&)>& 
     FrameworkElement::ForEachLogicalChild(visit);
     if (m_templateRoot)
         visit(*m_templateRoot);
+}
+
+rt::com_ptr<rt::IInspectable> Control::ImplicitStyleKey() {
+    if (auto key = DefaultStyleKey())
+        return key;
+    return FrameworkElement::ImplicitStyleKey();
 }
 
 void Control::OnEnteredLiveTree() {

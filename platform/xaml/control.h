@@ -79,6 +79,8 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     void OnPointerEvent(PointerEventKind kind,
                         const rt::com_ptr<PointerRoutedEventArgs>& args) override;
     void OnEnteredLiveTree() override;
+    // The DefaultStyleKey when the control has one, else its class name.
+    rt::com_ptr<rt::IInspectable> ImplicitStyleKey() override;
     void OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) override { OnTapped(args); }
 
   private:

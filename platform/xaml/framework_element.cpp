@@ -91,17 +91,43 @@ void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property
                                               const rt::com_ptr<rt::IInspectable>& oldValue,
                                               const rt::com_ptr<rt::IInspectable>& newValue) {
     UIElement::OnPropertyValueChanged(property, oldValue, newValue);
-    // A style applies to any element as soon as it is set, below local values.
+    // A style applies to any element as soon as it is set, below local values;
+    // an explicit style takes the place of the implicit one.
     if (&property == StyleProperty().get()) {
         if (auto* old = rt::get_self<xaml::Style>(oldValue))
             old->RemoveFrom(*this);
-        if (auto* style = rt::get_self<xaml::Style>(newValue))
+        if (auto* style = rt::get_self<xaml::Style>(newValue)) {
+            if (auto implicitStyle = std::exchange(m_implicitStyle, nullptr))
+                implicitStyle->RemoveFrom(*this);
             style->ApplyTo(*this);
+        } else {
+            m_implicitStyleLooked = false;
+            if (IsLive())
+                ApplyImplicitStyle();
+        }
     }
     if (&property == DataContextProperty().get()) {
         auto self = rt::com_ptr<FrameworkElement>(get_strong());
         m_dataContextChanged(self, rt::make_self<DataContextChangedEventArgs>(newValue));
     }
+}
+
+rt::com_ptr<rt::IInspectable> FrameworkElement::ImplicitStyleKey() {
+    return rt::box_value(class_name());
+}
+
+void FrameworkElement::ApplyImplicitStyle() {
+    if (std::exchange(m_implicitStyleLooked, true) || Style())
+        return;
+    if (auto key = ImplicitStyleKey())
+        m_implicitStyle = rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr);
+    if (m_implicitStyle)
+        m_implicitStyle->ApplyTo(*this);
+}
+
+void FrameworkElement::OnEnteredLiveTree() {
+    ApplyImplicitStyle();
+    UIElement::OnEnteredLiveTree();
 }
 
 void FrameworkElement::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {

@@ -128,9 +128,18 @@ class FrameworkElement : public rt::composes<FrameworkElement, UIElement, IFrame
     void OnPropertyValueChanged(const DependencyProperty& property,
                                 const rt::com_ptr<rt::IInspectable>& oldValue,
                                 const rt::com_ptr<rt::IInspectable>& newValue) override;
+    void OnEnteredLiveTree() override;
+    // The key under which the resources may hold the element's implicit style:
+    // its class name.
+    virtual rt::com_ptr<rt::IInspectable> ImplicitStyleKey();
+    // Without an explicit Style, applies the style that the resources (up the
+    // tree, then the application's) hold under ImplicitStyleKey; looked up once.
+    void ApplyImplicitStyle();
 
   private:
     rt::event<DataContextChangedEventHandler> m_dataContextChanged;
+    rt::com_ptr<xaml::Style> m_implicitStyle;
+    bool m_implicitStyleLooked = false;
     rt::com_ptr<ResourceDictionary> m_resources;
     double m_actualWidth = 0;
     double m_actualHeight = 0;

@@ -91,11 +91,13 @@ TEST_F(MarkupConstructsTest, AttachedPropertiesStylesAndStaticResources) {
     EXPECT_EQ(brush->Color(), (xaml::Color{255, 255, 0, 0}));
 }
 
-TEST_F(MarkupConstructsTest, ThicknessesFromText) {
+TEST_F(MarkupConstructsTest, ThicknessesFromTextAndTheImplicitStyleOfAButton) {
     EXPECT_EQ(Named<xaml::TextBlock>(root, u"Caption")->Margin(), (xaml::Thickness{4, 8, 4, 8}));
     auto ok = Named<xaml::Button>(root, u"Ok");
     EXPECT_EQ(ok->Padding(), (xaml::Thickness{1, 2, 3, 4}));
     EXPECT_EQ(ok->Margin(), (xaml::Thickness{6, 6, 6, 6}));
+    EXPECT_EQ(xaml::Grid::GetRow(ok.as<xaml::FrameworkElement>()), 2)
+        << "the implicit Button style of the resources";
 }
 
 TEST_F(MarkupConstructsTest, BrushesFromResourcesAndColourText) {

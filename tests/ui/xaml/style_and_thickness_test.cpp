@@ -57,6 +57,41 @@ TEST(Style, AnExplicitStyleOnAControlAppliesBeforeItsTemplate) {
     EXPECT_EQ(button->Padding(), (xaml::Thickness{1, 2, 3, 4}));
 }
 
+TEST(Style, AnImplicitStyleAppliesToElementsOfItsTypeEnteringAShownTree) {
+    xaml_test::PrivateRuntimeFolder runtime;
+    auto root = rt::make_self<xaml::StackPanel>();
+    root->Resources()->Insert(rt::box_value(rt::hstring(u"Microsoft.UI.Xaml.Controls.TextBlock")),
+                              xaml::AsInspectable(StyleSetting(
+                                  xaml::FrameworkElement::WidthProperty(), rt::box_value(50.0))));
+    root->Resources()->Insert(
+        rt::box_value(rt::hstring(u"Microsoft.UI.Xaml.Controls.Button")),
+        xaml::AsInspectable(StyleSetting(xaml::FrameworkElement::MarginProperty(),
+                                         rt::box_value(xaml::Thickness{2, 2, 2, 2}))));
+    auto text = rt::make_self<xaml::TextBlock>();
+    auto styled = rt::make_self<xaml::TextBlock>();
+    styled->Style(StyleSetting(xaml::FrameworkElement::HeightProperty(), rt::box_value(9.0)));
+    auto button = rt::make_self<xaml::Button>();
+    auto check = rt::make_self<xaml::CheckBox>();
+    for (const auto& child :
+         std::initializer_list<rt::com_ptr<xaml::UIElement>>{text, styled, button, check})
+        root->Children()->Append(child);
+    EXPECT_TRUE(std::isnan(text->Width())) << "not before the tree is shown";
+
+    auto window = rt::make_self<xaml::Window>();
+    window->Content(root);
+    EXPECT_EQ(text->Width(), 50.0);
+    EXPECT_TRUE(std::isnan(styled->Width())) << "an explicit style stands instead";
+    EXPECT_EQ(styled->Height(), 9.0);
+    EXPECT_EQ(button->Margin(), (xaml::Thickness{2, 2, 2, 2}));
+    EXPECT_EQ(check->Margin(), xaml::Thickness{}) << "only the type itself, not derived ones";
+
+    text->Style(StyleSetting(xaml::FrameworkElement::HeightProperty(), rt::box_value(7.0)));
+    EXPECT_TRUE(std::isnan(text->Width())) << "the implicit style's values leave";
+    text->Style(nullptr);
+    EXPECT_EQ(text->Width(), 50.0) << "and come back with no explicit style";
+    EXPECT_TRUE(std::isnan(text->Height()));
+}
+
 TEST(Thickness, MarginAndPaddingDefaultToZeroAndChangeOnlyWhenTheValueDiffers) {
     auto button = rt::make_self<xaml::Button>();
     EXPECT_EQ(button->Margin(), xaml::Thickness{});

@@ -105,10 +105,16 @@ void ElementView::Refresh() {
     // Held back while its phase of an item template has not run yet.
     widget->setVisible(element_->Visibility() == xaml::Visibility::Visible &&
                        !element_->IsRenderingSuspended());
-    widget->setCursor(QCursor(Qt::ArrowCursor));
-    if (auto cursor = element_->Cursor())
+    // Only a cursor the element asks for replaces the widget's own (a text
+    // box keeps its text cursor).
+    if (auto cursor = element_->Cursor()) {
         if (auto* system = rt::get_self<xaml::InputSystemCursor>(cursor.as<rt::IInspectable>()))
             widget->setCursor(CursorShapeOf(system->CursorShape()));
+        cursorSet_ = true;
+    } else if (cursorSet_) {
+        widget->unsetCursor();
+        cursorSet_ = false;
+    }
     auto* framework = dynamic_cast<xaml::FrameworkElement*>(element_.get());
     if (!framework)
         return;

@@ -46,6 +46,7 @@ class ElementView : public QObject {
   private:
     rt::com_ptr<xaml::UIElement> element_;
     QPointer<QWidget> widget_;
+    bool cursorSet_ = false;
 };
 
 // Raises `flag` for a scope.

@@ -2,6 +2,7 @@
 // the widgets made for each element, model changes reaching them, and themes.
 #include "qt/desktop.h"
 #include "qt/themes.h"
+#include "xaml/markup_loader.h"
 
 #include "element_tree.h"
 #include "qt_test_support.h"
@@ -207,6 +208,48 @@ TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesk
     qt::OverrideDesktopTheme(false);
     session_->Presenter().RefreshDesktopTheme();
     EXPECT_EQ(root->palette().color(QPalette::Window), light);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PresenterMarkupTest, TreeBuiltFromMarkupIsPresented) {
+    qt_test::EnsureApplication();
+    qt_test::PrivateDesktopFolders folders;
+    qt::DesktopSession session;
+    auto window = rt::make_self<xaml::Window>();
+    xaml::LoadMarkupText(
+        window.as<rt::IInspectable>(),
+        "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+        "        xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
+        "  <Grid x:Name=\"Root\">\n"
+        "    <Grid.ColumnDefinitions>\n"
+        "      <ColumnDefinition Width=\"120\"/>\n"
+        "      <ColumnDefinition Width=\"*\"/>\n"
+        "    </Grid.ColumnDefinitions>\n"
+        "    <TextBlock x:Name=\"Label\" Text=\"TCP Port\"/>\n"
+        "    <Button x:Name=\"Port\" Grid.Column=\"1\" Content=\"7008\"/>\n"
+        "  </Grid>\n"
+        "</Window>\n",
+        u"presented.xaml");
+    window->Activate();
+    QWidget* top = session.Presenter().WindowWidgetOf(*window);
+    ASSERT_NE(top, nullptr);
+    top->resize(600, 200);
+    qt_test::PumpPending();
+    auto root = window->Content().as<xaml::FrameworkElement>();
+    auto* label = qobject_cast<QLabel*>(
+        session.Presenter().WidgetOf(*root->FindName(u"Label").as<xaml::DependencyObject>()));
+    auto* button = qobject_cast<QPushButton*>(
+        session.Presenter().WidgetOf(*root->FindName(u"Port").as<xaml::DependencyObject>()));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("TCP Port"));
+    EXPECT_EQ(button->text(), QStringLiteral("7008"));
+    EXPECT_EQ(button->x(), 120);
+    EXPECT_EQ(button->width(), 480);
+    window->Close();
 }
 
 } // namespace

@@ -57,11 +57,19 @@ struct EngineState {
 void LoadStoredTorrents(EngineState& state) {
     if (!state.connection || !state.connection->db)
         return;
-    Statement startup(*state.connection, "SELECT * FROM TORRENTS");
-    Row row;
-    while (NextRow(startup, row)) {
+    // The rows are read whole before any is added: adding one reads TORRENTDIR through the
+    // shared connection, and a read kept open here meanwhile would make a settings write of the
+    // UI thread wait on this connection while this thread waits on the shared one.
+    std::vector<Row> rows;
+    {
+        Statement startup(*state.connection, "SELECT * FROM TORRENTS");
+        Row row;
+        while (NextRow(startup, row))
+            rows.push_back(row);
+    }
+    for (const Row& stored : rows) {
         try {
-            AddStoredTorrent(row);
+            AddStoredTorrent(stored);
         } catch (const std::exception&) {
             // A row whose source cannot be read is skipped at this start and left as it is.
         }

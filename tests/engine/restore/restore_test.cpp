@@ -2,6 +2,7 @@
 #include "core/alerts.h"
 #include "core/engine.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "core/shared_queues.h"
 #include "core/torrent_record.h"
 #include "engine/support/engine_harness.h"
@@ -13,6 +14,9 @@
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/write_resume_data.hpp>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -118,6 +122,56 @@ TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {
     });
     ASSERT_TRUE(PumpUntil([] { return HandleCount() == 1; }));
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(stored.made.infoHashHex).empty(); }));
+}
+
+// The UI thread writes settings while the engine restores many rows. The load reads TORRENTDIR
+// for every row through the shared connection; with a read of TORRENTS kept open meanwhile, a
+// write's commit and the engine's next read wait for each other until the busy time-out ends
+// the wait, and then a write is lost or a torrent gets the default (empty) folder.
+TEST(StartupLoad, SettingsWrittenDuringTheLoadAreKeptAndEveryRowGetsItsFolder) {
+    EngineEnvironment environment;
+    StartSession();
+    constexpr std::size_t kRows = 400;
+    ExecuteSql("BEGIN");
+    for (std::size_t i = 1; i <= kRows; ++i) {
+        char link[64];
+        std::snprintf(link, sizeof link, "magnet:?xt=urn:btih:%040zX", i);
+        ExecuteSql("INSERT INTO TORRENTS (MAGNET) VALUES (?)", {link});
+    }
+    ExecuteSql("COMMIT");
+
+    StartEngine(nullptr);
+    // The writes run from before the load begins until every stored torrent is in the session,
+    // so the whole load lies among them.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t writes = 0;
+    while (g_session->get_torrents().size() < kRows) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the load never ended";
+        for (int i = 0; i < 10; ++i, ++writes) {
+            std::string value = "written " + std::to_string(writes);
+            auto begun = std::chrono::steady_clock::now();
+            ASSERT_EQ(Narrow(Setting("LOADPROBE", value.c_str(), true).w), value)
+                << "write " << writes << " was lost";
+            // A write that took the whole busy time-out met a wait that only the time-out ended.
+            ASSERT_LT(std::chrono::steady_clock::now() - begun,
+                      std::chrono::milliseconds(kDatabaseBusyTimeoutMs))
+                << "write " << writes << " and the engine waited for each other";
+        }
+    }
+    // Committed: another connection reads the last write.
+    std::unique_ptr<sqlite::sqlite> other = OpenDataStoreConnection();
+    Statement probe(*other, "SELECT VALUE FROM SETTINGS WHERE NAME = 'LOADPROBE'");
+    Row row;
+    ASSERT_TRUE(NextRow(probe, row));
+    EXPECT_EQ(row["VALUE"], "written " + std::to_string(writes - 1));
+
+    std::size_t elsewhere = 0;
+    for (const lt::torrent_handle& handle : g_session->get_torrents()) {
+        if (handle.status(lt::torrent_handle::query_save_path).save_path !=
+            environment.TorrentDir().string())
+            ++elsewhere;
+    }
+    EXPECT_EQ(elsewhere, 0u) << "torrents restored outside the torrent folder";
 }
 
 } // namespace

@@ -76,7 +76,6 @@ void ListViewView::RebuildChildren() {
             static_cast<xaml::UIElement*>(container.get())->get_strong());
         if (QWidget* widget = registry_.Present(element, items_)) {
             widget->installEventFilter(this);
-            widget->setAutoFillBackground(true);
             layout_->addWidget(widget);
             kept.insert(widget);
         }

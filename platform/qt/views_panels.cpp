@@ -227,6 +227,13 @@ void ContentControlView::Refresh() {
         RebuildChildren();
     if (text_)
         text_->setText(ToQString(control.ContentText()));
+    // A selected item (of a list) stands out in the highlight colour.
+    if (auto* item = dynamic_cast<xaml::SelectorItem*>(&control)) {
+        Widget()->setBackgroundRole(item->IsSelected() ? QPalette::Highlight : QPalette::Window);
+        Widget()->setForegroundRole(item->IsSelected() ? QPalette::HighlightedText
+                                                       : QPalette::WindowText);
+        Widget()->setAutoFillBackground(item->IsSelected());
+    }
 }
 
 CustomControlView::CustomControlView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,

@@ -73,6 +73,12 @@ TEST_F(PresenterInputTest, ClickOnAListItemRaisesItemClickWithItsItem) {
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(clicked, (std::vector<std::u16string>{u"ubuntu.iso"}));
+
+    // A selected item is drawn in the highlight colour.
+    second->IsSelected(true);
+    EXPECT_EQ(row->backgroundRole(), QPalette::Highlight);
+    second->IsSelected(false);
+    EXPECT_EQ(row->backgroundRole(), QPalette::Window);
 }
 
 TEST_F(PresenterInputTest, OneDialogAtATimeModalOverTheWindowWithOkAndCancel) {

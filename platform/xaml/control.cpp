@@ -1,5 +1,6 @@
 #include "xaml/control.h"
 
+#include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 #include "xaml/style.h"
 
@@ -108,11 +109,13 @@ void Control::OnPointerEvent(PointerEventKind kind,
 
 void ReparentPropertyChild(DependencyObject& owner, const rt::com_ptr<rt::IInspectable>& oldValue,
                            const rt::com_ptr<rt::IInspectable>& newValue) {
+    FirstFailure failure;
     if (auto* old = rt::get_self<DependencyObject>(oldValue))
-        owner.ReleaseChild(old);
+        failure.Run([&] { owner.ReleaseChild(old); });
     if (auto* child = rt::get_self<DependencyObject>(newValue))
-        owner.AdoptChild(child);
+        failure.Run([&] { owner.AdoptChild(child); });
     NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(owner); });
+    failure.Rethrow();
 }
 
 void VisitPropertyChild(const rt::com_ptr<rt::IInspectable>& value,

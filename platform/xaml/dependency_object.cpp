@@ -1,10 +1,10 @@
 #include "xaml/dependency_object.h"
 
+#include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 
 namespace xaml {
 
@@ -14,27 +14,6 @@ std::int64_t NextCallbackToken() {
     return ++next;
 }
 
-// Runs every step of a change even when one fails (a handler of Loaded or
-// DataContextChanged that throws), then throws the first failure: the tree is
-// never left half updated.
-class FirstFailure {
-  public:
-    template <typename F> void Run(F&& step) noexcept {
-        try {
-            step();
-        } catch (...) {
-            if (!m_failure)
-                m_failure = std::current_exception();
-        }
-    }
-    void Rethrow() const {
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-    }
-
-  private:
-    std::exception_ptr m_failure;
-};
 } // namespace
 
 DependencyObject::DependencyObject() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "xaml/dependency_object.h"
+#include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 
 #include "rt/collections.h"
@@ -25,8 +26,9 @@ class ElementCollection final
 
     // The owner is going away: the items lose their parent link to it.
     void DetachOwner() {
+        // Called from the owner's destructor: a failure has nobody to go to.
         for (const auto& item : m_items)
-            ReleaseItem(item);
+            FirstFailure().Run([&] { ReleaseItem(item); });
         m_owner = nullptr;
         m_changed = nullptr;
     }
@@ -51,23 +53,29 @@ class ElementCollection final
     }
     void SetAt(std::uint32_t index, const T& value) override {
         Check(index, Count());
-        ReleaseItem(m_items[index]);
-        m_items[index] = value;
-        AdoptItem(value);
+        FirstFailure failure;
+        T replaced = std::exchange(m_items[index], value);
+        failure.Run([&] { ReleaseItem(replaced); });
+        failure.Run([&] { AdoptItem(value); });
         Notify(rt::CollectionChange::ItemChanged, index);
+        failure.Rethrow();
     }
     void InsertAt(std::uint32_t index, const T& value) override {
         Check(index, Count() + 1);
         m_items.insert(m_items.begin() + index, value);
-        AdoptItem(value);
+        FirstFailure failure;
+        failure.Run([&] { AdoptItem(value); });
         Notify(rt::CollectionChange::ItemInserted, index);
+        failure.Rethrow();
     }
     void RemoveAt(std::uint32_t index) override {
         Check(index, Count());
         T removed = m_items[index];
         m_items.erase(m_items.begin() + index);
-        ReleaseItem(removed);
+        FirstFailure failure;
+        failure.Run([&] { ReleaseItem(removed); });
         Notify(rt::CollectionChange::ItemRemoved, index);
+        failure.Rethrow();
     }
     void Append(const T& value) override { InsertAt(Count(), value); }
     void RemoveAtEnd() override {
@@ -78,18 +86,22 @@ class ElementCollection final
     void Clear() override {
         auto removed = std::move(m_items);
         m_items.clear();
+        FirstFailure failure;
         for (const auto& item : removed)
-            ReleaseItem(item);
+            failure.Run([&] { ReleaseItem(item); });
         Notify(rt::CollectionChange::Reset, 0);
+        failure.Rethrow();
     }
     void ReplaceAll(const std::vector<T>& values) override {
         auto removed = std::move(m_items);
         m_items = values;
+        FirstFailure failure;
         for (const auto& item : removed)
-            ReleaseItem(item);
+            failure.Run([&] { ReleaseItem(item); });
         for (const auto& item : m_items)
-            AdoptItem(item);
+            failure.Run([&] { AdoptItem(item); });
         Notify(rt::CollectionChange::Reset, 0);
+        failure.Rethrow();
     }
     rt::event_token VectorChanged(const rt::VectorChangedEventHandler<T>& handler) override {
         return m_vectorChanged.add(handler);

@@ -1,5 +1,6 @@
 #include "xaml/list_view.h"
 
+#include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ XAML_DEFINE_PROPERTY(ListViewBase, IsItemClickEnabled, BooleanType, rt::box_valu
 ListViewBase::ListViewBase() = default;
 
 ListViewBase::~ListViewBase() {
+    // A failing Unloaded handler has nobody to report to from here.
     for (auto& realized : m_realized)
         if (realized.owned && realized.container)
-            ReleaseChild(realized.container.get());
+            FirstFailure().Run([&] { ReleaseChild(realized.container.get()); });
 }
 
 ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspectable>& item) {
@@ -64,23 +66,27 @@ ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspec
 void ListViewBase::Recycle(Realized& realized) {
     if (!realized.owned)
         return;
+    FirstFailure failure;
     if (realized.component)
-        realized.component->Recycle();
+        failure.Run([&] { realized.component->Recycle(); });
     else if (realized.extension)
-        realized.extension->ResetTemplate();
+        failure.Run([&] { realized.extension->ResetTemplate(); });
     if (realized.container)
-        ReleaseChild(realized.container.get());
+        failure.Run([&] { ReleaseChild(realized.container.get()); });
     realized.item = nullptr;
     realized.nextPhase = -1;
     if (realized.reusable)
         m_recycled.push_back(std::move(realized));
+    failure.Rethrow();
 }
 
 void ListViewBase::RecycleAll() {
     auto realized = std::move(m_realized);
     m_realized.clear();
+    FirstFailure failure;
     for (auto& entry : realized)
-        Recycle(entry);
+        failure.Run([&] { Recycle(entry); });
+    failure.Rethrow();
 }
 
 std::int32_t ListViewBase::RunPhase(Realized& realized, std::uint32_t index, std::int32_t phase) {
@@ -98,18 +104,19 @@ std::int32_t ListViewBase::RunPhase(Realized& realized, std::uint32_t index, std
 
 void ListViewBase::RunPhases(const std::vector<std::uint32_t>& indexes) {
     auto keepAlive = get_strong();
+    // A row whose bindings or Loaded handler fail does not keep the other rows
+    // from being shown.
+    FirstFailure failure;
     for (std::uint32_t index : indexes)
-        m_realized[index].nextPhase = RunPhase(m_realized[index], index, 0);
+        failure.Run([&] { m_realized[index].nextPhase = RunPhase(m_realized[index], index, 0); });
     for (std::uint32_t index : indexes) {
         Realized& realized = m_realized[index];
-        if (realized.container) {
+        if (realized.container && realized.owned) {
             // Plain data reaches the template through the data context; a
             // compiled template has taken its item in phase 0 already.
-            if (realized.owned &&
-                !rt::same_object(realized.item, realized.container->AsInspectable()))
-                realized.container->DataContext(realized.item);
-            if (realized.owned)
-                AdoptChild(realized.container.get());
+            if (!rt::same_object(realized.item, realized.container->AsInspectable()))
+                failure.Run([&] { realized.container->DataContext(realized.item); });
+            failure.Run([&] { AdoptChild(realized.container.get()); });
         }
     }
     for (std::int32_t phase = 1; phase <= kLastPhase; ++phase) {
@@ -119,13 +126,15 @@ void ListViewBase::RunPhases(const std::vector<std::uint32_t>& indexes) {
             if (realized.nextPhase != phase)
                 continue;
             any = true;
-            realized.nextPhase = RunPhase(realized, index, phase);
+            realized.nextPhase = -1;
+            failure.Run([&] { realized.nextPhase = RunPhase(realized, index, phase); });
         }
         if (!any && std::none_of(indexes.begin(), indexes.end(),
                                  [&](std::uint32_t i) { return m_realized[i].nextPhase > phase; }))
             break;
     }
     NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*this); });
+    failure.Rethrow();
 }
 
 void ListViewBase::RealizeAt(std::uint32_t index) {
@@ -136,6 +145,8 @@ void ListViewBase::RealizeAt(std::uint32_t index) {
 void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t index) {
     Selector::OnItemsChanged(change, index);
     const std::uint32_t count = ItemCount();
+    // Rows taken away whose Unloaded handler fails still make room for the new.
+    FirstFailure failure;
     switch (change) {
     case rt::CollectionChange::ItemInserted:
         if (index <= m_realized.size() && m_realized.size() + 1 == count) {
@@ -147,8 +158,9 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
         if (index < m_realized.size() && m_realized.size() == count + 1) {
             Realized removed = std::move(m_realized[index]);
             m_realized.erase(m_realized.begin() + index);
-            Recycle(removed);
+            failure.Run([&] { Recycle(removed); });
             NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*this); });
+            failure.Rethrow();
             return;
         }
         break;
@@ -156,8 +168,9 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
         if (index < m_realized.size() && m_realized.size() == count) {
             Realized replaced = std::move(m_realized[index]);
             m_realized.erase(m_realized.begin() + index);
-            Recycle(replaced);
-            RealizeAt(index);
+            failure.Run([&] { Recycle(replaced); });
+            failure.Run([&] { RealizeAt(index); });
+            failure.Rethrow();
             return;
         }
         break;
@@ -165,13 +178,14 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
         break;
     }
     // Reset (or a change that does not fit what is realised): all again.
-    RecycleAll();
+    failure.Run([&] { RecycleAll(); });
     std::vector<std::uint32_t> indexes;
     for (std::uint32_t i = 0; i < count; ++i) {
         m_realized.push_back(MakeContainer(ItemAt(i)));
         indexes.push_back(i);
     }
-    RunPhases(indexes);
+    failure.Run([&] { RunPhases(indexes); });
+    failure.Rethrow();
 }
 
 rt::com_ptr<SelectorItem> ListViewBase::ContainerFromIndex(std::uint32_t index) {

@@ -2,6 +2,7 @@
 
 #include "win32/messages.h"
 #include "win32/window.h"
+#include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 #include "xaml/ui_element.h"
 
@@ -13,8 +14,9 @@ Window::Window() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {
 }
 
 Window::~Window() {
+    // A failing Unloaded handler has nobody to report to from here.
     if (m_content)
-        m_content->SetHostWindow(nullptr);
+        FirstFailure().Run([&] { m_content->SetHostWindow(nullptr); });
     if (m_hwnd) {
         // The procedure must not reach this object any more.
         win32::SetWindowLongPtrW(m_hwnd, win32::GWLP_USERDATA, 0);
@@ -29,12 +31,13 @@ rt::com_ptr<UIElement> Window::Content() {
 void Window::Content(const rt::com_ptr<UIElement>& value) {
     if (m_content == value)
         return;
+    FirstFailure failure;
+    if (auto old = std::exchange(m_content, value))
+        failure.Run([&] { old->SetHostWindow(nullptr); });
     if (m_content)
-        m_content->SetHostWindow(nullptr);
-    m_content = value;
-    if (m_content)
-        m_content->SetHostWindow(this);
+        failure.Run([&] { m_content->SetHostWindow(this); });
     NotifyPresenter([&](Presenter& p) { p.OnWindowContentChanged(*this); });
+    failure.Rethrow();
 }
 
 void Window::Activate() {
@@ -72,14 +75,16 @@ void Window::Close() {
         return;
     m_closedForGood = true;
     // A closed window shows its tree no more.
+    FirstFailure failure;
     if (m_content)
-        m_content->SetHostWindow(nullptr);
+        failure.Run([&] { m_content->SetHostWindow(nullptr); });
     if (m_hwnd) {
         win32::HWND hwnd = std::exchange(m_hwnd, nullptr);
         win32::SetWindowLongPtrW(hwnd, win32::GWLP_USERDATA, 0);
         win32::DestroyWindow(hwnd);
     }
     NotifyPresenter([&](Presenter& p) { p.OnWindowClosed(*this); });
+    failure.Rethrow();
 }
 
 void Window::ExtendsContentIntoTitleBar(bool value) {

@@ -70,4 +70,46 @@ TEST_F(FailingHandlerTest, AFailingDataContextChangedHandlerStillPassesTheContex
     EXPECT_EQ(childSeen, (std::vector<rt::hstring>{u"row"}));
 }
 
+TEST_F(FailingHandlerTest, AWindowGoingAwayWithAFailingUnloadedHandlerDoesNotEndTheProcess) {
+    auto root = rt::make_self<xaml::Grid>();
+    int unloaded = 0;
+    root->Unloaded(xaml::RoutedEventHandler([&](const auto&, const auto&) {
+        ++unloaded;
+        rt::throw_hresult(rt::E_FAIL);
+    }));
+    {
+        auto window = rt::make_self<xaml::Window>();
+        window->Content(root);
+        ASSERT_TRUE(root->IsLive());
+    }
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(root->IsLive());
+}
+
+TEST_F(FailingHandlerTest, ARowWhoseLoadedHandlerFailsDoesNotKeepTheOtherRowsFromShowing) {
+    auto window = rt::make_self<xaml::Window>();
+    auto list = rt::make_self<xaml::ListView>();
+    window->Content(list);
+    auto rows = rt::single_threaded_observable_vector<rt::com_ptr<rt::IInspectable>>();
+    std::vector<rt::com_ptr<xaml::ListViewItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto item = rt::make_self<xaml::ListViewItem>();
+        items.push_back(item);
+        rows->Append(item.as<rt::IInspectable>());
+    }
+    items[0]->Loaded(xaml::RoutedEventHandler(
+        [](const auto&, const auto&) { rt::throw_hresult(rt::E_NOINTERFACE); }));
+
+    EXPECT_EQ(CodeOf([&] { list->ItemsSource(rows.as<rt::IInspectable>()); }), rt::E_NOINTERFACE);
+    for (const auto& item : items)
+        EXPECT_TRUE(item->IsLive());
+    EXPECT_TRUE(rt::same_object(list->ContainerFromIndex(2), items[2]));
+
+    // A later change still finds the rows as they are.
+    auto added = rt::make_self<xaml::ListViewItem>();
+    rows->Append(added.as<rt::IInspectable>());
+    EXPECT_TRUE(added->IsLive());
+    EXPECT_TRUE(rt::same_object(list->ContainerFromIndex(3), added));
+}
+
 } // namespace

@@ -1,18 +1,25 @@
 #include "xaml/ui_element.h"
 
+#include "xaml/first_failure.h"
 #include "xaml/flyouts.h"
 #include "xaml/layout.h"
 #include "xaml/presenter.h"
 
 #include <map>
+#include <vector>
 
 namespace xaml {
 
 namespace {
 
 // Which element holds which pointer (UI thread only).
-std::map<std::uint32_t, rt::weak_ref<UIElement>>& Captures() {
-    static std::map<std::uint32_t, rt::weak_ref<UIElement>> captures;
+struct Capture {
+    rt::weak_ref<UIElement> owner;
+    rt::com_ptr<Pointer> pointer;
+};
+
+std::map<std::uint32_t, Capture>& Captures() {
+    static std::map<std::uint32_t, Capture> captures;
     return captures;
 }
 
@@ -84,23 +91,35 @@ void UIElement::OnEnteredLiveTree() {
 }
 
 void UIElement::OnLeftLiveTree() {
+    // An element that leaves the tree loses the pointers it holds, and hears so.
+    std::vector<rt::com_ptr<Pointer>> lost;
     auto& captures = Captures();
     for (auto it = captures.begin(); it != captures.end();) {
-        auto owner = it->second.get();
+        auto owner = it->second.owner.get();
+        if (owner.get() == this)
+            lost.push_back(it->second.pointer);
         it = (!owner || owner.get() == this) ? captures.erase(it) : std::next(it);
     }
-    RaiseRouted(m_unloaded);
+    FirstFailure failure;
+    for (const auto& pointer : lost)
+        failure.Run([&] {
+            OnPointerEvent(PointerEventKind::CaptureLost,
+                           rt::make_self<PointerRoutedEventArgs>(pointer, xaml::Point{}));
+        });
+    failure.Run([&] { RaiseRouted(m_unloaded); });
+    failure.Rethrow();
 }
 
 bool UIElement::CapturePointer(const rt::com_ptr<Pointer>& pointer) {
     if (!pointer || !pointer->IsInContact() || !IsLive())
         return false;
     auto& captures = Captures();
-    auto previous = captures.count(pointer->PointerId()) ? captures[pointer->PointerId()].get()
-                                                         : rt::com_ptr<UIElement>();
+    auto previous = captures.count(pointer->PointerId())
+                        ? captures[pointer->PointerId()].owner.get()
+                        : rt::com_ptr<UIElement>();
     if (previous.get() == this)
         return true;
-    captures[pointer->PointerId()] = rt::weak_ref<UIElement>(get_strong());
+    captures[pointer->PointerId()] = Capture{rt::weak_ref<UIElement>(get_strong()), pointer};
     if (previous)
         previous->OnPointerEvent(PointerEventKind::CaptureLost,
                                  rt::make_self<PointerRoutedEventArgs>(pointer, xaml::Point{}));
@@ -118,13 +137,13 @@ void UIElement::ReleasePointerCapture(const rt::com_ptr<Pointer>& pointer) {
 bool UIElement::HasPointerCapture(const Pointer& pointer) const {
     auto& captures = Captures();
     auto found = captures.find(pointer.PointerId());
-    return found != captures.end() && found->second.get().get() == this;
+    return found != captures.end() && found->second.owner.get().get() == this;
 }
 
 rt::com_ptr<UIElement> UIElement::PointerCaptureOwner(std::uint32_t pointerId) {
     auto& captures = Captures();
     auto found = captures.find(pointerId);
-    return found == captures.end() ? nullptr : found->second.get();
+    return found == captures.end() ? nullptr : found->second.owner.get();
 }
 
 void UIElement::OnPointerEvent(PointerEventKind, const rt::com_ptr<PointerRoutedEventArgs>&) {}

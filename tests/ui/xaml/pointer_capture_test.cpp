@@ -175,6 +175,19 @@ TEST_F(PointerCaptureTest, ACaptureTakenByAnotherElementEndsTheDrag) {
     EXPECT_EQ(bar->calls.back(), "capture lost");
 }
 
+TEST_F(PointerCaptureTest, LeavingTheTreeLosesTheCaptureAndEndsTheDrag) {
+    Send(bar.get(), xaml::PointerEventKind::Pressed, 0);
+    ASSERT_TRUE(bar->HasPointerCapture(*mouse));
+    root->Children()->RemoveAt(0);
+    EXPECT_FALSE(bar->dragging);
+    EXPECT_EQ(bar->calls.back(), "capture lost");
+    EXPECT_FALSE(xaml::UIElement::PointerCaptureOwner(1));
+    // Back in the tree, a move without a new press changes nothing.
+    root->Children()->Append(bar);
+    Send(bar.get(), xaml::PointerEventKind::Moved, 50);
+    EXPECT_FLOAT_EQ(bar->value, 0);
+}
+
 TEST_F(PointerCaptureTest, CaptureIsRefusedWithoutAPressOrOutsideAShownTree) {
     EXPECT_FALSE(bar->CapturePointer(mouse)) << "the pointer is not pressed";
     auto detached = rt::make_self<xaml::Grid>();

@@ -1,7 +1,7 @@
 // A whole program start in a process of its own, for the tests of the core start and the
 // shutdown (which end their process). The test sets the environment:
-//   HARROWMERE_CHILD_MODE  start  : StartCore, wait until every stored torrent is in the
-//                                   session, print the TORRENTS rows, then Shutdown
+//   HARROWMERE_CHILD_MODE  start  : StartCore, wait until every stored torrent's row has
+//                                   its hash, print the TORRENTS rows, then Shutdown
 //                          hold   : StartCore, print READY, wait until standard input closes,
 //                                   then Shutdown
 //                          stuck  : StartCore, keep the engine thread from ending its cycle,
@@ -42,12 +42,18 @@ void PrintRows() {
                   << row["HASH"] << std::endl;
 }
 
+// Waits (bounded) until the add alert of every stored torrent has written the row's hash.
 void WaitForAdds() {
+    auto allHashed = [] {
+        for (Row& row : enginetest::TorrentRows()) {
+            if (row["HASH"].empty())
+                return false;
+        }
+        return true;
+    };
     auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (enginetest::HandleCount() < enginetest::TorrentRows().size() &&
-           std::chrono::steady_clock::now() < deadline)
+    while (!allHashed() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(300ms); // let the add alerts write their hashes
 }
 
 } // namespace

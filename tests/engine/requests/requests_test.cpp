@@ -224,6 +224,7 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     EngineEnvironment environment;
     StartSession();
     StartEngine(nullptr);
+    ASSERT_TRUE(WaitUntilEngineCycles());
     fixtures::MadeTorrent made = Make(environment, "magnetic");
     std::string link = MagnetOf(made);
 
@@ -258,6 +259,7 @@ TEST(Engine, ThreeQueuedRequestsAllRun) {
     EngineEnvironment environment;
     StartSession();
     StartEngine(nullptr);
+    ASSERT_TRUE(WaitUntilEngineCycles());
     std::vector<fixtures::MadeTorrent> made{Make(environment, "one"), Make(environment, "two"),
                                             Make(environment, "three")};
     g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {

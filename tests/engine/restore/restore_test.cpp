@@ -110,7 +110,8 @@ TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {
     EngineEnvironment environment;
     StartSession();
     StartEngine(nullptr);
-    // A request queued now runs in the first cycles.
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    // A request queued now runs in the next cycle.
     Stored stored = MakeStored(environment, "queued");
     ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {stored.made.torrentFile.string()});
     g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {

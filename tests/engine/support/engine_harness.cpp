@@ -56,12 +56,26 @@ EngineEnvironment::~EngineEnvironment() {
 }
 
 namespace {
-bool g_engineRunning = false; // started by this test and not stopped yet
+bool g_engineRunning = false;                    // started by this test and not stopped yet
+std::atomic<bool> g_engineThreadReturned{false}; // EngineThread has returned
 } // namespace
 
 void StartEngine(MainWindowRef window) {
     g_engineRunning = true;
-    std::thread(EngineThread, std::move(window)).detach();
+    g_engineThreadReturned = false;
+    std::thread([window = std::move(window)]() mutable {
+        EngineThread(std::move(window));
+        g_engineThreadReturned = true;
+    }).detach();
+}
+
+bool WaitUntilEngineCycles() {
+    g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
+        TREQUEST nothing;
+        nothing.kind = 0;
+        queue.push(nothing);
+    });
+    return PumpUntil([] { return QueuedCount() == 0; });
 }
 
 bool StopEngine() {
@@ -69,7 +83,10 @@ bool StopEngine() {
         return true;
     g_engineRunning = false;
     g_quitRequested = true;
-    bool ended = PumpUntil([] { return g_engineEnded.load(); }, 20s);
+    // The engine reports its end before it lets go of its connection and its window
+    // reference; waiting for the thread function's return makes sure the test's own window
+    // reference is the last one.
+    bool ended = PumpUntil([] { return g_engineEnded && g_engineThreadReturned; }, 20s);
     g_quitRequested = false;
     g_engineEnded = false;
     return ended;

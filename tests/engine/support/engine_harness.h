@@ -40,7 +40,11 @@ class EngineEnvironment {
 
 // Starts EngineThread on a detached thread, as the core start does.
 void StartEngine(MainWindowRef window);
-// Sets the quit flag, waits (bounded) until the engine has left its loop, then clears both
+// Waits (bounded) until the engine has finished its start-up load and cycles: a request that
+// does nothing has left the queue. Rows stored after this are not restored by the running
+// engine (which would add their torrents a second time).
+bool WaitUntilEngineCycles();
+// Sets the quit flag, waits (bounded) until the engine thread has ended, then clears both
 // flags so that another engine may start. False when the engine never ended.
 bool StopEngine();
 

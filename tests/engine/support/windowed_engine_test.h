@@ -18,6 +18,7 @@ class WindowedEngineTest : public ::testing::Test {
         StartSession();
         window = TestMainWindow::Create();
         StartEngine(window.as<IMainWindow>());
+        ASSERT_TRUE(WaitUntilEngineCycles());
     }
     // The engine lets its window reference go when it ends: that must happen before the
     // test's own reference, the last one, goes on this (the window's) thread.

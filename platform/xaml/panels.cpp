@@ -180,10 +180,13 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
             continue;
         auto self = rt::com_ptr<FrameworkElement>(element->get_strong());
         auto [column, row] = cellOf(*element);
-        const auto columnEnd =
-            std::min<std::size_t>(widths.size(), column + std::max(1, GetColumnSpan(self)));
-        const auto rowEnd =
-            std::min<std::size_t>(heights.size(), row + std::max(1, GetRowSpan(self)));
+        // Spans count in size_t: a span up to Int32's maximum cannot overflow.
+        const auto spanEnd = [](std::int32_t start, std::int32_t span, std::size_t count) {
+            return std::min(count, static_cast<std::size_t>(start) +
+                                       static_cast<std::size_t>(std::max(1, span)));
+        };
+        const auto columnEnd = spanEnd(column, GetColumnSpan(self), widths.size());
+        const auto rowEnd = spanEnd(row, GetRowSpan(self), heights.size());
         double left = x, top = y, cellWidth = 0, cellHeight = 0;
         for (std::int32_t i = 0; i < column; ++i)
             left += widths[i];

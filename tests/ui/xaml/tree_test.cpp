@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -176,6 +177,10 @@ TEST_F(TreeTest, LayoutSizesGridColumnsFromTheWindow) {
     auto asking = rt::make_self<Asking>(); // asks for 40 itself
     grid->Children()->Append(asking);
     xaml::Grid::SetColumn(asking, 1);
+    auto spanning = rt::make_self<xaml::Rectangle>();
+    grid->Children()->Append(spanning);
+    xaml::Grid::SetColumn(spanning, 2);
+    xaml::Grid::SetColumnSpan(spanning, std::numeric_limits<std::int32_t>::max());
     window->Content(grid);
 
     EXPECT_EQ(oneStar->ActualWidth(), 0) << "nothing is measured before a layout pass";
@@ -186,6 +191,7 @@ TEST_F(TreeTest, LayoutSizesGridColumnsFromTheWindow) {
     EXPECT_DOUBLE_EQ(oneStar->ActualWidth(), 760.0 / 3);
     EXPECT_DOUBLE_EQ(twoStars->ActualWidth(), 2 * 760.0 / 3);
     EXPECT_EQ(sized->WindowOffset().X, 200);
+    EXPECT_DOUBLE_EQ(spanning->ActualWidth(), 760.0) << "a span past the last column ends there";
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "xaml/application.h"
 
 #include <QCoreApplication>
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace qt {
 
@@ -32,8 +34,12 @@ struct UiThreadBridge::Shared {
             receiver.get(),
             [self] {
                 self->scheduled = false;
-                if (self->queue)
-                    self->queue->PumpPending();
+                if (!self->queue)
+                    return;
+                self->queue->PumpPending();
+                // Application::Exit asks the thread's loop to end: here that is Qt's.
+                if (std::optional<int> code = self->queue->TakeQuitRequest())
+                    QCoreApplication::exit(*code);
             },
             Qt::QueuedConnection);
     }

@@ -249,6 +249,13 @@ void ThreadMessageQueue::SetWakeHook(std::function<void()> hook) {
         state_->Wake();
 }
 
+std::optional<int> ThreadMessageQueue::TakeQuitRequest() {
+    if (!state_->quitRequested)
+        return std::nullopt;
+    state_->quitRequested = false;
+    return state_->quitCode;
+}
+
 void ThreadMessageQueue::Shutdown() {
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::deque<Work> posted;
@@ -288,7 +295,8 @@ void PostQuitMessage(int exitCode) {
     auto& state = ThreadMessageQueue::ForCurrentThread()->Internal();
     state.quitRequested = true;
     state.quitCode = exitCode;
-    state.Signal();
+    // Wakes a foreign event loop too, so it can see the request.
+    state.Wake();
 }
 
 namespace detail {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace win32 {
 
@@ -54,6 +55,10 @@ class ThreadMessageQueue {
     // foreign event loop can schedule PumpPending on the owning thread. It must
     // not block. Null removes it.
     void SetWakeHook(std::function<void()> hook);
+
+    // For a foreign event loop on the owning thread: the exit code of a
+    // PostQuitMessage not yet acted on (clearing it), or nothing.
+    std::optional<int> TakeQuitRequest();
 
     // Refuses further work (Post answers false), drops the work still queued and
     // answers messages still waiting with 0. Any thread may call it.

@@ -324,4 +324,18 @@ TEST_F(DesktopServicesTest, DispatcherWorkAndSentMessagesRunInsideQtsLoop) {
     win32::DestroyWindow(hwnd);
 }
 
+TEST_F(DesktopServicesTest, ApplicationExitEndsQtsLoop) {
+    qt::DesktopSession session;
+    auto queue = xaml::DispatcherQueue::GetForCurrentThread();
+    bool ran = false;
+    queue->TryEnqueue(rt::DispatcherQueueHandler([&] {
+        ran = true;
+        win32::PostQuitMessage(3);
+    }));
+    // A safety net: should the request never reach Qt's loop, end it after a while.
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(-1); });
+    EXPECT_EQ(QCoreApplication::exec(), 3);
+    EXPECT_TRUE(ran);
+}
+
 } // namespace

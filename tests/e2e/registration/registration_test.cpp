@@ -1,0 +1,94 @@
+// "/minstall", "/tinstall" and their undoing switches, run by an ordinary user: the per-user
+// desktop entry and default application appear and go, and the program ends by itself with
+// code 0 without adding what the rest of its command line names.
+#include "e2e/support/program_database.h"
+#include "e2e/support/program_home.h"
+#include "e2e/support/program_run.h"
+#include "engine/support/engine_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+
+namespace {
+
+using e2e::ProgramHome;
+using e2e::ProgramRun;
+
+struct Association {
+    const char* install;
+    const char* uninstall;
+    const char* entry;     // the desktop entry's file name
+    const char* mediaType; // what it handles
+    const char* fieldCode; // how its Exec line takes the link or file
+};
+
+void PrintTo(const Association& association, std::ostream* out) {
+    *out << association.install;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Runs the program with these arguments and expects it to end by itself with code 0.
+void RunToEnd(const ProgramHome& home, const std::vector<std::string>& arguments) {
+    ProgramRun program(arguments, home);
+    std::optional<int> code = program.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "still running\n" << program.Output();
+    EXPECT_EQ(*code, 0) << program.Output();
+}
+
+class Registration : public ::testing::TestWithParam<Association> {};
+
+TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) {
+    const Association& association = GetParam();
+    ProgramHome home;
+    const std::filesystem::path entry = home.DataHome() / "applications" / association.entry;
+    const std::filesystem::path defaults = home.ConfigHome() / "mimeapps.list";
+    // The type's line in the default list names our entry alone (the list may end it with ';').
+    const std::regex defaultLine(std::string("(^|\n)") + association.mediaType + "=" +
+                                 association.entry + ";?\n");
+    // A link beside the switch: the switch ends the program before anything is added.
+    const std::string link = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567"
+                             "&x.pe=127.0.0.1:" +
+                             std::to_string(enginetest::FreePort());
+
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {association.install, link}));
+
+    ASSERT_TRUE(std::filesystem::is_regular_file(entry)) << entry;
+    const std::string entryText = ReadText(entry);
+    EXPECT_NE(entryText.find(std::string("MimeType=") + association.mediaType + ";\n"),
+              std::string::npos)
+        << entryText;
+    EXPECT_NE(entryText.find("Exec=\"" + e2e::ProgramPath() + "\" " + association.fieldCode + "\n"),
+              std::string::npos)
+        << entryText;
+    const std::string defaultsText = ReadText(defaults);
+    EXPECT_NE(defaultsText.find("[Default Applications]\n"), std::string::npos) << defaultsText;
+    EXPECT_TRUE(std::regex_search(defaultsText, defaultLine)) << defaultsText;
+    EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(home.TorrentFolder()));
+
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {association.uninstall}));
+
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(ReadText(defaults).find(association.entry), std::string::npos) << ReadText(defaults);
+    EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, Registration,
+    ::testing::Values(Association{"/minstall", "/muninstall", "harrowmere-magnet.desktop",
+                                  "x-scheme-handler/magnet", "%u"},
+                      Association{"/tinstall", "/tuninstall", "harrowmere-harrowmerefile.desktop",
+                                  "application/x-bittorrent", "%f"}),
+    [](const ::testing::TestParamInfo<Association>& info) {
+        return std::string(info.param.install + 1);
+    });
+
+} // namespace

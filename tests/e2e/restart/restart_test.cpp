@@ -1,0 +1,83 @@
+// A torrent the program downloaded stays after a restart: its row and resume data are kept,
+// and the restarted program, with no peer to ask, has the torrent's metadata and pieces from
+// the resume data and serves them to a new client.
+#include "e2e/support/payload_copy.h"
+#include "e2e/support/program_database.h"
+#include "e2e/support/program_home.h"
+#include "e2e/support/program_run.h"
+#include "e2e/support/wait.h"
+#include "engine/support/engine_harness.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/seeder.h"
+#include "fixtures/torrent/torrent_maker.h"
+
+#include <gtest/gtest.h>
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/session.hpp>
+
+#include <memory>
+
+namespace {
+
+namespace lt = libtorrent;
+using e2e::ProgramHome;
+using e2e::ProgramRun;
+using e2e::TorrentRows;
+using e2e::WaitUntil;
+
+using e2e::kMiB;
+
+TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
+    ProgramHome home;
+    // A fixed listening port, so that the new client below knows where to find the program.
+    const std::uint16_t programPort = enginetest::FreePort();
+    e2e::StoreSettings(home.Database(), {{"TCPPORT", std::to_string(programPort)}});
+
+    const std::vector<fixtures::PayloadFile> files = {{"part.bin", 2 * kMiB + 99},
+                                                      {"notes/read me.txt", 40000}};
+    const std::filesystem::path seedFolder = home.Sub("seed");
+    const std::filesystem::path content = fixtures::WritePayload(seedFolder, "Kept", files, 3);
+    const fixtures::MadeTorrent made =
+        fixtures::MakeTorrent(content, home.Sub("made") / "kept.torrent");
+    auto seeder = std::make_unique<fixtures::Seeder>();
+    const std::string link =
+        seeder->MagnetWithPeer(seeder->Seed(made.torrentFile, seedFolder), made.name);
+    const std::filesystem::path copy = home.TorrentFolder() / made.name;
+
+    std::vector<e2e::TorrentRow> before;
+    {
+        ProgramRun first({link}, home);
+        ASSERT_TRUE(WaitUntil([&] { return e2e::SamePayload(content, copy, files); }))
+            << first.Output();
+        // The program saves resume data every half minute.
+        ASSERT_TRUE(WaitUntil([&] {
+            before = TorrentRows(home.Database());
+            return before.size() == 1 && !before[0].resumeData.empty();
+        })) << first.Output();
+    }
+    seeder.reset(); // from here on the program has no peer but the client below
+
+    ProgramRun second({}, home);
+
+    lt::session client(lt::session_params(fixtures::LoopbackSettings()));
+    lt::add_torrent_params params = lt::parse_magnet_uri(link);
+    params.peers.assign({lt::tcp::endpoint(lt::make_address_v4("127.0.0.1"), programPort)});
+    const std::filesystem::path clientFolder = home.Sub("client");
+    params.save_path = clientFolder.string();
+    client.add_torrent(std::move(params));
+    EXPECT_TRUE(WaitUntil([&] {
+        return e2e::SamePayload(content, clientFolder / made.name, files);
+    })) << second.Output();
+
+    std::vector<e2e::TorrentRow> after = TorrentRows(home.Database());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_EQ(after[0].magnet, link);
+    EXPECT_EQ(after[0].hash, made.infoHashHex);
+    EXPECT_FALSE(after[0].resumeData.empty());
+    EXPECT_TRUE(e2e::SamePayload(content, copy, files));
+    EXPECT_TRUE(second.Running()) << second.Output();
+}
+
+} // namespace

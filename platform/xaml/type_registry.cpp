@@ -510,6 +510,8 @@ const std::map<std::u16string_view, std::map<std::u16string_view, std::int32_t>>
         {u"Microsoft.UI.Xaml.Controls.Orientation", {{u"Vertical", 0}, {u"Horizontal", 1}}},
         {u"Microsoft.UI.Xaml.Controls.InfoBarSeverity",
          {{u"Informational", 0}, {u"Success", 1}, {u"Warning", 2}, {u"Error", 3}}},
+        {u"Microsoft.UI.Xaml.Controls.NavigationViewDisplayMode",
+         {{u"Minimal", 0}, {u"Compact", 1}, {u"Expanded", 2}}},
         {u"Microsoft.UI.Xaml.Controls.NavigationViewPaneDisplayMode",
          {{u"Auto", 0}, {u"Left", 1}, {u"Top", 2}, {u"LeftCompact", 3}, {u"LeftMinimal", 4}}},
         {u"Microsoft.UI.Xaml.Controls.NavigationViewBackButtonVisible",
@@ -537,6 +539,8 @@ rt::com_ptr<rt::IInspectable> BoxEnumeration(std::u16string_view typeName, std::
         return BoxEnum<Orientation>(value);
     if (typeName == u"Microsoft.UI.Xaml.Controls.InfoBarSeverity")
         return BoxEnum<InfoBarSeverity>(value);
+    if (typeName == u"Microsoft.UI.Xaml.Controls.NavigationViewDisplayMode")
+        return BoxEnum<NavigationViewDisplayMode>(value);
     if (typeName == u"Microsoft.UI.Xaml.Controls.NavigationViewPaneDisplayMode")
         return BoxEnum<NavigationViewPaneDisplayMode>(value);
     if (typeName == u"Microsoft.UI.Xaml.Controls.NavigationViewBackButtonVisible")

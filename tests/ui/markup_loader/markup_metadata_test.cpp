@@ -55,6 +55,37 @@ TEST(MarkupMetadataTest, LibraryProviderAnswersItsControls) {
     EXPECT_THROW(severity->CreateFromString(u"Dire"), rt::hresult_error);
 }
 
+TEST(MarkupMetadataTest, LibraryProviderMakesEveryOneOfItsEnumerationsFromText) {
+    struct Case {
+        const char16_t* type;
+        const char16_t* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {u"InfoBarSeverity", u"Warning", 2},
+        {u"NavigationViewDisplayMode", u"Expanded", 2},
+        {u"NavigationViewPaneDisplayMode", u"Top", 2},
+        {u"NavigationViewBackButtonVisible", u"Collapsed", 0},
+        {u"NavigationViewOverflowLabelMode", u"NoLabel", 1},
+        {u"NavigationViewSelectionFollowsFocus", u"Enabled", 1},
+        {u"NavigationViewShoulderNavigationEnabled", u"Always", 1},
+    };
+    auto provider = LibraryProvider();
+    for (const Case& c : cases) {
+        const rt::hstring name = rt::hstring(u"Microsoft.UI.Xaml.Controls.") + c.type;
+        auto type = provider->GetXamlType(name);
+        ASSERT_TRUE(type) << rt::to_utf8(name);
+        Object value;
+        EXPECT_NO_THROW(value = type->CreateFromString(c.text)) << rt::to_utf8(name);
+        auto number = value.try_as<rt::IPropertyValue>();
+        ASSERT_TRUE(number) << rt::to_utf8(name);
+        EXPECT_EQ(number->GetInt32(), c.value) << rt::to_utf8(name);
+        EXPECT_NE(rt::to_utf8(rt::get_class_name(value.get())).find(rt::to_utf8(c.type)),
+                  std::string::npos)
+            << rt::to_utf8(name) << " is boxed as itself";
+    }
+}
+
 TEST(MarkupMetadataTest, LibraryProviderCollectionsDictionariesAndWhatItDoesNotKnow) {
     auto provider = LibraryProvider();
     auto menuBar = provider->GetXamlType(xaml::TypeName{

@@ -60,5 +60,7 @@ std::string HashToHex(const libtorrent::sha1_hash& hash) {
 }
 
 std::string HashToHex(const libtorrent::info_hash_t& hashes) {
-    return HashToHex(hashes.v1);
+    // A torrent with only a v2 info-hash has an all-zero v1 part; it is known by its v2 hash
+    // cut to 20 bytes instead, so that two such torrents never share one text.
+    return HashToHex(hashes.has_v1() ? hashes.v1 : hashes.get_best());
 }

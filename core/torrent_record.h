@@ -37,5 +37,6 @@ TorrentUserData* GetTorrentUserData(const libtorrent::torrent_handle& handle);
 
 // The 20 bytes of a v1 info-hash as 40 upper-case hexadecimal digits.
 std::string HashToHex(const libtorrent::sha1_hash& hash);
-// The v1 part of a torrent's info-hashes, as above.
+// The v1 part of a torrent's info-hashes, as above; for a torrent without one, its v2
+// info-hash cut to 20 bytes.
 std::string HashToHex(const libtorrent::info_hash_t& hashes);

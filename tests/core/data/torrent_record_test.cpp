@@ -57,6 +57,24 @@ TEST(HashToHex, WritesTwoUpperCaseDigitsPerByteWithoutSeparators) {
     EXPECT_EQ(HashToHex(both), cases[1].text);
 }
 
+TEST(HashToHex, TorrentWithoutAV1HashIsKnownByItsV2Hash) {
+    lt::sha256_hash first;
+    lt::sha256_hash second;
+    for (int i = 0; i < 32; ++i) {
+        first[i] = static_cast<char>(i + 1);
+        second[i] = static_cast<char>(0xF0 - i);
+    }
+    const std::string firstText = HashToHex(lt::info_hash_t(first));
+    EXPECT_EQ(firstText, "0102030405060708090A0B0C0D0E0F1011121314");
+    EXPECT_NE(HashToHex(lt::info_hash_t(second)), firstText);
+
+    // A hybrid torrent keeps its v1 text.
+    std::array<unsigned char, 20> v1Bytes{};
+    v1Bytes[0] = 0xAB;
+    const lt::sha1_hash v1 = HashOf(v1Bytes);
+    EXPECT_EQ(HashToHex(lt::info_hash_t(v1, first)), HashToHex(v1));
+}
+
 TEST(TorrentRecord, FreshRecordCarriesItsRowIdAndNoMarks) {
     TorrentUserData* record = CreateTorrentUserData(42);
     ASSERT_NE(record, nullptr);

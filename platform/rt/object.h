@@ -177,12 +177,13 @@ template <typename I> void append_interface(std::vector<guid>& iids) {
 // interfaces; Base is the composed base (void for none), through which the
 // overrides<> entries are answered.
 template <typename Base, typename... Is> struct interface_list {
-    template <typename Self> static void* find(Self* self, const guid& id) noexcept {
+    template <typename Self>
+    static void* find([[maybe_unused]] Self* self, [[maybe_unused]] const guid& id) noexcept {
         void* found = nullptr;
         ((found || (found = match<Is>(self, id))), ...);
         return found;
     }
-    static void append(std::vector<guid>& iids) { (append_one<Is>(iids), ...); }
+    static void append([[maybe_unused]] std::vector<guid>& iids) { (append_one<Is>(iids), ...); }
 
   private:
     template <typename I, typename Self> static void* match(Self* self, const guid& id) noexcept {

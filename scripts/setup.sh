@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev libqt6dbus6 libqt6svg6 qt6-qpa-plugins libgl-dev
   dbus dbus-x11
   libgtest-dev libgmock-dev
-  iproute2 util-linux procps
+  iproute2 util-linux procps locales
   xvfb x11-apps imagemagick
 )
 

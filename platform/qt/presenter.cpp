@@ -63,7 +63,7 @@ class WindowWidget final : public QWidget {
             layout_->addWidget(widget);
     }
 
-    void ApplyTheme() { setPalette(PaletteFor(DesktopIsDark())); }
+    void ApplyTheme() { setPalette(PaletteFor(ApplicationIsDark())); }
 
     // Set when the model closed the window for good: the widget then closes.
     bool closing = false;

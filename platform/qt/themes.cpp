@@ -1,6 +1,7 @@
 #include "qt/themes.h"
 
 #include "qt/desktop_bus.h"
+#include "xaml/application.h"
 
 #include <atomic>
 #include <mutex>
@@ -92,6 +93,13 @@ void OverrideDesktopTheme(std::optional<bool> dark) {
     Theme().forced = dark;
 }
 
+bool ApplicationIsDark() {
+    auto application = xaml::Application::Current();
+    if (application && application->HasRequestedTheme())
+        return application->RequestedTheme() == xaml::ApplicationTheme::Dark;
+    return DesktopIsDark();
+}
+
 bool IsDark(xaml::ElementTheme theme) {
     switch (theme) {
     case xaml::ElementTheme::Dark:
@@ -99,7 +107,7 @@ bool IsDark(xaml::ElementTheme theme) {
     case xaml::ElementTheme::Light:
         return false;
     default:
-        return DesktopIsDark();
+        return ApplicationIsDark();
     }
 }
 

@@ -19,7 +19,11 @@ void RefreshDesktopTheme();
 // For tests: answer as if the desktop preferred this (nullopt: ask again).
 void OverrideDesktopTheme(std::optional<bool> dark);
 
-// Whether an element theme is dark; Default follows the desktop.
+// Whether windows are dark: the application's requested theme when it set
+// one (Light included), else the desktop's preference.
+bool ApplicationIsDark();
+
+// Whether an element theme is dark; Default follows ApplicationIsDark.
 bool IsDark(xaml::ElementTheme theme);
 
 } // namespace qt

@@ -85,8 +85,14 @@ class Application : public rt::implements<Application, IApplication, IApplicatio
     Application();
     ~Application() override;
 
+    // Light until set; HasRequestedTheme tells an explicit Light from "never
+    // set" (in which case windows follow the desktop's preference).
     ApplicationTheme RequestedTheme() const { return m_theme; }
-    void RequestedTheme(ApplicationTheme value) { m_theme = value; }
+    void RequestedTheme(ApplicationTheme value) {
+        m_theme = value;
+        m_themeRequested = true;
+    }
+    bool HasRequestedTheme() const { return m_themeRequested; }
     rt::com_ptr<ResourceDictionary> Resources();
     void Resources(const rt::com_ptr<ResourceDictionary>& value);
     // Ends the message loop that Start runs.
@@ -96,6 +102,7 @@ class Application : public rt::implements<Application, IApplication, IApplicatio
 
   private:
     ApplicationTheme m_theme = ApplicationTheme::Light;
+    bool m_themeRequested = false;
     rt::com_ptr<ResourceDictionary> m_resources;
 };
 

@@ -2,6 +2,7 @@
 // the widgets made for each element, model changes reaching them, and themes.
 #include "qt/desktop.h"
 #include "qt/themes.h"
+#include "xaml/application.h"
 #include "xaml/markup_loader.h"
 
 #include "element_tree.h"
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -213,6 +216,56 @@ TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesk
 } // namespace
 
 namespace {
+
+// The application's requested theme decides the window's palette, an explicit
+// Light included; only a theme never set follows the desktop.
+TEST(PresenterApplicationThemeTest, ExplicitThemeWinsAndUnsetFollowsTheDesktop) {
+    qt_test::EnsureApplication();
+    qt_test::PrivateDesktopFolders folders;
+    qt::DesktopSession session;
+    struct Case {
+        std::optional<xaml::ApplicationTheme> requested;
+        bool desktopDark;
+        bool expectDark;
+    };
+    // The last case leaves an application without a theme as the current one.
+    const Case cases[] = {
+        {xaml::ApplicationTheme::Light, true, false},
+        {xaml::ApplicationTheme::Dark, false, true},
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "requested " << (c.requested ? int(*c.requested) : -1)
+                                        << ", desktop dark " << c.desktopDark);
+        auto application = rt::make_self<xaml::Application>();
+        if (c.requested)
+            application->RequestedTheme(*c.requested);
+        EXPECT_EQ(application->HasRequestedTheme(), c.requested.has_value());
+        qt::OverrideDesktopTheme(c.desktopDark);
+        auto window = rt::make_self<xaml::Window>();
+        auto content = rt::make_self<xaml::TextBlock>();
+        window->Content(content);
+        window->Activate();
+        QWidget* top = session.Presenter().WindowWidgetOf(*window);
+        ASSERT_NE(top, nullptr);
+        const QPalette expected = qt::PaletteFor(c.expectDark);
+        EXPECT_EQ(top->palette().color(QPalette::Window), expected.color(QPalette::Window));
+        // An element left at Default takes the window's palette.
+        QWidget* text = session.Presenter().WidgetOf(*content);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->palette().color(QPalette::WindowText),
+                  expected.color(QPalette::WindowText));
+        // A desktop change leaves an explicit theme alone.
+        qt::OverrideDesktopTheme(!c.desktopDark);
+        session.Presenter().RefreshDesktopTheme();
+        EXPECT_EQ(
+            top->palette().color(QPalette::Window),
+            qt::PaletteFor(c.requested ? c.expectDark : !c.expectDark).color(QPalette::Window));
+        window->Close();
+    }
+    qt::OverrideDesktopTheme(std::nullopt);
+}
 
 TEST(PresenterMarkupTest, TreeBuiltFromMarkupIsPresented) {
     qt_test::EnsureApplication();

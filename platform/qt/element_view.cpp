@@ -58,7 +58,8 @@ rt::com_ptr<xaml::UIElement> AsElement(const rt::com_ptr<rt::IInspectable>& obje
 
 ElementView::ElementView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                          QWidget* widget)
-    : QObject(widget), registry_(registry), element_(std::move(element)), widget_(widget) {
+    : QObject(widget), registry_(registry), registryAlive_(registry.Alive()),
+      element_(std::move(element)), widget_(widget) {
     registry_.Add(*this);
     widget->installEventFilter(this);
 }
@@ -90,7 +91,8 @@ bool ElementView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 ElementView::~ElementView() {
-    registry_.Remove(*this);
+    if (*registryAlive_)
+        registry_.Remove(*this);
 }
 
 void ElementView::OnProperty(const xaml::DependencyProperty&) {

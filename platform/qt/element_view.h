@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <unordered_map>
 
 namespace qt {
@@ -44,6 +45,9 @@ class ElementView : public QObject {
     bool updating_ = false;
 
   private:
+    // False once the registry is gone: widgets handed to deleteLater may be
+    // deleted after their presenter.
+    std::shared_ptr<const bool> registryAlive_;
     rt::com_ptr<xaml::UIElement> element_;
     QPointer<QWidget> widget_;
     bool cursorSet_ = false;
@@ -64,6 +68,12 @@ class UpdatingScope {
 
 class ViewRegistry {
   public:
+    ViewRegistry() = default;
+    ~ViewRegistry() { *alive_ = false; }
+    ViewRegistry(const ViewRegistry&) = delete;
+    ViewRegistry& operator=(const ViewRegistry&) = delete;
+
+    std::shared_ptr<const bool> Alive() const { return alive_; }
     ElementView* Find(const xaml::DependencyObject* element) const;
     void Add(ElementView& view);
     void Remove(ElementView& view);
@@ -82,6 +92,7 @@ class ViewRegistry {
     QWidget* WindowWidgetOf(QWidget* widget) const;
 
   private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unordered_map<const xaml::DependencyObject*, ElementView*> views_;
 };
 

@@ -10,11 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +268,34 @@ TEST(PresenterApplicationThemeTest, ExplicitThemeWinsAndUnsetFollowsTheDesktop) 
         window->Close();
     }
     qt::OverrideDesktopTheme(std::nullopt);
+}
+
+// Widgets left to the event loop (a replaced content, the windows of a session
+// that ends) are deleted after their presenter without touching it.
+TEST(PresenterLifetimeTest, WidgetsDeletedAfterTheSessionEndsAreGone) {
+    qt_test::EnsureApplication();
+    qt_test::PrivateDesktopFolders folders;
+    auto window = rt::make_self<xaml::Window>();
+    auto first = rt::make_self<xaml::TextBlock>();
+    QPointer<QWidget> top;
+    QPointer<QWidget> replaced;
+    QPointer<QWidget> current;
+    {
+        qt::DesktopSession session;
+        window->Content(first);
+        window->Activate();
+        top = session.Presenter().WindowWidgetOf(*window);
+        replaced = session.Presenter().WidgetOf(*first);
+        auto second = rt::make_self<xaml::TextBlock>();
+        window->Content(second);
+        current = session.Presenter().WidgetOf(*second);
+        ASSERT_TRUE(top && replaced && current);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qt_test::PumpPending();
+    EXPECT_TRUE(top.isNull());
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_TRUE(current.isNull());
 }
 
 TEST(PresenterMarkupTest, TreeBuiltFromMarkupIsPresented) {

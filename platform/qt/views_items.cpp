@@ -172,6 +172,10 @@ MenuBarView::MenuBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
 }
 
 void MenuBarView::RebuildChildren() {
+    // The bar's clear() only drops the menus' actions: the menus it made are
+    // its children and go too (later: one of them may be handling a click).
+    for (QMenu* menu : bar_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        menu->deleteLater();
     bar_->clear();
     auto& bar = dynamic_cast<xaml::MenuBar&>(Element());
     for (const auto& entry : bar.Items()->Items()) {

@@ -193,6 +193,19 @@ TEST_F(PresenterTreeTest, PropertyChangesReachTheWidgets) {
     EXPECT_EQ(TypedWidgetOf<QLabel>(*e_.title)->text(), QStringLiteral("Folders"));
 }
 
+TEST_F(PresenterTreeTest, MenuBarRebuiltOnItemChangesKeepsOneMenuPerItem) {
+    auto* bar = TypedWidgetOf<QMenuBar>(*e_.menuBar);
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 5; ++i)
+        e_.openItem->Text(i % 2 ? u"Open" : u"Open\u2026");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qt_test::PumpPending();
+    EXPECT_EQ(bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(),
+              e_.menuBar->Items()->Items().size());
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Open\u2026"));
+}
+
 TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesktop) {
     const QColor dark = qt::DarkPalette().color(QPalette::Window);
     const QColor light = qt::LightPalette().color(QPalette::Window);

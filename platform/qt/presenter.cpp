@@ -172,6 +172,12 @@ class DialogWindow final : public QDialog {
 QtPresenter::QtPresenter() = default;
 
 QtPresenter::~QtPresenter() {
+    // An open menu's queued close refers to this presenter: the menu goes now,
+    // and its pending calls with it.
+    if (menu_) {
+        menu_->hide();
+        delete menu_.data();
+    }
     for (auto& [model, dialog] : dialogs_)
         if (dialog)
             dialog->deleteLater();

@@ -3,6 +3,7 @@
 #include "qt/desktop.h"
 #include "qt/themes.h"
 #include "xaml/application.h"
+#include "xaml/flyouts.h"
 #include "xaml/markup_loader.h"
 
 #include "element_tree.h"
@@ -204,6 +205,19 @@ TEST_F(PresenterTreeTest, MenuBarRebuiltOnItemChangesKeepsOneMenuPerItem) {
               e_.menuBar->Items()->Items().size());
     ASSERT_EQ(bar->actions().size(), 1);
     EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Open\u2026"));
+}
+
+TEST_F(PresenterTreeTest, MenuOpenWhenTheSessionEndsGoesWithIt) {
+    xaml::FlyoutBase::SetAttachedFlyout(e_.button, e_.flyout);
+    xaml::FlyoutBase::ShowAttachedFlyout(e_.button);
+    QPointer<QMenu> menu = session_->Presenter().OpenMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    // The menu's pending work must not outlive the presenter it refers to.
+    session_.reset();
+    EXPECT_TRUE(menu.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qt_test::PumpPending();
 }
 
 TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesktop) {

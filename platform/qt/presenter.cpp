@@ -352,7 +352,7 @@ void QtPresenter::OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, strong, menu] {
         // Closed by the user (a choice, a click elsewhere): the model follows
         // once the chosen item has been handled.
-        QTimer::singleShot(0, menu, [this, strong, menu] {
+        QTimer::singleShot(0, &queuedWork_, [this, strong, menu] {
             if (menu_ == menu && strong->IsOpen())
                 strong->Hide();
         });

@@ -62,6 +62,9 @@ class QtPresenter final : public xaml::Presenter {
     std::map<const xaml::ContentDialog*, QPointer<QDialog>> dialogs_;
     QPointer<QMenu> menu_;
     const xaml::FlyoutBase* menuFlyout_ = nullptr;
+    // The context of queued calls that use this presenter: they are dropped
+    // when it goes.
+    QObject queuedWork_;
 };
 
 // Passes the native window layer's show commands and icons to the presenter.

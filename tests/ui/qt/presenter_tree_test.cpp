@@ -220,6 +220,25 @@ TEST_F(PresenterTreeTest, MenuOpenWhenTheSessionEndsGoesWithIt) {
     qt_test::PumpPending();
 }
 
+TEST_F(PresenterTreeTest, MenuClosedJustBeforeTheSessionEndsLeavesNothingQueued) {
+    int invoked = 0;
+    e_.flyoutItem->Click([&](const auto&, const auto&) { ++invoked; });
+    xaml::FlyoutBase::SetAttachedFlyout(e_.button, e_.flyout);
+    xaml::FlyoutBase::ShowAttachedFlyout(e_.button);
+    QMenu* menu = session_->Presenter().OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    // Chosen and hidden by the user; the session ends before the loop runs.
+    menu->actions()[1]->trigger();
+    menu->hide();
+    EXPECT_EQ(invoked, 1);
+    session_.reset();
+    QCoreApplication::sendPostedEvents();
+    qt_test::PumpPending();
+    // The queued close was dropped with the presenter (memcheck shows a read
+    // of the freed presenter otherwise).
+    EXPECT_FALSE(e_.flyout->IsOpen());
+}
+
 TEST_F(PresenterTreeTest, RequestedThemeSwitchesPalettesAndDefaultFollowsTheDesktop) {
     const QColor dark = qt::DarkPalette().color(QPalette::Window);
     const QColor light = qt::LightPalette().color(QPalette::Window);

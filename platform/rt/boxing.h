@@ -63,7 +63,6 @@ struct IPropertyValue : IInspectable {
     static constexpr guid iid = guid_from_name("Windows.Foundation.IPropertyValue");
     static constexpr std::u16string_view interface_name = u"Windows.Foundation.IPropertyValue";
     virtual PropertyType Type() = 0;
-    virtual bool IsNumericScalar() = 0;
     // Each getter answers a box of exactly its type (an enumeration box
     // answers the getter of its underlying type); others fail with
     // TYPE_E_TYPEMISMATCH.
@@ -130,11 +129,6 @@ class value_box final
     T Value() override { return m_value; }
 
     PropertyType Type() override { return property_type_of<T>(); }
-    bool IsNumericScalar() override {
-        const PropertyType t = Type();
-        return t != PropertyType::Boolean && t != PropertyType::String && t != PropertyType::Guid &&
-               t != PropertyType::OtherType;
-    }
     bool GetBoolean() override { return get<bool>(); }
     std::uint8_t GetUInt8() override { return get<std::uint8_t>(); }
     std::int32_t GetInt32() override { return get<std::int32_t>(); }

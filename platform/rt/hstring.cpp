@@ -128,15 +128,6 @@ void WindowsCreateString(const char16_t* text, std::uint32_t length, HSTRING* ou
     *out = allocate(std::u16string_view(text ? text : u"", text ? length : 0));
 }
 
-void WindowsDeleteString(HSTRING value) noexcept {
-    release(value);
-}
-
-HSTRING WindowsDuplicateString(HSTRING value) noexcept {
-    add_ref(value);
-    return value;
-}
-
 const char16_t* WindowsGetStringRawBuffer(HSTRING value, std::uint32_t* length) noexcept {
     if (length)
         *length = value ? value->length : 0;

@@ -87,8 +87,6 @@ std::string to_utf8(std::u16string_view text);
 
 // The boundary functions for HSTRING values.
 void WindowsCreateString(const char16_t* text, std::uint32_t length, HSTRING* out);
-void WindowsDeleteString(HSTRING value) noexcept;
-HSTRING WindowsDuplicateString(HSTRING value) noexcept;
 const char16_t* WindowsGetStringRawBuffer(HSTRING value, std::uint32_t* length) noexcept;
 
 } // namespace rt

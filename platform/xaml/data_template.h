@@ -27,7 +27,6 @@ class FrameworkTemplate
     FrameworkTemplate() = default;
     explicit FrameworkTemplate(TemplateFactory factory) : m_factory(std::move(factory)) {}
     void SetFactory(TemplateFactory factory) { m_factory = std::move(factory); }
-    bool HasFactory() const { return static_cast<bool>(m_factory); }
 
   protected:
     // A new tree whose root is a name-scope root; null without a factory.

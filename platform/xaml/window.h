@@ -129,7 +129,6 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
     xaml::Size ClientSize() const { return m_clientSize; }
     void ClientSize(xaml::Size value);
     bool IsClosed() const { return m_closedForGood; }
-    bool IsActivated() const { return m_everActivated; }
 
   private:
     static win32::LRESULT WindowProcedure(win32::HWND hwnd, win32::UINT message,

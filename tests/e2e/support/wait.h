@@ -1,21 +1,10 @@
-// Waiting on a condition that another process brings about.
+// Waiting on a condition that another process brings about: the fixtures' bounded wait.
 #pragma once
 
-#include <chrono>
-#include <thread>
+#include "fixtures/torrent/wait_until.h"
 
 namespace e2e {
 
-// Asks `condition` every 100 ms until it holds or `limit` has passed; returns its last answer.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
+using fixtures::WaitUntil;
 
 } // namespace e2e

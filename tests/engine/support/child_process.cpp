@@ -1,12 +1,13 @@
 #include "engine/support/child_process.h"
 
+#include "fixtures/torrent/wait_until.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -118,17 +119,12 @@ void ChildProcess::CloseInput() {
 }
 
 int ChildProcess::Wait(std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            ended_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    int status = 0;
+    if (!fixtures::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit,
+                             std::chrono::milliseconds(20)))
+        return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace enginetest

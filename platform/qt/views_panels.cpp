@@ -50,6 +50,14 @@ class PointerSurface final : public QWidget {
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        // No button held, yet the model still has the mouse pressed: its release went
+        // elsewhere (another window had the input meanwhile). The press ends there, and the
+        // element that held the mouse hears that it lost it.
+        if (event->buttons() == Qt::NoButton && MousePointer()->IsInContact()) {
+            MousePointer()->IsInContact(false);
+            if (auto owner = xaml::UIElement::PointerCaptureOwner(MousePointer()->PointerId()))
+                owner->ReleasePointerCapture(MousePointer());
+        }
         Deliver(xaml::PointerEventKind::Moved, event->position());
         event->accept();
     }

@@ -1,0 +1,170 @@
+#include "shell/main_window_lists.h"
+
+#include "shell/filter_text.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/torrent_record.h"
+#include "win32/files.h"
+#include "win32/text.h"
+
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+TorrentList g_torrentList;
+FileList g_fileList;
+
+namespace {
+
+namespace lt = libtorrent;
+
+// What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
+// unsigned values (as std::string compares).
+bool NameBytesLess(const std::string& a, const std::string& b) {
+    return a < b;
+}
+
+bool IsFolderAttributes(win32::DWORD attributes) {
+    return (attributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder order over what it compares: folders first, then the paths' UTF-16 units
+// compared unsigned (as std::u16string compares).
+bool FolderFirstLess(bool aIsFolder, const std::u16string& a, bool bIsFolder,
+                     const std::u16string& b) {
+    if (aIsFolder != bIsFolder)
+        return aIsFolder;
+    return a < b;
+}
+
+// A folder entry with its attributes, read once before the sort.
+struct FolderEntry {
+    std::u16string path;
+    bool isFolder = true;
+};
+
+// The first marked row of a list when it is the only one, else null.
+rt::com_ptr<ITorrentItem> OnlyMarkedRow(const TorrentList& rows) {
+    rt::com_ptr<ITorrentItem> marked;
+    int count = 0;
+    for (const rt::com_ptr<ITorrentItem>& row : rows) {
+        if (row->Sel() && ++count == 1)
+            marked = row;
+    }
+    return count == 1 ? marked : nullptr;
+}
+
+// A copy of the torrent handle of a row made by any code: read through the row's interface.
+lt::torrent_handle HandleOf(const rt::com_ptr<ITorrentItem>& row) {
+    lt::torrent_handle handle;
+    const auto* address =
+        reinterpret_cast<const lt::torrent_handle*>(static_cast<std::intptr_t>(row->handle()));
+    if (address != nullptr)
+        handle = *address;
+    return handle;
+}
+
+} // namespace
+
+TorrentList Children(std::u16string_view torrentFilter) {
+    g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+    TorrentList rows = g_torrentList;
+    if (!g_session)
+        return rows;
+
+    // One status read per torrent, in one call into the session: the names, read once, are
+    // what the sort and the filter look at (the torrents in the order get_torrents gives them).
+    std::vector<lt::torrent_status> torrents = g_session->get_torrent_status(
+        [](const lt::torrent_status&) { return true; }, lt::torrent_handle::query_name);
+    std::sort(torrents.begin(), torrents.end(),
+              [](const lt::torrent_status& a, const lt::torrent_status& b) {
+                  return NameBytesLess(a.name, b.name);
+              });
+
+    const NameFilter filter(torrentFilter);
+    std::u16string name;
+    for (const lt::torrent_status& torrent : torrents) {
+        if (!filter.Empty()) {
+            Utf8ToWide(name, torrent.name.c_str());
+            if (!filter.Passes(name))
+                continue;
+        }
+        rt::com_ptr<TorrentItem> row = rt::make_self<TorrentItem>();
+        row->SetHandle(torrent.handle);
+        rows->Append(row);
+    }
+    return rows;
+}
+
+FileList Files(std::u16string_view fileFilter) {
+    g_fileList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentFileItem>>();
+    FileList rows = g_fileList;
+    const rt::com_ptr<ITorrentItem> marked = g_torrentList ? OnlyMarkedRow(g_torrentList) : nullptr;
+    if (!marked)
+        return rows;
+
+    const lt::torrent_handle torrent = HandleOf(marked);
+    const std::shared_ptr<const lt::torrent_info> info = torrent.torrent_file();
+    TorrentUserData* record = GetTorrentUserData(torrent);
+    if (!info)
+        return rows;
+
+    const lt::file_storage& files = info->files();
+    const NameFilter filter(fileFilter);
+    for (const lt::file_index_t index : files.file_range()) {
+        const auto i = static_cast<std::int64_t>(static_cast<int>(index));
+        rt::com_ptr<TorrentFileItem> row = rt::make_self<TorrentFileItem>();
+        row->idx(i);
+        row->SetHandle(torrent);
+        if (record != nullptr) {
+            // A new entry starts unmarked; an existing one keeps its mark. Files that share a
+            // name share the entry, which ends with the index of the last of them.
+            record->files[std::string(files.file_name(index))].index = i;
+        }
+        if (!filter.Empty() && !filter.Passes(TorrentFilePath(files, index)))
+            continue;
+        rows->Append(row);
+    }
+    return rows;
+}
+
+FileList Torrents() {
+    FileList rows = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentFileItem>>();
+    try {
+        StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false);
+        std::vector<FolderEntry> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(ToUtf8(folder))) {
+            FolderEntry listed;
+            listed.path = win32::Utf8ToUtf16(entry.path().native());
+            listed.isFolder = IsFolderAttributes(win32::GetFileAttributesW(listed.path.c_str()));
+            entries.push_back(std::move(listed));
+        }
+        // Each entry's attributes were read once above; the order is DirectoryFirstLess's.
+        std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+            return FolderFirstLess(a.isFolder, a.path, b.isFolder, b.path);
+        });
+        for (const FolderEntry& entry : entries) {
+            rt::com_ptr<TorrentFileItem> row = rt::make_self<TorrentFileItem>();
+            row->Path(entry.path);
+            rows->Append(row);
+        }
+    } catch (...) {
+        // A missing, empty or unreadable folder, or any other failure: the rows so far (none).
+    }
+    return rows;
+}
+
+bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {
+    return NameBytesLess(a.status(lt::torrent_handle::query_name).name,
+                         b.status(lt::torrent_handle::query_name).name);
+}
+
+bool DirectoryFirstLess(const std::u16string& a, const std::u16string& b) {
+    return FolderFirstLess(IsFolderAttributes(win32::GetFileAttributesW(a.c_str())), a,
+                           IsFolderAttributes(win32::GetFileAttributesW(b.c_str())), b);
+}

@@ -1,0 +1,49 @@
+// The three lists of the main window, each built anew from the current state at every read:
+// the torrent rows of the session (sorted by name, filtered by the torrent filter), the file
+// rows of the one marked torrent (filtered by the file filter) and the entries of the torrent
+// folder (folders first). The last torrent and file lists stay reachable process-wide for the
+// progress pass and the commands. UI thread only.
+#pragma once
+
+#include "shell/torrent_file_item.h"
+#include "shell/torrent_item.h"
+
+#include "rt/collections.h"
+
+#include <libtorrent/torrent_handle.hpp>
+
+#include <string>
+#include <string_view>
+
+using TorrentList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>>;
+using FileList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>>;
+
+// The list the last Children read returned (null before the first); replaced at the start of
+// every read.
+extern TorrentList g_torrentList;
+// The list the last Files read returned (null before the first); the same rules.
+extern FileList g_fileList;
+
+// One row per torrent of g_session, sorted by name (TorrentNameLess), leaving out the torrents
+// whose name the filter does not pass; empty without a session. Each torrent's status is read
+// once. A libtorrent failure passes to the caller.
+TorrentList Children(std::u16string_view torrentFilter);
+
+// One row per file of the one marked row of g_torrentList, in file order, leaving out the files
+// whose path inside the torrent the filter does not pass; empty unless exactly one row is
+// marked and its torrent has metadata. Every file gets an entry, keyed by its file name, in the
+// torrent's record (when it has one), which keeps its mark across rebuilds and takes the index
+// of the last file of that name.
+FileList Files(std::u16string_view fileFilter);
+
+// One row per entry of the TORRENTDIR folder (one level, folders first, then by path); empty
+// when the folder is missing, empty or cannot be listed. Never fails.
+FileList Torrents();
+
+// Whether torrent a's name sorts before torrent b's: their UTF-8 bytes compared as unsigned
+// values, a prefix first; no case folding, so "B" < "a" < "b".
+bool TorrentNameLess(const libtorrent::torrent_handle& a, const libtorrent::torrent_handle& b);
+
+// Whether folder entry path a sorts before path b: a folder (or an entry whose attributes
+// cannot be read) before a file; otherwise the UTF-16 units compared unsigned, a prefix first.
+bool DirectoryFirstLess(const std::u16string& a, const std::u16string& b);

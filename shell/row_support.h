@@ -1,0 +1,27 @@
+// What the two row view models share: the in-process address form of their torrent handle,
+// the row root whose selection state ApplySelection sets, and the brush of a row colour.
+#pragma once
+
+#include "xaml/selectors.h"
+#include "xaml/shapes.h"
+
+#include <libtorrent/torrent_handle.hpp>
+
+#include <cstdint>
+
+// The address of a row's own handle, as the Int64 its `handle` property carries.
+std::int64_t HandleAddress(libtorrent::torrent_handle& handle);
+
+// Copies the torrent handle found at `address` into `target`. The address must be that of a
+// live torrent_handle of this process; 0 fails with E_INVALIDARG and leaves `target` as it was.
+void AssignHandleFrom(libtorrent::torrent_handle& target, std::int64_t address);
+
+// The sender of a row root's Loaded event as an element; fails with E_NOINTERFACE when it is
+// none.
+rt::com_ptr<xaml::IUIElement> RowRootElement(const rt::com_ptr<rt::IInspectable>& sender);
+
+// The selectable list item behind a row root; fails with E_NOINTERFACE when the root is none.
+rt::com_ptr<xaml::SelectorItem> SelectableRoot(const rt::com_ptr<xaml::IUIElement>& root);
+
+// A new brush of one colour.
+rt::com_ptr<xaml::Brush> MakeRowBrush(xaml::Color color);

@@ -80,6 +80,14 @@ class DataStoreScope {
     fixtures::TempDir dir_{"shell-data"};
 };
 
+// The Name1 of every row of a list, in order.
+template <typename List> std::vector<std::u16string> NamesOf(const List& rows) {
+    std::vector<std::u16string> names;
+    for (const auto& row : rows)
+        names.push_back(row->Name1().str());
+    return names;
+}
+
 // UTF-8 to UTF-16 for test texts.
 std::u16string Wide(const std::string& text);
 

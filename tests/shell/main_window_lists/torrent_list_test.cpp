@@ -1,0 +1,87 @@
+// The torrent list: one row per torrent of the session, by name, through the torrent filter.
+#include "shell/main_window_lists.h"
+
+#include "core/session.h"
+#include "shell/support/shell_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace shelltest;
+
+TEST(TorrentList, IsEmptyWithoutASessionAndReplacedAtEveryRead) {
+    ASSERT_FALSE(g_session);
+    const TorrentList first = Children(u"");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Size(), 0u);
+    EXPECT_EQ(g_torrentList, first);
+    const TorrentList second = Children(u"x");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(g_torrentList, second);
+    g_torrentList = nullptr;
+}
+
+class TorrentListOfSession : public ::testing::Test {
+  protected:
+    ShellSession session;
+};
+
+TEST_F(TorrentListOfSession, SortsNamesByTheirBytesCapitalsFirst) {
+    const std::vector<std::string> added = {"b", "B", "ab", "Äpfel", "a", "Zebra", "a"};
+    std::vector<lt::torrent_handle> torrents;
+    for (const std::string& name : added)
+        torrents.push_back(session.AddWithoutMetadata(name));
+
+    const TorrentList rows = Children(u"");
+    EXPECT_EQ(NamesOf(rows),
+              (std::vector<std::u16string>{u"B", u"Zebra", u"a", u"a", u"ab", u"b", u"Äpfel"}));
+    for (const rt::com_ptr<ITorrentItem>& row : rows)
+        EXPECT_EQ(rt::get_class_name(row.get()), u"Harrowmere.TorrentItem");
+
+    // The same order pairwise, read from the torrents themselves.
+    EXPECT_TRUE(TorrentNameLess(torrents[1], torrents[4]));  // B < a
+    EXPECT_TRUE(TorrentNameLess(torrents[4], torrents[2]));  // a < ab, a prefix first
+    EXPECT_FALSE(TorrentNameLess(torrents[2], torrents[4])); // ab > a
+    EXPECT_TRUE(TorrentNameLess(torrents[0], torrents[3]));  // b < Ä (0xC3)
+    EXPECT_FALSE(TorrentNameLess(torrents[4], torrents[6])); // equal names
+}
+
+TEST_F(TorrentListOfSession, KeepsTheTorrentsWhoseNameHoldsTheFilter) {
+    for (const char* name : {"Ubuntu 24.04", "Debian 12", "É-name", "é-name", "xABy"})
+        session.AddWithoutMetadata(name);
+    struct Case {
+        std::u16string filter;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        {u"", {u"Debian 12", u"Ubuntu 24.04", u"xABy", u"É-name", u"é-name"}},
+        {u"ubuntu", {u"Ubuntu 24.04"}},
+        {u"ab", {u"xABy"}},
+        {u"é", {u"é-name"}},
+        {u"-name", {u"É-name", u"é-name"}},
+        {u"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        const TorrentList rows = Children(c.filter);
+        EXPECT_EQ(NamesOf(rows), c.names) << rt::to_utf8(c.filter);
+        EXPECT_EQ(g_torrentList, rows);
+    }
+}
+
+TEST_F(TorrentListOfSession, RowsHoldTheirTorrentsHandle) {
+    TorrentUserData* record = CreateTorrentUserData(4);
+    const lt::torrent_handle torrent = session.AddWithoutMetadata("Only", record);
+    const TorrentList rows = Children(u"");
+    ASSERT_EQ(rows->Size(), 1u);
+    const auto* handle = reinterpret_cast<const lt::torrent_handle*>(rows->GetAt(0)->handle());
+    EXPECT_EQ(*handle, torrent);
+    record->selected = true;
+    EXPECT_TRUE(rows->GetAt(0)->Sel());
+}
+
+} // namespace

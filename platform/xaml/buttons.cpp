@@ -2,10 +2,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(ToggleButton, IsThreeState, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(RadioButtons, SelectedIndex, Int32Type, rt::box_value(std::int32_t{-1}))
-XAML_DEFINE_PROPERTY(RadioButtons, Header, ObjectType, nullptr)
-
 void ButtonBase::PerformClick() {
     if (!IsEnabled())
         return;
@@ -16,13 +12,6 @@ void ButtonBase::PerformClick() {
 void ButtonBase::OnClick() {
     auto sender = AsInspectable();
     m_click(sender, rt::make_self<RoutedEventArgs>(sender));
-}
-
-const DependencyPropertyRef& ToggleButton::IsCheckedProperty() {
-    static const DependencyPropertyRef property = RegisterProperty<ToggleButton>(
-        u"IsChecked", MetadataType(u"Windows.Foundation.IReference`1<Boolean>"),
-        rt::box_value(false));
-    return property;
 }
 
 std::optional<bool> ToggleButton::IsChecked() {

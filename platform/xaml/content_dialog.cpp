@@ -11,11 +11,6 @@ rt::weak_ref<ContentDialog>& OpenDialogSlot() {
 }
 } // namespace
 
-XAML_DEFINE_PROPERTY(ContentDialog, Title, ObjectType, nullptr)
-XAML_DEFINE_PROPERTY(ContentDialog, PrimaryButtonText, StringType, rt::box_value(rt::hstring()))
-XAML_DEFINE_PROPERTY(ContentDialog, SecondaryButtonText, StringType, rt::box_value(rt::hstring()))
-XAML_DEFINE_PROPERTY(ContentDialog, CloseButtonText, StringType, rt::box_value(rt::hstring()))
-
 ContentDialogResult ContentDialogShowOperation::GetResults() const {
     if (m_status != AsyncStatus::Completed)
         rt::throw_hresult(rt::E_ILLEGAL_METHOD_CALL);

@@ -6,23 +6,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(Control, IsEnabled, BooleanType, rt::box_value(true))
-XAML_DEFINE_PROPERTY(Control, Padding, MetadataType(u"Microsoft.UI.Xaml.Thickness"),
-                     rt::box_value(Thickness{}))
-XAML_DEFINE_PROPERTY(ContentControl, Content, ObjectType, nullptr)
-
-const DependencyPropertyRef& Control::TemplateProperty() {
-    static const DependencyPropertyRef property = RegisterProperty<Control>(
-        u"Template", MetadataType(u"Microsoft.UI.Xaml.Controls.ControlTemplate"), nullptr);
-    return property;
-}
-
-const DependencyPropertyRef& Control::DefaultStyleKeyProperty() {
-    static const DependencyPropertyRef property =
-        RegisterProperty<Control>(u"DefaultStyleKey", ObjectType, nullptr);
-    return property;
-}
-
 Control::Control() = default;
 Control::~Control() = default;
 

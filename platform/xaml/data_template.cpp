@@ -11,13 +11,6 @@ rt::com_ptr<UIElement> FrameworkTemplate::MakeTree() {
     return root;
 }
 
-const DependencyPropertyRef& DataTemplate::ExtensionInstanceProperty() {
-    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
-        u"ExtensionInstance", MetadataType(u"Microsoft.UI.Xaml.IDataTemplateExtension"),
-        MetadataType(runtime_class_name), PropertyMetadata::Create(nullptr));
-    return property;
-}
-
 void DataTemplate::SetExtensionInstance(const rt::com_ptr<FrameworkElement>& element,
                                         const rt::com_ptr<IDataTemplateExtension>& value) {
     SetAttachedObject(element.get(), ExtensionInstanceProperty(), value);
@@ -26,14 +19,6 @@ void DataTemplate::SetExtensionInstance(const rt::com_ptr<FrameworkElement>& ele
 rt::com_ptr<IDataTemplateExtension>
 DataTemplate::GetExtensionInstance(const rt::com_ptr<FrameworkElement>& element) {
     return GetAttachedObject<IDataTemplateExtension>(element.get(), ExtensionInstanceProperty());
-}
-
-const DependencyPropertyRef& XamlBindingHelper::DataTemplateComponentProperty() {
-    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
-        u"DataTemplateComponent", MetadataType(u"Microsoft.UI.Xaml.Markup.IDataTemplateComponent"),
-        MetadataType(u"Microsoft.UI.Xaml.Markup.XamlBindingHelper"),
-        PropertyMetadata::Create(nullptr));
-    return property;
 }
 
 void XamlBindingHelper::SetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element,

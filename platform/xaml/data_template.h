@@ -104,6 +104,8 @@ class ControlTemplate final
 // Statics of the compiled bindings.
 class XamlBindingHelper {
   public:
+    static constexpr std::u16string_view runtime_class_name =
+        u"Microsoft.UI.Xaml.Markup.XamlBindingHelper";
     static const DependencyPropertyRef& DataTemplateComponentProperty();
     static void SetDataTemplateComponent(const rt::com_ptr<DependencyObject>& element,
                                          const rt::com_ptr<IDataTemplateComponent>& value);

@@ -11,16 +11,6 @@ rt::weak_ref<FlyoutBase>& OpenFlyoutSlot() {
 }
 } // namespace
 
-XAML_DEFINE_PROPERTY(MenuFlyoutItem, Text, StringType, rt::box_value(rt::hstring()))
-XAML_DEFINE_PROPERTY(MenuBarItem, Title, StringType, rt::box_value(rt::hstring()))
-
-const DependencyPropertyRef& FlyoutBase::AttachedFlyoutProperty() {
-    static const DependencyPropertyRef property = DependencyProperty::RegisterAttached(
-        u"AttachedFlyout", MetadataType(runtime_class_name), MetadataType(runtime_class_name),
-        PropertyMetadata::Create(nullptr));
-    return property;
-}
-
 void FlyoutBase::SetAttachedFlyout(const rt::com_ptr<FrameworkElement>& element,
                                    const rt::com_ptr<FlyoutBase>& value) {
     SetAttachedObject(element.get(), AttachedFlyoutProperty(), value);

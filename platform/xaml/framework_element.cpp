@@ -6,35 +6,8 @@
 #include "xaml/window.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace xaml {
-
-namespace {
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-} // namespace
-
-XAML_DEFINE_PROPERTY(FrameworkElement, Name, StringType, rt::box_value(rt::hstring()))
-XAML_DEFINE_PROPERTY(FrameworkElement, Tag, ObjectType, nullptr)
-XAML_DEFINE_PROPERTY(FrameworkElement, Width, DoubleType, rt::box_value(NaN))
-XAML_DEFINE_PROPERTY(FrameworkElement, Height, DoubleType, rt::box_value(NaN))
-XAML_DEFINE_PROPERTY(FrameworkElement, RequestedTheme,
-                     MetadataType(u"Microsoft.UI.Xaml.ElementTheme"),
-                     rt::box_value(ElementTheme::Default))
-XAML_DEFINE_PROPERTY(FrameworkElement, Margin, MetadataType(u"Microsoft.UI.Xaml.Thickness"),
-                     rt::box_value(Thickness{}))
-
-const DependencyPropertyRef& FrameworkElement::DataContextProperty() {
-    static const DependencyPropertyRef property = RegisterProperty<FrameworkElement>(
-        u"DataContext", ObjectType, nullptr, nullptr, PropertyFlags::Inherits);
-    return property;
-}
-
-const DependencyPropertyRef& FrameworkElement::StyleProperty() {
-    static const DependencyPropertyRef property = RegisterProperty<FrameworkElement>(
-        u"Style", MetadataType(u"Microsoft.UI.Xaml.Style"), nullptr);
-    return property;
-}
 
 FrameworkElement::FrameworkElement() = default;
 FrameworkElement::~FrameworkElement() = default;

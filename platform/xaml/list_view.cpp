@@ -12,8 +12,6 @@ namespace {
 constexpr std::int32_t kLastPhase = 29;
 } // namespace
 
-XAML_DEFINE_PROPERTY(ListViewBase, IsItemClickEnabled, BooleanType, rt::box_value(false))
-
 ListViewBase::ListViewBase() = default;
 
 ListViewBase::~ListViewBase() {

@@ -2,7 +2,7 @@
 
 #include "xaml/application.h"
 #include "xaml/data_template.h"
-#include "xaml/metadata_table.h"
+#include "xaml/enumeration_text.h"
 
 #include <charconv>
 #include <sstream>

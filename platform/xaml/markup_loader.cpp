@@ -2,6 +2,7 @@
 
 #include "xaml/markup_builder.h"
 #include "xaml/markup_uri.h"
+#include "xaml/metadata_lookup.h"
 
 namespace xaml {
 namespace {
@@ -22,6 +23,7 @@ void Populate(const rt::com_ptr<rt::IInspectable>& component,
 } // namespace
 
 void InstallMarkupLoader() {
+    metadata::RegisterModelTypes();
     RegisterControlsMetadataProvider();
     SetComponentLoader([](const rt::com_ptr<rt::IInspectable>& component,
                           const rt::com_ptr<Uri>& uri,

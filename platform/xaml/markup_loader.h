@@ -18,8 +18,9 @@
 
 namespace xaml {
 
-// Makes the loader Application::LoadComponent's and registers the control
-// library's metadata provider.
+// Makes the loader Application::LoadComponent's, registers the element
+// model's types (activatable by class name, their properties by name) and the
+// control library's metadata provider.
 void InstallMarkupLoader();
 
 // Loads "ms-appx:///X" into the component.

@@ -2,7 +2,7 @@
 
 #include "xaml/application.h"
 #include "xaml/metadata_controls.h"
-#include "xaml/metadata_framework.h"
+#include "xaml/metadata_lookup.h"
 
 namespace xaml::markup {
 namespace {
@@ -31,6 +31,11 @@ constexpr XamlLanguageType kXamlLanguageTypes[] = {
 // Bases are followed this far at most (a cycle in someone's tables ends here).
 constexpr int kMaxBaseDepth = 64;
 
+// The framework's own description of a type.
+TypeRef FrameworkType(std::u16string_view fullName) {
+    return metadata::FindXamlType(fullName, metadata::TypeScope::Framework);
+}
+
 bool IsNotImplemented(const rt::hresult_error& error) {
     return error.code() == rt::E_NOTIMPL;
 }
@@ -49,7 +54,7 @@ TypeResolver::TypeResolver() : m_provider(ApplicationProvider()) {}
 TypeRef TypeResolver::ByFullName(std::u16string_view fullName) {
     if (fullName.empty())
         return nullptr;
-    if (TypeRef type = metadata::FrameworkTypes().Find(fullName))
+    if (TypeRef type = FrameworkType(fullName))
         return type;
     return m_provider ? m_provider->GetXamlType(rt::hstring(fullName)) : nullptr;
 }
@@ -57,8 +62,7 @@ TypeRef TypeResolver::ByFullName(std::u16string_view fullName) {
 TypeRef TypeResolver::InNamespace(std::u16string_view xmlNamespace, std::u16string_view local) {
     if (xmlNamespace == kPresentationNamespace) {
         for (std::u16string_view prefix : kPresentationTypeNamespaces)
-            if (TypeRef type =
-                    metadata::FrameworkTypes().Find(std::u16string(prefix) + std::u16string(local)))
+            if (TypeRef type = FrameworkType(std::u16string(prefix) + std::u16string(local)))
                 return type;
         if (m_provider)
             for (std::u16string_view prefix : kPresentationTypeNamespaces)
@@ -70,7 +74,7 @@ TypeRef TypeResolver::InNamespace(std::u16string_view xmlNamespace, std::u16stri
     if (xmlNamespace == kXamlNamespace) {
         for (const XamlLanguageType& known : kXamlLanguageTypes)
             if (known.local == local)
-                return metadata::FrameworkTypes().Find(known.fullName);
+                return FrameworkType(known.fullName);
         return nullptr;
     }
     constexpr std::u16string_view kUsing = u"using:";
@@ -106,7 +110,7 @@ TypeRef TypeResolver::Usable(const TypeRef& type) {
         if (!IsNotImplemented(error))
             throw;
     }
-    return metadata::FrameworkTypes().Find(type->FullName());
+    return FrameworkType(type->FullName());
 }
 
 TypeRef TypeResolver::BaseOf(const TypeRef& type) {
@@ -170,7 +174,7 @@ Object TypeResolver::FromString(const TypeRef& type, std::u16string_view text) {
         if (!IsNotImplemented(error))
             throw;
     }
-    if (const TypeRef framework = metadata::FrameworkTypes().Find(type->FullName()))
+    if (const TypeRef framework = FrameworkType(type->FullName()))
         return framework->CreateFromString(rt::hstring(text));
     rt::throw_hresult(rt::E_NOTIMPL, type->FullName() + u" is not made from text");
 }

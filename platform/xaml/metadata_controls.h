@@ -1,17 +1,14 @@
 // The control library's metadata provider: the library's controls
 // (NavigationView, NavigationViewItem, InfoBar, MenuBar, MenuBarItem,
 // ProgressBar, TreeViewNode, XamlControlsResources) as constructible types with
-// their members, and the library's enumerations made from text. Activatable as
+// their members, and the library's enumerations made from text: the rows of
+// the type tables flagged as the library's (metadata_rows.h). Activatable as
 // "Microsoft.UI.Xaml.XamlTypeInfo.XamlControlsXamlMetaDataProvider".
 #pragma once
 
-#include "xaml/metadata_table.h"
+#include "xaml/metadata.h"
 
 namespace xaml::metadata {
-
-// The library's type table (falls back on the framework's for bases and
-// member types).
-const TypeTable& ControlsLibraryTypes();
 
 class XamlControlsXamlMetaDataProvider final
     : public rt::implements<XamlControlsXamlMetaDataProvider, IXamlMetadataProvider,

@@ -4,64 +4,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(NavigationViewItemBase, IsSelected, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(NavigationViewItem, Icon,
-                     MetadataType(u"Microsoft.UI.Xaml.Controls.IconElement"), nullptr)
-XAML_DEFINE_PROPERTY(NavigationViewItem, SelectsOnInvoked, BooleanType, rt::box_value(true))
-XAML_DEFINE_PROPERTY(NavigationViewItem, MenuItemsSource, ObjectType, nullptr)
-XAML_DEFINE_PROPERTY(NavigationViewItem, IsExpanded, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(NavigationViewItem, IsChildSelected, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(NavigationViewItem, HasUnrealizedChildren, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(NavigationViewItem, InfoBadge,
-                     MetadataType(u"Microsoft.UI.Xaml.Controls.InfoBadge"), nullptr)
-
-#define NAV_PROPERTY(Name, Type, Default) XAML_DEFINE_PROPERTY(NavigationView, Name, Type, Default)
-NAV_PROPERTY(IsPaneOpen, BooleanType, rt::box_value(true))
-NAV_PROPERTY(PaneDisplayMode,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.NavigationViewPaneDisplayMode"),
-             rt::box_value(NavigationViewPaneDisplayMode::Auto))
-NAV_PROPERTY(CompactPaneLength, DoubleType, rt::box_value(48.0))
-NAV_PROPERTY(OpenPaneLength, DoubleType, rt::box_value(320.0))
-NAV_PROPERTY(IsSettingsVisible, BooleanType, rt::box_value(true))
-NAV_PROPERTY(IsBackButtonVisible,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.NavigationViewBackButtonVisible"),
-             rt::box_value(NavigationViewBackButtonVisible::Auto))
-NAV_PROPERTY(IsBackEnabled, BooleanType, rt::box_value(false))
-NAV_PROPERTY(PaneFooter, MetadataType(u"Microsoft.UI.Xaml.UIElement"), nullptr)
-NAV_PROPERTY(SelectedItem, ObjectType, nullptr)
-NAV_PROPERTY(PaneToggleButtonStyle, MetadataType(u"Microsoft.UI.Xaml.Style"), nullptr)
-NAV_PROPERTY(MenuItemsSource, ObjectType, nullptr)
-NAV_PROPERTY(MenuItemContainerStyleSelector,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.StyleSelector"), nullptr)
-NAV_PROPERTY(MenuItemContainerStyle, MetadataType(u"Microsoft.UI.Xaml.Style"), nullptr)
-NAV_PROPERTY(IsTitleBarAutoPaddingEnabled, BooleanType, rt::box_value(true))
-NAV_PROPERTY(IsPaneToggleButtonVisible, BooleanType, rt::box_value(true))
-NAV_PROPERTY(HeaderTemplate, MetadataType(u"Microsoft.UI.Xaml.DataTemplate"), nullptr)
-NAV_PROPERTY(Header, ObjectType, nullptr)
-NAV_PROPERTY(FooterMenuItemsSource, ObjectType, nullptr)
-NAV_PROPERTY(MenuItemTemplateSelector,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.DataTemplateSelector"), nullptr)
-NAV_PROPERTY(ExpandedModeThresholdWidth, DoubleType, rt::box_value(1008.0))
-NAV_PROPERTY(MenuItemTemplate, MetadataType(u"Microsoft.UI.Xaml.DataTemplate"), nullptr)
-NAV_PROPERTY(CompactModeThresholdWidth, DoubleType, rt::box_value(641.0))
-NAV_PROPERTY(AutoSuggestBox, MetadataType(u"Microsoft.UI.Xaml.Controls.AutoSuggestBox"), nullptr)
-NAV_PROPERTY(AlwaysShowHeader, BooleanType, rt::box_value(true))
-NAV_PROPERTY(ShoulderNavigationEnabled,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.NavigationViewShoulderNavigationEnabled"),
-             rt::box_value(NavigationViewShoulderNavigationEnabled::Never))
-NAV_PROPERTY(SelectionFollowsFocus,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.NavigationViewSelectionFollowsFocus"),
-             rt::box_value(NavigationViewSelectionFollowsFocus::Disabled))
-NAV_PROPERTY(PaneTitle, StringType, rt::box_value(rt::hstring()))
-NAV_PROPERTY(PaneHeader, MetadataType(u"Microsoft.UI.Xaml.UIElement"), nullptr)
-NAV_PROPERTY(PaneCustomContent, MetadataType(u"Microsoft.UI.Xaml.UIElement"), nullptr)
-NAV_PROPERTY(OverflowLabelMode,
-             MetadataType(u"Microsoft.UI.Xaml.Controls.NavigationViewOverflowLabelMode"),
-             rt::box_value(NavigationViewOverflowLabelMode::MoreLabel))
-NAV_PROPERTY(IsPaneVisible, BooleanType, rt::box_value(true))
-NAV_PROPERTY(ContentOverlay, MetadataType(u"Microsoft.UI.Xaml.UIElement"), nullptr)
-#undef NAV_PROPERTY
-
 void NavigationViewItemBase::OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) {
     ContentControl::OnTapDelivered(args);
     for (DependencyObject* node = LogicalParent(); node; node = node->LogicalParent())

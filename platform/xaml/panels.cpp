@@ -5,22 +5,7 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(Panel, Background, MetadataType(u"Microsoft.UI.Xaml.Media.Brush"), nullptr)
-XAML_DEFINE_PROPERTY(ColumnDefinition, Width, MetadataType(u"Microsoft.UI.Xaml.GridLength"),
-                     rt::box_value(GridLength{1.0, GridUnitType::Star}))
-XAML_DEFINE_PROPERTY(RowDefinition, Height, MetadataType(u"Microsoft.UI.Xaml.GridLength"),
-                     rt::box_value(GridLength{1.0, GridUnitType::Star}))
-XAML_DEFINE_PROPERTY(StackPanel, Orientation,
-                     MetadataType(u"Microsoft.UI.Xaml.Controls.Orientation"),
-                     rt::box_value(Orientation::Vertical))
-
 namespace {
-
-DependencyPropertyRef GridAttached(std::u16string_view name, std::int32_t defaultValue) {
-    return DependencyProperty::RegisterAttached(
-        rt::hstring(name), Int32Type, MetadataType(Grid::runtime_class_name),
-        PropertyMetadata::Create(rt::box_value(defaultValue)));
-}
 
 std::int32_t GetAttached(const rt::com_ptr<FrameworkElement>& element,
                          const DependencyPropertyRef& property) {
@@ -37,23 +22,6 @@ void SetAttached(const rt::com_ptr<FrameworkElement>& element,
 }
 
 } // namespace
-
-const DependencyPropertyRef& Grid::RowProperty() {
-    static const DependencyPropertyRef property = GridAttached(u"Row", 0);
-    return property;
-}
-const DependencyPropertyRef& Grid::ColumnProperty() {
-    static const DependencyPropertyRef property = GridAttached(u"Column", 0);
-    return property;
-}
-const DependencyPropertyRef& Grid::RowSpanProperty() {
-    static const DependencyPropertyRef property = GridAttached(u"RowSpan", 1);
-    return property;
-}
-const DependencyPropertyRef& Grid::ColumnSpanProperty() {
-    static const DependencyPropertyRef property = GridAttached(u"ColumnSpan", 1);
-    return property;
-}
 
 std::int32_t Grid::GetRow(const rt::com_ptr<FrameworkElement>& e) {
     return GetAttached(e, RowProperty());

@@ -3,11 +3,9 @@
 // In a class:   XAML_PROPERTY(rt::hstring, Text)
 //   declares    static const DependencyPropertyRef& TextProperty();
 //               rt::hstring Text();  void Text(const rt::hstring&);
-// In its .cpp:  XAML_DEFINE_PROPERTY(TextBlock, Text, xaml::StringType,
-// rt::box_value(rt::hstring()))
-//   registers "Text" on the class's runtime class name once, on first use.
-// XamlTypes() (type_registry.h) touches every property at start, so each is
-// registered before a loader looks it up by name.
+// The property itself (its name, value type, default and flags) is one row of
+// property_rows.inc, which defines TextProperty(); the first use of any
+// property registers every row, so a loader finds each by name.
 #pragma once
 
 #include "xaml/dependency_object.h"
@@ -58,16 +56,9 @@ rt::com_ptr<T> GetAttachedObject(DependencyObject* element, const DependencyProp
     return ValueAs<rt::com_ptr<T>>(*element, property);
 }
 
-// Registers a property of Owner (named by Owner::runtime_class_name).
-template <typename Owner>
-DependencyPropertyRef RegisterProperty(std::u16string_view name, const TypeName& type,
-                                       rt::com_ptr<rt::IInspectable> defaultValue,
-                                       PropertyChangedCallback changed = nullptr,
-                                       PropertyFlags flags = PropertyFlags::None) {
-    return DependencyProperty::Register(
-        rt::hstring(name), type, MetadataType(Owner::runtime_class_name),
-        PropertyMetadata::Create(std::move(defaultValue), std::move(changed)), flags);
-}
+// Registers every dependency property of the element model (once; the first
+// use of any of them does it too).
+void RegisterModelProperties();
 
 } // namespace xaml
 
@@ -78,11 +69,4 @@ DependencyPropertyRef RegisterProperty(std::u16string_view name, const TypeName&
     }                                                                                              \
     void Name(const Type& value) {                                                                 \
         ::xaml::SetValueAs<Type>(*this, Name##Property(), value);                                  \
-    }
-
-#define XAML_DEFINE_PROPERTY(Owner, Name, TypeNameValue, DefaultValue)                             \
-    const ::xaml::DependencyPropertyRef& Owner::Name##Property() {                                 \
-        static const ::xaml::DependencyPropertyRef property =                                      \
-            ::xaml::RegisterProperty<Owner>(u## #Name, TypeNameValue, DefaultValue);               \
-        return property;                                                                           \
     }

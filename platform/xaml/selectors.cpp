@@ -2,14 +2,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(ItemsControl, ItemsSource, ObjectType, nullptr)
-XAML_DEFINE_PROPERTY(ItemsControl, ItemTemplate, MetadataType(u"Microsoft.UI.Xaml.DataTemplate"),
-                     nullptr)
-XAML_DEFINE_PROPERTY(Selector, SelectedIndex, Int32Type, rt::box_value(std::int32_t{-1}))
-XAML_DEFINE_PROPERTY(SelectorItem, IsSelected, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(ComboBox, IsDropDownOpen, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(ComboBox, Header, ObjectType, nullptr)
-
 ItemsControl::ItemsControl()
     : m_items(rt::make_self<ObjectCollection>(this, [this] {
           if (!m_sourceView)

@@ -2,8 +2,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(XamlControlsResources, UseCompactResources, BooleanType, rt::box_value(false))
-
 ResourceDictionary::ResourceDictionary()
     : m_merged(rt::single_threaded_vector<rt::com_ptr<ResourceDictionary>>()) {}
 

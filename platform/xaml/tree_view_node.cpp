@@ -2,9 +2,6 @@
 
 namespace xaml {
 
-XAML_DEFINE_PROPERTY(TreeViewNode, IsExpanded, BooleanType, rt::box_value(false))
-XAML_DEFINE_PROPERTY(TreeViewNode, Content, ObjectType, nullptr)
-
 TreeViewNode::TreeViewNode() : m_children(rt::make_self<TreeViewNodeCollection>(this)) {}
 TreeViewNode::~TreeViewNode() {
     m_children->DetachOwner();

@@ -32,16 +32,6 @@ UIElement* ParentElement(UIElement& element) {
 
 } // namespace
 
-XAML_DEFINE_PROPERTY(UIElement, Visibility, MetadataType(u"Microsoft.UI.Xaml.Visibility"),
-                     rt::box_value(xaml::Visibility::Visible))
-
-const DependencyPropertyRef& UIElement::ContextFlyoutProperty() {
-    static const DependencyPropertyRef property = RegisterProperty<UIElement>(
-        u"ContextFlyout", MetadataType(u"Microsoft.UI.Xaml.Controls.Primitives.FlyoutBase"),
-        nullptr);
-    return property;
-}
-
 UIElement::UIElement() = default;
 UIElement::~UIElement() = default;
 

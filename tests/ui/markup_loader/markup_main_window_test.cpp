@@ -9,7 +9,7 @@
 #include "xaml/info_bar.h"
 #include "xaml/list_view.h"
 #include "xaml/markup_loader.h"
-#include "xaml/metadata_framework.h"
+#include "xaml/metadata_lookup.h"
 #include "xaml/navigation_view.h"
 #include "xaml/panels.h"
 #include "xaml/progress_bar.h"
@@ -24,8 +24,46 @@ namespace {
 
 using Object = rt::com_ptr<rt::IInspectable>;
 
+rt::com_ptr<xaml::IXamlType> SplitOrientationType() {
+    static const rt::com_ptr<xaml::IXamlType> type = rt::make<ProgramEnumerationType>(
+        u"Harrowmere.SplitOrientation",
+        std::vector<xaml::metadata::Enumerator>{{u"Horizontal", 0}, {u"Vertical", 1}},
+        [](std::int32_t v) { return rt::box_value(v); });
+    return type;
+}
+
+// The splitter's Orientation, kept in the control's Tag.
+class OrientationMember final : public rt::implements<OrientationMember, xaml::IXamlMember> {
+  public:
+    bool IsAttachable() override { return false; }
+    bool IsDependencyProperty() override { return false; }
+    bool IsReadOnly() override { return false; }
+    rt::hstring Name() override { return u"Orientation"; }
+    rt::com_ptr<xaml::IXamlType> TargetType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> Type() override { return SplitOrientationType(); }
+    Object GetValue(const Object& instance) override {
+        return instance.as<xaml::FrameworkElement>()->Tag();
+    }
+    void SetValue(const Object& instance, const Object& value) override {
+        instance.as<xaml::FrameworkElement>()->Tag(value);
+    }
+};
+
 // The program's splitter, as far as this markup needs it: a control made
-// through the application's provider.
+// through the application's provider, on the framework's Control.
+class ResizerType final : public ProgramType<ResizerType> {
+  public:
+    rt::com_ptr<xaml::IXamlType> BaseType() override {
+        return xaml::metadata::FindXamlType(u"Microsoft.UI.Xaml.Controls.Control");
+    }
+    rt::hstring FullName() override { return u"Harrowmere.Resizer"; }
+    bool IsConstructible() override { return true; }
+    Object ActivateInstance() override { return rt::make<xaml::Control>().as<rt::IInspectable>(); }
+    rt::com_ptr<xaml::IXamlMember> GetMember(const rt::hstring& name) override {
+        return name == u"Orientation" ? rt::make<OrientationMember>() : nullptr;
+    }
+};
+
 class WindowApplication final
     : public rt::composes<WindowApplication, xaml::Application, xaml::IXamlMetadataProvider> {
   public:
@@ -33,44 +71,16 @@ class WindowApplication final
         return GetXamlType(type.Name);
     }
     rt::com_ptr<xaml::IXamlType> GetXamlType(const rt::hstring& name) override {
-        if (auto type = ProgramTypes().Info(name) ? ProgramTypes().Find(name) : nullptr)
-            return type;
+        if (name == u"Harrowmere.Resizer")
+            return rt::make<ResizerType>();
+        if (name == u"Harrowmere.SplitOrientation")
+            return SplitOrientationType();
         xaml::RegisterControlsMetadataProvider();
         return rt::ActivateInstance(rt::hstring(xaml::kControlsMetadataProviderClass))
             .as<xaml::IXamlMetadataProvider>()
             ->GetXamlType(name);
     }
     std::vector<xaml::XmlnsDefinition> GetXmlnsDefinitions() override { return {}; }
-
-  private:
-    static const xaml::metadata::TypeTable& ProgramTypes() {
-        static const xaml::metadata::TypeTable* table = [] {
-            auto* t = new xaml::metadata::TypeTable(&xaml::metadata::FrameworkTypes());
-            xaml::metadata::TypeInfo orientation;
-            orientation.fullName = u"Harrowmere.SplitOrientation";
-            orientation.enumValues = {{u"Horizontal", 0}, {u"Vertical", 1}};
-            orientation.boxEnum = [](std::int32_t v) { return rt::box_value(v); };
-            t->Add(std::move(orientation));
-            xaml::metadata::TypeInfo resizer;
-            resizer.fullName = u"Harrowmere.Resizer";
-            resizer.baseName = u"Microsoft.UI.Xaml.Controls.Control";
-            resizer.kind = xaml::TypeKind::Custom;
-            resizer.activate = [] { return rt::make<xaml::Control>().as<rt::IInspectable>(); };
-            xaml::metadata::MemberInfo orientationMember;
-            orientationMember.name = u"Orientation";
-            orientationMember.typeName = u"Harrowmere.SplitOrientation";
-            orientationMember.get = [](const Object& instance) {
-                return instance.as<xaml::FrameworkElement>()->Tag();
-            };
-            orientationMember.set = [](const Object& instance, const Object& value) {
-                instance.as<xaml::FrameworkElement>()->Tag(value);
-            };
-            resizer.members.push_back(std::move(orientationMember));
-            t->Add(std::move(resizer));
-            return t;
-        }();
-        return *table;
-    }
 };
 
 // Ids of the window's own scope (everything but the insides of the templates).

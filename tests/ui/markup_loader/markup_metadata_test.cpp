@@ -8,7 +8,6 @@
 #include "xaml/markup_loader.h"
 #include "xaml/markup_uri.h"
 #include "xaml/metadata.h"
-#include "xaml/metadata_table.h"
 #include "xaml/panels.h"
 #include "xaml/progress_bar.h"
 
@@ -169,20 +168,12 @@ class NameOnlyType final : public rt::implements<NameOnlyType, xaml::IXamlType> 
 // "Harrowmere.Gauge": a progress bar whose base the provider names only
 // ("Microsoft.UI.Xaml.Controls.Primitives.RangeBase"), with a Double member
 // whose type is also named only, and an enumeration member.
-const xaml::metadata::TypeTable& ProgramTypes() {
-    static const xaml::metadata::TypeTable* table = [] {
-        auto* t = new xaml::metadata::TypeTable();
-        xaml::metadata::TypeInfo orientation;
-        orientation.fullName = u"Harrowmere.SplitOrientation";
-        orientation.kind = xaml::TypeKind::Custom;
-        orientation.enumValues = {{u"Horizontal", 0}, {u"Vertical", 1}};
-        orientation.boxEnum = [](std::int32_t v) {
-            return rt::box_value(static_cast<SplitOrientation>(v));
-        };
-        t->Add(std::move(orientation));
-        return t;
-    }();
-    return *table;
+rt::com_ptr<xaml::IXamlType> SplitOrientationType() {
+    static const rt::com_ptr<xaml::IXamlType> type = rt::make<ProgramEnumerationType>(
+        u"Harrowmere.SplitOrientation",
+        std::vector<xaml::metadata::Enumerator>{{u"Horizontal", 0}, {u"Vertical", 1}},
+        [](std::int32_t v) { return rt::box_value(static_cast<SplitOrientation>(v)); });
+    return type;
 }
 
 class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> {
@@ -196,7 +187,7 @@ class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> 
     rt::com_ptr<xaml::IXamlType> Type() override {
         if (m_name == u"Level")
             return rt::make<NameOnlyType>(rt::hstring(u"Double"));
-        return ProgramTypes().Find(u"Harrowmere.SplitOrientation");
+        return SplitOrientationType();
     }
     Object GetValue(const Object& instance) override {
         return instance.as<xaml::ProgressBar>()->Tag();
@@ -213,38 +204,22 @@ class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> 
     rt::hstring m_name;
 };
 
-class GaugeType final : public rt::implements<GaugeType, xaml::IXamlType> {
+class GaugeType final : public ProgramType<GaugeType> {
   public:
     rt::com_ptr<xaml::IXamlType> BaseType() override {
         return rt::make<NameOnlyType>(
             rt::hstring(u"Microsoft.UI.Xaml.Controls.Primitives.RangeBase"));
     }
-    rt::com_ptr<xaml::IXamlMember> ContentProperty() override { return nullptr; }
     rt::hstring FullName() override { return u"Harrowmere.Gauge"; }
-    bool IsArray() override { return false; }
-    bool IsCollection() override { return false; }
     bool IsConstructible() override { return true; }
-    bool IsDictionary() override { return false; }
-    bool IsMarkupExtension() override { return false; }
-    bool IsBindable() override { return false; }
-    rt::com_ptr<xaml::IXamlType> ItemType() override { return nullptr; }
-    rt::com_ptr<xaml::IXamlType> KeyType() override { return nullptr; }
-    rt::com_ptr<xaml::IXamlType> BoxedType() override { return nullptr; }
-    xaml::TypeName UnderlyingType() override { return {FullName(), xaml::TypeKind::Custom}; }
     Object ActivateInstance() override {
         return rt::make<xaml::ProgressBar>().as<rt::IInspectable>();
     }
-    Object CreateFromString(const rt::hstring&) override { rt::throw_hresult(rt::E_NOTIMPL); }
     rt::com_ptr<xaml::IXamlMember> GetMember(const rt::hstring& name) override {
         if (name == u"Level" || name == u"Orientation")
             return rt::make<GaugeMember>(name);
         return nullptr;
     }
-    void AddToVector(const Object&, const Object&) override { rt::throw_hresult(rt::E_NOTIMPL); }
-    void AddToMap(const Object&, const Object&, const Object&) override {
-        rt::throw_hresult(rt::E_NOTIMPL);
-    }
-    void RunInitializer() override {}
 };
 
 class ProgramApplication final
@@ -257,8 +232,8 @@ class ProgramApplication final
         asked.push_back(name.str());
         if (name == u"Harrowmere.Gauge")
             return rt::make<GaugeType>();
-        if (auto type = ProgramTypes().Find(name))
-            return type;
+        if (name == u"Harrowmere.SplitOrientation")
+            return SplitOrientationType();
         // Everything else, as the program's provider does, from the library's.
         return LibraryProvider()->GetXamlType(name);
     }

@@ -1,13 +1,17 @@
 // Shared parts of the markup loader tests: a window component that records
-// every connection call in order, the connectors it hands out, a private
-// runtime folder for the windows, and the fixture folder as "ms-appx:///".
+// every connection call in order, the connectors it hands out, the types of a
+// program's own as its metadata provider answers them, a private runtime
+// folder for the windows, and the fixture folder as "ms-appx:///".
 #pragma once
 
+#include "xaml/enumeration_text.h"
 #include "xaml/markup_connector.h"
+#include "xaml/metadata.h"
 #include "xaml/window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,6 +55,56 @@ class RecordingWindow final
 
     // The element connected under `id` (the last one), or null.
     rt::com_ptr<rt::IInspectable> Element(int id) const;
+};
+
+// A type of a program's own, as the program's metadata provider answers it:
+// by default not constructible, made from nothing, without base, members or
+// children. D answers FullName and overrides what its type does.
+template <typename D> class ProgramType : public rt::implements<D, xaml::IXamlType> {
+  public:
+    using Object = rt::com_ptr<rt::IInspectable>;
+
+    rt::com_ptr<xaml::IXamlType> BaseType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlMember> ContentProperty() override { return nullptr; }
+    bool IsArray() override { return false; }
+    bool IsCollection() override { return false; }
+    bool IsConstructible() override { return false; }
+    bool IsDictionary() override { return false; }
+    bool IsMarkupExtension() override { return false; }
+    bool IsBindable() override { return false; }
+    rt::com_ptr<xaml::IXamlType> ItemType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> KeyType() override { return nullptr; }
+    rt::com_ptr<xaml::IXamlType> BoxedType() override { return nullptr; }
+    xaml::TypeName UnderlyingType() override { return {this->FullName(), xaml::TypeKind::Custom}; }
+    Object ActivateInstance() override { NotImplemented(); }
+    Object CreateFromString(const rt::hstring&) override { NotImplemented(); }
+    rt::com_ptr<xaml::IXamlMember> GetMember(const rt::hstring&) override { return nullptr; }
+    void AddToVector(const Object&, const Object&) override { NotImplemented(); }
+    void AddToMap(const Object&, const Object&, const Object&) override { NotImplemented(); }
+    void RunInitializer() override {}
+
+  private:
+    [[noreturn]] static void NotImplemented() { rt::throw_hresult(rt::E_NOTIMPL); }
+};
+
+// A program's enumeration: made from text with the platform's enumeration
+// parser, its values boxed by `box`.
+class ProgramEnumerationType final : public ProgramType<ProgramEnumerationType> {
+  public:
+    using Boxer = std::function<Object(std::int32_t)>;
+    ProgramEnumerationType(rt::hstring name, std::vector<xaml::metadata::Enumerator> values,
+                           Boxer box)
+        : m_name(std::move(name)), m_values(std::move(values)), m_box(std::move(box)) {}
+
+    rt::hstring FullName() override { return m_name; }
+    Object CreateFromString(const rt::hstring& text) override {
+        return m_box(xaml::metadata::ParseEnumerationText(text, m_values));
+    }
+
+  private:
+    rt::hstring m_name;
+    std::vector<xaml::metadata::Enumerator> m_values;
+    Boxer m_box;
 };
 
 // Per test: a private runtime folder for windows, and the fixtures as the

@@ -1,3 +1,4 @@
+#include "xaml/markup_types.h"
 #include "xaml/xaml.h"
 
 #include <gtest/gtest.h>
@@ -102,13 +103,18 @@ TEST(DependencyProperty, AFailingCallbackDoesNotStopTheChangeOrTheOtherCallbacks
 
 TEST(DependencyProperty, RegisteredPropertiesAreFoundByOwnerAndNameAlongTheBaseChain) {
     EXPECT_EQ(DependencyProperty::Find(u"Test.Gauge", u"Level"), Gauge::LevelProperty());
-    EXPECT_EQ(xaml::FindXamlProperty(u"Microsoft.UI.Xaml.Controls.CheckBox", u"IsChecked"),
+    // As the markup loader finds a Setter's property.
+    xaml::markup::TypeResolver types;
+    const auto property = [&](std::u16string_view type, std::u16string_view name) {
+        return types.FindProperty(types.ByFullName(type), name);
+    };
+    EXPECT_EQ(property(u"Microsoft.UI.Xaml.Controls.CheckBox", u"IsChecked"),
               xaml::ToggleButton::IsCheckedProperty());
-    EXPECT_EQ(xaml::FindXamlProperty(u"Microsoft.UI.Xaml.Controls.ListView", u"Name"),
+    EXPECT_EQ(property(u"Microsoft.UI.Xaml.Controls.ListView", u"Name"),
               xaml::FrameworkElement::NameProperty());
-    EXPECT_EQ(xaml::FindXamlProperty(u"Microsoft.UI.Xaml.Controls.Grid", u"Column"),
+    EXPECT_EQ(property(u"Microsoft.UI.Xaml.Controls.Grid", u"Column"),
               xaml::Grid::ColumnProperty());
-    EXPECT_FALSE(xaml::FindXamlProperty(u"Microsoft.UI.Xaml.Controls.Grid", u"NoSuchThing"));
+    EXPECT_FALSE(property(u"Microsoft.UI.Xaml.Controls.Grid", u"NoSuchThing"));
     EXPECT_THROW(DependencyProperty::Register(u"Level", xaml::DoubleType,
                                               xaml::MetadataType(u"Test.Gauge"),
                                               xaml::PropertyMetadata::Create(nullptr)),
@@ -135,39 +141,44 @@ TEST(DependencyProperty, TypedAccessorsBoxAsThePropertyType) {
     EXPECT_EQ(element->Visibility(), xaml::Visibility::Visible);
 }
 
-TEST(TypeRegistry, MakesElementsByNameAndConvertsAttributeText) {
-    auto made = xaml::ActivateXamlType(u"Microsoft.UI.Xaml.Controls.NavigationView");
+TEST(TypeTable, MakesElementsByNameAndConvertsAttributeText) {
+    using xaml::metadata::FindXamlType;
+    auto made = FindXamlType(u"Microsoft.UI.Xaml.Controls.NavigationView")->ActivateInstance();
     EXPECT_TRUE(made.try_as<xaml::NavigationView>());
     EXPECT_TRUE(
         rt::ActivateInstance(u"Microsoft.UI.Xaml.Controls.ListView").try_as<xaml::ListView>());
-    EXPECT_THROW(xaml::ActivateXamlType(u"Microsoft.UI.Xaml.UIElement"), rt::hresult_error);
-    ASSERT_TRUE(xaml::FindXamlTypeByShortName(u"Grid"));
-    EXPECT_EQ(xaml::FindXamlTypeByShortName(u"MenuBar")->contentProperty, u"Items");
+    EXPECT_THROW(FindXamlType(u"Microsoft.UI.Xaml.UIElement")->ActivateInstance(),
+                 rt::hresult_error);
+    ASSERT_TRUE(FindXamlType(u"Microsoft.UI.Xaml.Controls.Grid"));
+    EXPECT_EQ(FindXamlType(u"Microsoft.UI.Xaml.Controls.MenuBar")->ContentProperty()->Name(),
+              u"Items");
 
-    using xaml::MetadataType;
-    auto length = xaml::ValueFromString(MetadataType(u"Microsoft.UI.Xaml.GridLength"), u"2*");
-    ASSERT_TRUE(length);
-    EXPECT_EQ(rt::unbox_value<rt::GridLength>(*length),
+    const auto fromText = [](std::u16string_view type, std::u16string_view text) {
+        return FindXamlType(type)->CreateFromString(rt::hstring(text));
+    };
+    EXPECT_EQ(rt::unbox_value<rt::GridLength>(fromText(u"Microsoft.UI.Xaml.GridLength", u"2*")),
               (rt::GridLength{2, rt::GridUnitType::Star}));
-    EXPECT_EQ(rt::unbox_value<rt::GridLength>(
-                  *xaml::ValueFromString(MetadataType(u"Microsoft.UI.Xaml.GridLength"), u"Auto")),
+    EXPECT_EQ(rt::unbox_value<rt::GridLength>(fromText(u"Microsoft.UI.Xaml.GridLength", u"Auto")),
               (rt::GridLength{1, rt::GridUnitType::Auto}));
-    EXPECT_EQ(rt::unbox_value<xaml::Visibility>(*xaml::ValueFromString(
-                  MetadataType(u"Microsoft.UI.Xaml.Visibility"), u"Collapsed")),
-              xaml::Visibility::Collapsed);
-    EXPECT_EQ(rt::unbox_value<xaml::Color>(
-                  *xaml::ValueFromString(MetadataType(u"Windows.UI.Color"), u"#80FF0000")),
+    EXPECT_EQ(
+        rt::unbox_value<xaml::Visibility>(fromText(u"Microsoft.UI.Xaml.Visibility", u"Collapsed")),
+        xaml::Visibility::Collapsed);
+    EXPECT_EQ(rt::unbox_value<xaml::Color>(fromText(u"Windows.UI.Color", u"#80FF0000")),
               (xaml::Color{0x80, 0xFF, 0, 0}));
-    EXPECT_FALSE(xaml::ValueFromString(xaml::Int32Type, u"12x"));
-    EXPECT_FALSE(xaml::ValueFromString(xaml::BooleanType, u"yes"));
+    EXPECT_THROW(fromText(u"Int32", u"12x"), rt::hresult_error);
+    EXPECT_THROW(fromText(u"Boolean", u"yes"), rt::hresult_error);
 
     auto grid = rt::make_self<xaml::Grid>();
-    auto columns = xaml::GetXamlCollection(u"Microsoft.UI.Xaml.Controls.Grid",
-                                           grid->AsInspectable(), u"ColumnDefinitions");
-    xaml::AppendToCollection(columns, rt::make_self<xaml::ColumnDefinition>()->AsInspectable());
+    auto columnsMember =
+        FindXamlType(u"Microsoft.UI.Xaml.Controls.Grid")->GetMember(u"ColumnDefinitions");
+    ASSERT_TRUE(columnsMember);
+    auto columns = columnsMember->GetValue(grid->AsInspectable());
+    auto columnsType = columnsMember->Type();
+    ASSERT_TRUE(columnsType && columnsType->IsCollection());
+    columnsType->AddToVector(columns, rt::make_self<xaml::ColumnDefinition>()->AsInspectable());
     EXPECT_EQ(grid->ColumnDefinitions()->Size(), 1u);
     EXPECT_THROW(
-        xaml::AppendToCollection(columns, rt::make_self<xaml::TextBlock>()->AsInspectable()),
+        columnsType->AddToVector(columns, rt::make_self<xaml::TextBlock>()->AsInspectable()),
         rt::hresult_error);
 }
 

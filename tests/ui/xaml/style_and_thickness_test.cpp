@@ -132,6 +132,18 @@ TEST(Thickness, AMarginKeepsItsSpaceInLayout) {
     EXPECT_EQ(second->WindowOffset().Y, 6 + 10 + 8) << "below the first one's bottom margin";
 }
 
+// The value of attribute text for a type, as the markup loader reads it
+// (through the type's IXamlType); none when the text does not convert.
+std::optional<rt::com_ptr<rt::IInspectable>> FromText(std::u16string_view type,
+                                                      std::u16string_view text) {
+    try {
+        return xaml::metadata::FindXamlType(type)->CreateFromString(rt::hstring(text));
+    } catch (const rt::hresult_error& error) {
+        EXPECT_EQ(error.code(), rt::E_INVALIDARG);
+        return std::nullopt;
+    }
+}
+
 // What a text becomes for a type: a value, or nothing.
 struct TextCase {
     const char16_t* type;
@@ -151,7 +163,7 @@ std::optional<double> NumberOf(const rt::com_ptr<rt::IInspectable>& box) {
     return std::nullopt;
 }
 
-TEST(ValueFromString, NumbersThatTheTypeHoldsAndNoOthers) {
+TEST(ValueFromText, NumbersThatTheTypeHoldsAndNoOthers) {
     const TextCase cases[] = {
         {u"Int32", u"42", 42},
         {u"Int32", u" -7 ", -7},
@@ -177,32 +189,51 @@ TEST(ValueFromString, NumbersThatTheTypeHoldsAndNoOthers) {
         {u"Double", u"abc", std::nullopt},
     };
     for (const TextCase& c : cases) {
-        auto value =
-            xaml::ValueFromString(xaml::TypeName{c.type, xaml::TypeKind::Primitive}, c.text);
+        auto value = FromText(c.type, c.text);
         const std::string what = rt::to_utf8(c.type) + " from \"" + rt::to_utf8(c.text) + "\"";
         ASSERT_EQ(value.has_value(), c.number.has_value()) << what;
         if (c.number) {
             EXPECT_EQ(NumberOf(*value), c.number) << what;
         }
     }
-    auto exact = xaml::ValueFromString(xaml::TypeName{u"Int64", xaml::TypeKind::Primitive},
-                                       u"9223372036854775807");
+    auto exact = FromText(u"Int64", u"9223372036854775807");
     ASSERT_TRUE(exact);
     EXPECT_EQ(rt::unbox_value<std::int64_t>(*exact), std::numeric_limits<std::int64_t>::max())
         << "integer text is read as an integer, without rounding";
 }
 
-TEST(ValueFromString, EnumerationNumbersMustFitInt32) {
-    const xaml::TypeName visibility = xaml::MetadataType(u"Microsoft.UI.Xaml.Visibility");
-    auto collapsed = xaml::ValueFromString(visibility, u"1");
-    ASSERT_TRUE(collapsed);
-    EXPECT_EQ(rt::unbox_value<xaml::Visibility>(*collapsed), xaml::Visibility::Collapsed);
-    EXPECT_FALSE(xaml::ValueFromString(visibility, u"4294967297"));
-    EXPECT_FALSE(xaml::ValueFromString(visibility, u"1.5"));
+TEST(ValueFromText, EnumerationNumbersMustFitInt32) {
+    // Names, numbers and comma lists, read as every enumeration is read: a name
+    // replaces what came before, a number is OR-ed in, and what follows a
+    // number's digits is ignored.
+    struct Case {
+        const char16_t* text;
+        std::optional<xaml::Visibility> value;
+    };
+    const Case cases[] = {
+        {u"1", xaml::Visibility::Collapsed},
+        {u" Collapsed ", xaml::Visibility::Collapsed},
+        {u"Collapsed, 0", xaml::Visibility::Collapsed},
+        {u"1 , Visible", xaml::Visibility::Visible},
+        {u"1.5", xaml::Visibility::Collapsed},
+        {u"4294967297", std::nullopt},
+        {u"-2147483649", std::nullopt},
+        {u"Hidden", std::nullopt},
+        {u"collapsed", std::nullopt},
+        {u"", std::nullopt},
+        {u" , ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto value = FromText(u"Microsoft.UI.Xaml.Visibility", c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << rt::to_utf8(c.text);
+        if (c.value) {
+            EXPECT_EQ(rt::unbox_value<xaml::Visibility>(*value), *c.value) << rt::to_utf8(c.text);
+        }
+    }
 }
 
-TEST(ValueFromString, ThicknessInItsThreeForms) {
-    const xaml::TypeName type = xaml::MetadataType(u"Microsoft.UI.Xaml.Thickness");
+TEST(ValueFromText, ThicknessInItsThreeForms) {
+    const std::u16string_view type = u"Microsoft.UI.Xaml.Thickness";
     struct Case {
         const char16_t* text;
         std::optional<xaml::Thickness> value;
@@ -223,7 +254,7 @@ TEST(ValueFromString, ThicknessInItsThreeForms) {
         {u"inf", std::nullopt},
     };
     for (const Case& c : cases) {
-        auto value = xaml::ValueFromString(type, c.text);
+        auto value = FromText(type, c.text);
         ASSERT_EQ(value.has_value(), c.value.has_value()) << rt::to_utf8(c.text);
         if (c.value) {
             EXPECT_EQ(rt::unbox_value<xaml::Thickness>(*value), *c.value) << rt::to_utf8(c.text);

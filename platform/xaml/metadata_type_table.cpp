@@ -7,6 +7,7 @@
 #include "xaml/content_dialog.h"
 #include "xaml/data_template.h"
 #include "xaml/flyouts.h"
+#include "xaml/info_badge.h"
 #include "xaml/info_bar.h"
 #include "xaml/list_view.h"
 #include "xaml/metadata_rows.h"
@@ -138,6 +139,7 @@ constexpr TypeRow kTypes[] = {
     Abstract<RangeBase>(              Name<Control>),
     Class<ProgressBar>(               Name<RangeBase>,               {},             kLibrary),
     Class<InfoBar>(                   Name<Control>,                 u"Content",     kLibrary),
+    Class<InfoBadge>(                 Name<Control>,                 {},             kLibrary),
     Class<ContentDialog>(             Name<ContentControl>),
     Abstract<FlyoutBase>(             Name<DependencyObject>),
     Class<MenuFlyout>(                Name<FlyoutBase>,              u"Items"),

@@ -5,6 +5,7 @@
 #include "xaml/content_dialog.h"
 #include "xaml/data_template.h"
 #include "xaml/flyouts.h"
+#include "xaml/info_badge.h"
 #include "xaml/info_bar.h"
 #include "xaml/list_view.h"
 #include "xaml/metadata_rows.h"

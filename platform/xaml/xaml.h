@@ -35,6 +35,7 @@
 #include "xaml/dispatcher_queue.h"
 #include "xaml/flyouts.h"
 #include "xaml/framework_element.h"
+#include "xaml/info_badge.h"
 #include "xaml/info_bar.h"
 #include "xaml/input.h"
 #include "xaml/items_source.h"

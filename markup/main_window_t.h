@@ -1,0 +1,145 @@
+// `MainWindowT<D>`: the markup base of the program's window class D. It composes the platform's
+// Window, loads "ms-appx:///MainWindow.xaml" into the window once, and keeps what the markup's
+// connector hands it: the window's bindings object and the 29 named elements that the window's
+// code reaches, each in a typed field with a getter and a setter. D implements IMainWindow and
+// INotifyPropertyChanged; the markup runtime reaches Connect and GetBindingConnector through
+// IComponentConnector, and D may extend both.
+//
+//   class MainWindow : public markup::MainWindowT<MainWindow> {
+//     public:
+//       MainWindow() { InitializeComponent(); }
+//       ... (IMainWindow, PropertyChanged)
+//   };
+//
+// Cleanup follows the declaration order below: D's own fields first, then the elements from
+// the last connection id to the first, then the bindings, then the composed window.
+#pragma once
+
+#include "shell/main_window_factory.h"
+
+#include "xaml/application.h"
+#include "xaml/buttons.h"
+#include "xaml/content_dialog.h"
+#include "xaml/control.h"
+#include "xaml/info_bar.h"
+#include "xaml/list_view.h"
+#include "xaml/markup_connector.h"
+#include "xaml/navigation_view.h"
+#include "xaml/panels.h"
+#include "xaml/selectors.h"
+#include "xaml/text_controls.h"
+#include "xaml/window.h"
+
+#include "rt/property_changed.h"
+
+namespace markup {
+
+inline constexpr std::u16string_view kMainWindowMarkup = u"ms-appx:///MainWindow.xaml";
+
+// The named elements of the window's markup that the window keeps, in connection-id order:
+// id, field name, element class.
+#define HARROWMERE_MAIN_WINDOW_ELEMENTS(X)                                                         \
+    X(2, NavView, xaml::NavigationView)                                                            \
+    X(8, ButtonTorrents, xaml::NavigationViewItem)                                                 \
+    X(9, ButtonFolders, xaml::NavigationViewItem)                                                  \
+    X(10, contentFrame, xaml::ContentControl)                                                      \
+    X(11, Input1, xaml::ContentDialog)                                                             \
+    X(12, YesNo1, xaml::ContentDialog)                                                             \
+    X(13, Info1, xaml::ContentDialog)                                                              \
+    X(14, PageTorrents, xaml::Grid)                                                                \
+    X(15, Grid3, xaml::Grid)                                                                       \
+    X(16, PageSettings, xaml::Grid)                                                                \
+    X(28, Grid1, xaml::Grid)                                                                       \
+    X(31, DetailGrid, xaml::Grid)                                                                  \
+    X(33, FileFilter, xaml::TextBox)                                                               \
+    X(34, List2, xaml::ListView)                                                                   \
+    X(43, TorrentFilter, xaml::TextBox)                                                            \
+    X(44, List1, xaml::ListView)                                                                   \
+    X(46, List3, xaml::ListView)                                                                   \
+    X(47, LanguageList, xaml::ComboBox)                                                            \
+    X(49, TorrentDirectoryButton, xaml::Button)                                                    \
+    X(51, TCPPortButton, xaml::Button)                                                             \
+    X(52, UpnpCheckBox, xaml::CheckBox)                                                            \
+    X(71, Info2, xaml::InfoBar)                                                                    \
+    X(72, Info3, xaml::TextBlock)                                                                  \
+    X(73, YesNo2, xaml::InfoBar)                                                                   \
+    X(74, YesNo3, xaml::TextBlock)                                                                 \
+    X(75, Input2, xaml::InfoBar)                                                                   \
+    X(76, Input3, xaml::TextBox)                                                                   \
+    X(77, ButtonTheme, xaml::NavigationViewItem)                                                   \
+    X(78, ButtonHide, xaml::NavigationViewItem)
+
+template <typename D>
+class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotifyPropertyChanged,
+                                        xaml::IComponentConnector> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = kMainWindowClassName;
+
+    // Loads the window's markup, which connects its elements; a second call loads nothing.
+    // A failure to load is thrown (the flag stays set).
+    void InitializeComponent() {
+        if (componentLoaded_)
+            return;
+        componentLoaded_ = true;
+        const auto uri = rt::make_self<xaml::Uri>(rt::hstring(kMainWindowMarkup));
+        xaml::Application::LoadComponent(this->get_strong().template as<rt::IInspectable>(), uri,
+                                         xaml::ComponentResourceLocation::Application);
+    }
+
+    // IComponentConnector. Connect keeps an element of a field id in its field (an element
+    // of another class fails with E_NOINTERFACE and ends the loading), ignores every other
+    // id, and in every case marks the markup loaded.
+    void Connect(std::int32_t connectionId, const rt::com_ptr<rt::IInspectable>& target) override {
+        switch (connectionId) {
+#define HARROWMERE_CONNECT_ELEMENT(id, name, type)                                                 \
+    case id:                                                                                       \
+        name(target.template as<type>());                                                          \
+        break;
+            HARROWMERE_MAIN_WINDOW_ELEMENTS(HARROWMERE_CONNECT_ELEMENT)
+#undef HARROWMERE_CONNECT_ELEMENT
+        default:
+            break;
+        }
+        componentLoaded_ = true;
+    }
+    // The connector of a binding scope: none here.
+    rt::com_ptr<xaml::IComponentConnector>
+    GetBindingConnector(std::int32_t, const rt::com_ptr<rt::IInspectable>&) override {
+        return nullptr;
+    }
+
+    // The window's bindings object, once made.
+    const rt::com_ptr<rt::IInspectable>& Bindings() const {
+        return Bindings_;
+    }
+    void Bindings(rt::com_ptr<rt::IInspectable> value) {
+        Bindings_ = std::move(value);
+    }
+    bool IsComponentLoaded() const {
+        return componentLoaded_;
+    }
+
+    // One getter and one setter per element field; the setter lets go of the element it
+    // replaces.
+#define HARROWMERE_ELEMENT_ACCESSORS(id, name, type)                                               \
+    const rt::com_ptr<type>& name() const {                                                        \
+        return name##_;                                                                            \
+    }                                                                                              \
+    void name(rt::com_ptr<type> value) {                                                           \
+        name##_ = std::move(value);                                                                \
+    }
+    HARROWMERE_MAIN_WINDOW_ELEMENTS(HARROWMERE_ELEMENT_ACCESSORS)
+#undef HARROWMERE_ELEMENT_ACCESSORS
+
+  protected:
+    MainWindowT() = default;
+
+  private:
+    rt::com_ptr<rt::IInspectable> Bindings_;
+    bool componentLoaded_ = false;
+#define HARROWMERE_ELEMENT_FIELD(id, name, type) rt::com_ptr<type> name##_;
+    HARROWMERE_MAIN_WINDOW_ELEMENTS(HARROWMERE_ELEMENT_FIELD)
+#undef HARROWMERE_ELEMENT_FIELD
+};
+
+} // namespace markup

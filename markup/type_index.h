@@ -1,0 +1,72 @@
+// The rows of the type table by name: the index of each of the 59 rows of `TypeInfos`, in table
+// order, so that base types and member types are named instead of numbered. type_table.cpp
+// checks, when it is compiled, that every name stands at its row.
+#pragma once
+
+#include <cstdint>
+
+namespace markup {
+
+enum TypeIndex : std::int32_t {
+    kInt32 = 0,
+    kInt64 = 1,
+    kObject = 2,
+    kDouble = 3,
+    kString = 4,
+    kSingle = 5,
+    kBoolean = 6,
+    kSystemEnum = 7,
+    kSystemValueType = 8,
+    kResizer = 9,
+    kMainWindow = 10,
+    kTorrentItem = 11,
+    kStyle = 12,
+    kWindow = 13,
+    kTorrentFileItem = 14,
+    kUIElement = 15,
+    kSplitOrientation = 16,
+    kGridLength = 17,
+    kBrush = 18,
+    kDataTemplate = 19,
+    kICommand = 20,
+    kDependencyObject = 21,
+    kControl = 22,
+    kMenuBar = 23,
+    kInfoBar = 24,
+    kResourceDictionary = 25,
+    kInfoBadge = 26,
+    kIconSource = 27,
+    kIconElement = 28,
+    kMenuBarItem = 29,
+    kProgressBar = 30,
+    kTreeViewNode = 31,
+    kStyleSelector = 32,
+    kNavigationView = 33,
+    kContentControl = 34,
+    kAutoSuggestBox = 35,
+    kInfoBarSeverity = 36,
+    kNavigationViewItem = 37,
+    kMenuFlyoutItemBase = 38,
+    kDataTemplateSelector = 39,
+    kRangeBase = 40,
+    kXamlControlsResources = 41,
+    kObjectVector = 42,
+    kButtonBase = 43,
+    kNavigationViewItemBase = 44,
+    kInfoBarTemplateSettings = 45,
+    kNavigationViewDisplayMode = 46,
+    kProgressBarTemplateSettings = 47,
+    kNavigationViewPaneDisplayMode = 48,
+    kNavigationViewTemplateSettings = 49,
+    kNavigationViewBackButtonVisible = 50,
+    kNavigationViewOverflowLabelMode = 51,
+    kNavigationViewSelectionFollowsFocus = 52,
+    kNavigationViewShoulderNavigationEnabled = 53,
+    kTorrentItemVector = 54,
+    kTorrentFileItemVector = 55,
+    kMenuBarItemVector = 56,
+    kTreeViewNodeVector = 57,
+    kMenuFlyoutItemBaseVector = 58,
+};
+
+} // namespace markup

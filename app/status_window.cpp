@@ -8,6 +8,9 @@
 #include "win32/shell.h"
 #include "win32/window.h"
 #include "xaml/app_notifications.h"
+#include "xaml/data_template.h"
+#include "xaml/dispatcher_queue.h"
+#include "xaml/list_view.h"
 #include "xaml/text_controls.h"
 
 #include <libtorrent/torrent_status.hpp>
@@ -55,10 +58,16 @@ std::u16string RowText(const lt::torrent_status& status) {
     return text + tail;
 }
 
-rt::com_ptr<xaml::TextBlock> TextLine(const std::u16string& text) {
-    auto block = rt::make_self<xaml::TextBlock>();
-    block->Text(rt::hstring(text));
-    return block;
+// A row of the list: a text that shows the row's item (its data context).
+rt::com_ptr<xaml::UIElement> RowTemplateContent() {
+    auto text = rt::make_self<xaml::TextBlock>();
+    xaml::TextBlock* raw = text.get();
+    text->DataContextChanged(xaml::DataContextChangedEventHandler(
+        [raw](const rt::com_ptr<xaml::FrameworkElement>&,
+              const rt::com_ptr<xaml::DataContextChangedEventArgs>& args) {
+            raw->Text(rt::unbox_value_or<rt::hstring>(args->NewValue(), rt::hstring()));
+        }));
+    return text;
 }
 
 // Shows "Torrent Finished" with the torrent's name as a desktop notification, off the
@@ -83,8 +92,27 @@ void ShowFinished(std::u16string title, std::u16string name) {
 
 StatusWindow::StatusWindow() {
     Title(u"Harrowmere");
-    rows_ = rt::make_self<xaml::StackPanel>();
-    Content(rows_.as<xaml::UIElement>());
+    auto grid = rt::make_self<xaml::Grid>();
+    for (const rt::GridLength height : {rt::GridLength{1, rt::GridUnitType::Auto},
+                                        rt::GridLength{1, rt::GridUnitType::Auto},
+                                        rt::GridLength{1, rt::GridUnitType::Star}}) {
+        auto row = rt::make_self<xaml::RowDefinition>();
+        row->Height(height);
+        grid->RowDefinitions()->Append(row);
+    }
+    folder_ = rt::make_self<xaml::TextBlock>();
+    hint_ = rt::make_self<xaml::TextBlock>();
+    hint_->Text(u"No torrents. Start Harrowmere with a magnet link or .torrent files.");
+    auto list = rt::make_self<xaml::ListView>();
+    list->ItemTemplate(rt::make_self<xaml::DataTemplate>(&RowTemplateContent));
+    rows_ = rt::single_threaded_observable_vector<rt::hstring>();
+    list->ItemsSource(rows_);
+    xaml::Grid::SetRow(hint_, 1);
+    xaml::Grid::SetRow(list, 2);
+    grid->Children()->Append(folder_);
+    grid->Children()->Append(hint_);
+    grid->Children()->Append(list);
+    Content(grid.as<xaml::UIElement>());
     Rebuild();
 }
 
@@ -106,25 +134,51 @@ bool StatusWindow::IsPackaged() {
     return win32::GetCurrentPackageFullName(&length, nullptr) != win32::APPMODEL_ERROR_NO_PACKAGE;
 }
 
-void StatusWindow::Rebuild() {
-    auto children = rows_->Children();
-    children->Clear();
-    StringPair folder = Setting("TORRENTDIR", "", false);
-    children->Append(TextLine(u"Torrent folder: " + folder.w).as<xaml::UIElement>());
-    if (!g_session) {
+void StatusWindow::ScheduleRebuild() {
+    if (rebuildPending_)
         return;
+    rebuildPending_ = true;
+    auto weak = get_weak();
+    const bool queued = DispatcherQueue()->TryEnqueue(xaml::DispatcherQueueHandler([weak] {
+        if (auto self = weak.get()) {
+            self->rebuildPending_ = false;
+            self->Rebuild();
+        }
+    }));
+    if (!queued) {
+        rebuildPending_ = false;
+        Rebuild();
     }
+}
+
+void StatusWindow::Rebuild() {
+    StringPair folder = Setting("TORRENTDIR", "", false);
+    const rt::hstring folderText(u"Torrent folder: " + folder.w);
+    if (folder_->Text() != folderText)
+        folder_->Text(folderText);
     std::vector<lt::torrent_status> statuses;
-    for (const lt::torrent_handle& handle : g_session->get_torrents())
-        statuses.push_back(handle.status());
+    if (g_session)
+        statuses = g_session->get_torrent_status([](const lt::torrent_status&) { return true; },
+                                                 lt::torrent_handle::query_name);
     std::sort(statuses.begin(), statuses.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
-    if (statuses.empty())
-        children->Append(
-            TextLine(u"No torrents. Start Harrowmere with a magnet link or .torrent files.")
-                .as<xaml::UIElement>());
+    std::vector<rt::hstring> texts;
+    texts.reserve(statuses.size());
     for (const lt::torrent_status& status : statuses)
-        children->Append(TextLine(RowText(status)).as<xaml::UIElement>());
+        texts.emplace_back(RowText(status));
+    // The same number of rows: only the rows whose text changed are set, and only those
+    // in view are redrawn.
+    if (texts.size() == rows_->Size()) {
+        for (std::uint32_t i = 0; i < texts.size(); ++i)
+            if (rows_->GetAt(i) != texts[i])
+                rows_->SetAt(i, texts[i]);
+    } else {
+        rows_->ReplaceAll(texts);
+    }
+    const auto hint = g_session && texts.empty() ? xaml::Visibility::Visible
+                                                 : xaml::Visibility::Collapsed;
+    if (hint_->Visibility() != hint)
+        hint_->Visibility(hint);
 }
 
 win32::LRESULT StatusWindow::Procedure(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,

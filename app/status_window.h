@@ -2,10 +2,16 @@
 // to, listing every torrent of the session with its progress and state. The core refreshes it
 // through IMainWindow; a finished torrent reaches it as WM_TORRENT_FINISHED and becomes a
 // desktop notification.
+//
+// The torrents are the rows of a list that realises only what is in view. A burst of notices
+// (one per torrent added while the stored torrents load, four progress notices a second) is
+// answered by one pass once the notices queued before it have run; the pass reads every
+// torrent's status in one call into the session and sets only the rows whose text changed.
 #pragma once
 
 #include "core/main_window_interface.h"
 #include "xaml/panels.h"
+#include "xaml/text_controls.h"
 #include "xaml/window.h"
 
 class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow> {
@@ -18,8 +24,8 @@ class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow
     // g_mainHwnd at it.
     void AttachNativeWindow();
 
-    void Refresh() override { Rebuild(); }
-    void UpdateProgress() override { Rebuild(); }
+    void Refresh() override { ScheduleRebuild(); }
+    void UpdateProgress() override { ScheduleRebuild(); }
     // This window has no lists, filters, settings page or splitter of its own.
     rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() override {
         return nullptr;
@@ -47,7 +53,11 @@ class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow
   private:
     static win32::LRESULT Procedure(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
                                     win32::LPARAM lParam);
+    void ScheduleRebuild();
     void Rebuild();
 
-    rt::com_ptr<xaml::StackPanel> rows_;
+    rt::com_ptr<xaml::TextBlock> folder_;
+    rt::com_ptr<xaml::TextBlock> hint_;
+    rt::com_ptr<rt::IObservableVector<rt::hstring>> rows_;
+    bool rebuildPending_ = false;
 };

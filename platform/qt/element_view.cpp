@@ -99,6 +99,11 @@ void ElementView::OnProperty(const xaml::DependencyProperty&) {
     Refresh();
 }
 
+void ElementView::OnChildrenChanged(const void*, rt::CollectionChange, std::uint32_t) {
+    RebuildChildren();
+    Refresh();
+}
+
 void ElementView::Refresh() {
     QWidget* widget = Widget();
     if (!widget)
@@ -131,11 +136,14 @@ void ElementView::Refresh() {
     else
         widget->setMaximumHeight(QWIDGETSIZE_MAX);
     const auto theme = framework->RequestedTheme();
-    if (theme == xaml::ElementTheme::Default) {
-        widget->setPalette(QPalette());
-    } else {
-        widget->setPalette(PaletteFor(IsDark(theme)));
-        widget->setAutoFillBackground(true);
+    if (theme != paletteTheme_) {
+        paletteTheme_ = theme;
+        if (theme == xaml::ElementTheme::Default) {
+            widget->setPalette(QPalette());
+        } else {
+            widget->setPalette(PaletteFor(IsDark(theme)));
+            widget->setAutoFillBackground(true);
+        }
     }
     if (auto* control = dynamic_cast<xaml::Control*>(element_.get()))
         widget->setEnabled(control->IsEnabled());

@@ -3,6 +3,7 @@
 // children of their widgets and are found by element through the registry.
 #pragma once
 
+#include "xaml/framework_element.h"
 #include "xaml/ui_element.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace qt {
@@ -31,6 +33,11 @@ class ElementView : public QObject {
     virtual void Refresh();
     // Model -> widget: the element's children were replaced.
     virtual void RebuildChildren() {}
+    // Model -> widget: one child of one of the element's collections was
+    // inserted, removed or replaced at `index`, or all were (Reset). By
+    // default the children are rebuilt and everything refreshed.
+    virtual void OnChildrenChanged(const void* collection, rt::CollectionChange change,
+                                   std::uint32_t index);
     // One property changed (by default everything is refreshed).
     virtual void OnProperty(const xaml::DependencyProperty& property);
 
@@ -51,6 +58,9 @@ class ElementView : public QObject {
     rt::com_ptr<xaml::UIElement> element_;
     QPointer<QWidget> widget_;
     bool cursorSet_ = false;
+    // The theme whose palette the widget was given last (a palette set again
+    // reaches every child widget, so it is set only when it changes).
+    std::optional<xaml::ElementTheme> paletteTheme_;
 };
 
 // Raises `flag` for a scope.

@@ -259,6 +259,18 @@ void QtPresenter::OnTreeChanged(xaml::DependencyObject& parent) {
     }
 }
 
+void QtPresenter::OnChildrenChanged(xaml::DependencyObject& owner, const void* collection,
+                                    rt::CollectionChange change, std::uint32_t index) {
+    // An owner drawn by a view of its own follows the one change; anything else
+    // (a dialog, an owner drawn by an element above it) is redrawn.
+    if (!dynamic_cast<xaml::ContentDialog*>(&owner))
+        if (ElementView* view = registry_.Find(&owner)) {
+            view->OnChildrenChanged(collection, change, index);
+            return;
+        }
+    OnTreeChanged(owner);
+}
+
 void QtPresenter::OnPropertyChanged(xaml::DependencyObject& object,
                                     const xaml::DependencyProperty& property) {
     if (auto* dialog = dynamic_cast<xaml::ContentDialog*>(&object)) {

@@ -30,6 +30,8 @@ class QtPresenter final : public xaml::Presenter {
     void OnWindowTitleBarChanged(xaml::Window& window) override;
     void OnWindowClosed(xaml::Window& window) override;
     void OnTreeChanged(xaml::DependencyObject& parent) override;
+    void OnChildrenChanged(xaml::DependencyObject& owner, const void* collection,
+                           rt::CollectionChange change, std::uint32_t index) override;
     void OnPropertyChanged(xaml::DependencyObject& object,
                            const xaml::DependencyProperty& property) override;
     void OnCursorChanged(xaml::UIElement& element) override;

@@ -15,9 +15,14 @@
 #include "xaml/shapes.h"
 #include "xaml/text_controls.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
+class QAbstractScrollArea;
 class QBoxLayout;
 class QButtonGroup;
 class QLabel;
@@ -29,11 +34,37 @@ namespace qt {
 
 class GridPanelLayout;
 
+// The widgets of a panel's children in the children's order (null where a
+// child has none), so that one change of the children touches one widget.
+class PanelChildWidgets {
+  public:
+    // Where a child's widget goes: its position among the panel's widgets.
+    using Place = std::function<void(QWidget* widget, int position,
+                                     const rt::com_ptr<xaml::UIElement>& child)>;
+    using Unplace = std::function<void(QWidget* widget)>;
+
+    // Presents every child anew (reusing the widgets of children kept) and
+    // discards the widgets of children gone.
+    void Rebuild(ViewRegistry& registry, QWidget* parent, const xaml::UIElementCollection& children,
+                 const std::vector<QWidget*>& before, const Place& place);
+    // Follows one insert, removal or replacement at `index`; false when the
+    // change does not fit what is shown (the caller rebuilds).
+    bool Follow(ViewRegistry& registry, QWidget* parent, const xaml::UIElementCollection& children,
+                rt::CollectionChange change, std::uint32_t index, const Place& place,
+                const Unplace& unplace);
+
+  private:
+    int PositionOf(std::size_t index) const;
+    std::vector<QPointer<QWidget>> widgets_;
+};
+
 // Grid: rows and columns; the columns' actual widths go back to the model.
 class GridView final : public ElementView {
   public:
     GridView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void RebuildChildren() override;
+    void OnChildrenChanged(const void* collection, rt::CollectionChange change,
+                           std::uint32_t index) override;
     void Refresh() override;
     void OnProperty(const xaml::DependencyProperty& property) override;
     // A child's cell (attached row/column) or the tracks changed.
@@ -42,22 +73,28 @@ class GridView final : public ElementView {
   private:
     xaml::Grid& Grid() const;
     GridPanelLayout* layout_;
+    PanelChildWidgets children_;
 };
 
 class StackPanelView final : public ElementView {
   public:
     StackPanelView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void RebuildChildren() override;
+    void OnChildrenChanged(const void* collection, rt::CollectionChange change,
+                           std::uint32_t index) override;
     void Refresh() override;
 
   private:
     QBoxLayout* layout_;
+    PanelChildWidgets children_;
 };
 
 class TextBlockView final : public ElementView {
   public:
     TextBlockView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void Refresh() override;
+    // A new text sets the text alone (the common change of a list row).
+    void OnProperty(const xaml::DependencyProperty& property) override;
 };
 
 class TextBoxView final : public ElementView {
@@ -135,8 +172,11 @@ class ContentControlView : public ElementView {
     QLabel* text_ = nullptr;
 };
 
-// A list: its realised item containers, one under the other; clicks on an item
-// reach the model as item clicks.
+// A list: a scroll area as tall as all its items, showing the realised item
+// containers one under the other at their items' places. Scrolling and
+// resizing tell the list its view, which realises and recycles containers to
+// fit; the widget of a recycled container is kept hidden for its next item.
+// Clicks on an item reach the model as item clicks.
 class ListViewView final : public ElementView {
   public:
     ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
@@ -145,8 +185,17 @@ class ListViewView final : public ElementView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QWidget* items_;
-    QBoxLayout* layout_;
+    xaml::ListViewBase& List() const;
+    // Tells the list the view shown now, then places the rows.
+    void ReportViewport();
+    // Places the realised containers' widgets, hides those of recycled
+    // containers and discards the rest; sets the scroll range.
+    void PlaceRows();
+
+    QAbstractScrollArea* area_;
+    std::unordered_map<const xaml::DependencyObject*, QPointer<QWidget>> rows_;
+    // Set while the view itself changes the list's view or places rows.
+    bool placing_ = false;
 };
 
 class MenuBarView final : public ElementView {

@@ -59,6 +59,15 @@ void TextBlockView::Refresh() {
         label->setText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
 }
 
+void TextBlockView::OnProperty(const xaml::DependencyProperty& property) {
+    if (&property != xaml::TextBlock::TextProperty().get()) {
+        Refresh();
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(Widget()))
+        label->setText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
+}
+
 TextBoxView::TextBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                          QWidget* parent)
     : ElementView(registry, std::move(element), new QLineEdit(parent)) {

@@ -9,9 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -51,51 +55,144 @@ void FillMenu(QMenu& menu, const xaml::MenuFlyoutItems& items) {
     }
 }
 
+namespace {
+
+// The scroll area of a list: its size hint shows a few rows, or all of a short
+// list.
+class ListScrollArea final : public QAbstractScrollArea {
+  public:
+    ListScrollArea(QWidget* parent, xaml::ListViewBase& list) : QAbstractScrollArea(parent), list_(list) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+  protected:
+    QSize viewportSizeHint() const override {
+        constexpr double kRowsHinted = 10;
+        const double extent = list_.ItemExtent();
+        const double rows = std::min<double>(kRowsHinted, list_.ItemCount());
+        return {QAbstractScrollArea::viewportSizeHint().width(),
+                static_cast<int>(std::ceil(std::max(1.0, rows) * extent))};
+    }
+
+  private:
+    xaml::ListViewBase& list_;
+};
+
+} // namespace
+
 ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                            QWidget* parent)
-    : ElementView(registry, std::move(element), new QScrollArea(parent)) {
-    auto* area = qobject_cast<QScrollArea*>(Widget());
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    items_ = new QWidget(area);
-    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, items_);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(2);
-    area->setWidget(items_);
+    : ElementView(registry, element,
+                  new ListScrollArea(parent, dynamic_cast<xaml::ListViewBase&>(*element))) {
+    area_ = static_cast<QAbstractScrollArea*>(Widget());
+    area_->viewport()->installEventFilter(this);
+    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this](int) { ReportViewport(); });
+}
+
+xaml::ListViewBase& ListViewView::List() const {
+    return dynamic_cast<xaml::ListViewBase&>(Element());
 }
 
 void ListViewView::RebuildChildren() {
-    auto& list = dynamic_cast<xaml::ListViewBase&>(Element());
-    const auto before = TakeWidgets(*layout_);
-    std::set<QWidget*> kept;
-    for (std::uint32_t i = 0; i < list.RealizedCount(); ++i) {
-        auto container = list.ContainerFromIndex(i);
-        if (!container)
-            continue;
-        rt::com_ptr<xaml::UIElement> element(
-            static_cast<xaml::UIElement*>(container.get())->get_strong());
-        if (QWidget* widget = registry_.Present(element, items_)) {
-            widget->installEventFilter(this);
-            layout_->addWidget(widget);
-            kept.insert(widget);
-        }
-    }
-    layout_->addStretch(1);
-    DiscardUnused(registry_, before, kept);
+    PlaceRows();
 }
 
 void ListViewView::Refresh() {
     ElementView::Refresh();
 }
 
+void ListViewView::ReportViewport() {
+    if (placing_)
+        return;
+    {
+        UpdatingScope scope(placing_);
+        auto keepAlive = ElementRef();
+        List().SetViewport(area_->verticalScrollBar()->value(), area_->viewport()->height());
+    }
+    PlaceRows();
+}
+
+void ListViewView::PlaceRows() {
+    if (placing_)
+        return;
+    auto& list = List();
+    std::set<const xaml::DependencyObject*> realized;
+    int measured = 0;
+    {
+        UpdatingScope scope(placing_);
+        QWidget* viewport = area_->viewport();
+        const double extent = list.ItemExtent();
+        const double offset = list.VerticalOffset();
+        QScrollBar* bar = area_->verticalScrollBar();
+        {
+            const QSignalBlocker quiet(bar);
+            const int height = viewport->height();
+            bar->setRange(0, std::max(0, static_cast<int>(std::ceil(list.ExtentHeight())) - height));
+            bar->setPageStep(std::max(1, height));
+            bar->setSingleStep(std::max(1, static_cast<int>(extent)));
+            bar->setValue(static_cast<int>(std::lround(offset)));
+        }
+        const std::uint32_t first = list.FirstRealizedIndex();
+        for (std::uint32_t i = first; i < first + list.RealizedCount(); ++i) {
+            auto container = list.ContainerFromIndex(i);
+            if (!container)
+                continue;
+            rt::com_ptr<xaml::UIElement> row(
+                static_cast<xaml::UIElement*>(container.get())->get_strong());
+            QWidget* widget = registry_.Present(row, viewport);
+            if (!widget)
+                continue;
+            QPointer<QWidget>& known = rows_[container.get()];
+            if (known != widget) {
+                known = widget;
+                widget->installEventFilter(this);
+            }
+            measured = std::max(measured, widget->sizeHint().height());
+            const double top = i * extent - offset;
+            widget->setGeometry(0, static_cast<int>(std::lround(top)), viewport->width(),
+                                static_cast<int>(std::lround(extent)));
+            widget->show();
+            realized.insert(container.get());
+        }
+        // Recycled containers keep their widgets for their next items; the
+        // widgets of containers the list let go are discarded.
+        std::set<const xaml::DependencyObject*> recycled;
+        list.ForEachRecycledContainer(
+            [&](xaml::SelectorItem& container) { recycled.insert(&container); });
+        for (auto it = rows_.begin(); it != rows_.end();) {
+            if (realized.count(it->first)) {
+                ++it;
+            } else if (recycled.count(it->first) && it->second) {
+                it->second->hide();
+                ++it;
+            } else {
+                registry_.Discard(it->second);
+                it = rows_.erase(it);
+            }
+        }
+    }
+    // Rows are laid out as tall as the tallest realised row: a first or a
+    // taller measurement moves the rows and may realise others.
+    if (measured > 0 && (!list.HasMeasuredItemExtent() || measured > list.ItemExtent() + 0.5)) {
+        auto keepAlive = ElementRef();
+        list.SetItemExtent(measured);
+    }
+}
+
 bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+        ReportViewport();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched != Widget()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (widget && mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos())) {
             if (auto* view =
                     widget->findChild<ElementView*>(QString(), Qt::FindDirectChildrenOnly)) {
-                auto& list = dynamic_cast<xaml::ListViewBase&>(Element());
+                auto& list = List();
                 const std::int32_t index = list.IndexFromContainer(view->Element());
                 if (index >= 0) {
                     auto keepAlive = ElementRef();

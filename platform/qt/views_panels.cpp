@@ -112,6 +112,63 @@ void ClearLayout(ViewRegistry& registry, QLayout& layout, QWidget* keep) {
             registry.Discard(widget);
 }
 
+void PanelChildWidgets::Rebuild(ViewRegistry& registry, QWidget* parent,
+                                const xaml::UIElementCollection& children,
+                                const std::vector<QWidget*>& before, const Place& place) {
+    widgets_.clear();
+    std::set<QWidget*> kept;
+    int position = 0;
+    for (const auto& child : children.Items()) {
+        QWidget* widget = registry.Present(child, parent);
+        widgets_.emplace_back(widget);
+        if (widget) {
+            place(widget, position++, child);
+            kept.insert(widget);
+        }
+    }
+    DiscardUnused(registry, before, kept);
+}
+
+int PanelChildWidgets::PositionOf(std::size_t index) const {
+    int position = 0;
+    for (std::size_t i = 0; i < index; ++i)
+        if (widgets_[i])
+            ++position;
+    return position;
+}
+
+bool PanelChildWidgets::Follow(ViewRegistry& registry, QWidget* parent,
+                               const xaml::UIElementCollection& children,
+                               rt::CollectionChange change, std::uint32_t index,
+                               const Place& place, const Unplace& unplace) {
+    const auto& items = children.Items();
+    const bool removes = change == rt::CollectionChange::ItemRemoved ||
+                         change == rt::CollectionChange::ItemChanged;
+    const bool inserts = change == rt::CollectionChange::ItemInserted ||
+                         change == rt::CollectionChange::ItemChanged;
+    // What is shown must be the children before this change.
+    const std::size_t before = items.size() + (removes ? 1 : 0) - (inserts ? 1 : 0);
+    if (change == rt::CollectionChange::Reset || widgets_.size() != before ||
+        index >= (inserts ? items.size() : before))
+        return false;
+    if (removes) {
+        QPointer<QWidget> widget = widgets_[index];
+        widgets_.erase(widgets_.begin() + index);
+        if (widget) {
+            unplace(widget);
+            registry.Discard(widget);
+        }
+    }
+    if (inserts) {
+        const auto& child = items[index];
+        QWidget* widget = registry.Present(child, parent);
+        widgets_.insert(widgets_.begin() + index, QPointer<QWidget>(widget));
+        if (widget)
+            place(widget, PositionOf(index), child);
+    }
+    return true;
+}
+
 GridView::GridView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent)
     : ElementView(registry, std::move(element), new QWidget(parent)) {
     layout_ = new GridPanelLayout(
@@ -143,15 +200,24 @@ xaml::Grid& GridView::Grid() const {
 }
 
 void GridView::RebuildChildren() {
-    const auto before = TakeWidgets(*layout_);
-    std::set<QWidget*> kept;
-    for (const auto& child : Grid().Children()->Items()) {
-        if (QWidget* widget = registry_.Present(child, Widget())) {
-            layout_->AddWidget(widget, CellOf(child));
-            kept.insert(widget);
-        }
-    }
-    DiscardUnused(registry_, before, kept);
+    children_.Rebuild(registry_, Widget(), *Grid().Children(), TakeWidgets(*layout_),
+                      [this](QWidget* widget, int, const rt::com_ptr<xaml::UIElement>& child) {
+                          layout_->AddWidget(widget, CellOf(child));
+                      });
+}
+
+void GridView::OnChildrenChanged(const void* collection, rt::CollectionChange change,
+                                 std::uint32_t index) {
+    // A child's place in the grid comes from its cell, not its index.
+    if (collection == Grid().Children().get() &&
+        children_.Follow(
+            registry_, Widget(), *Grid().Children(), change, index,
+            [this](QWidget* widget, int, const rt::com_ptr<xaml::UIElement>& child) {
+                layout_->AddWidget(widget, CellOf(child));
+            },
+            [this](QWidget* widget) { layout_->removeWidget(widget); }))
+        return;
+    ElementView::OnChildrenChanged(collection, change, index);
 }
 
 void GridView::UpdateCells() {
@@ -180,17 +246,27 @@ StackPanelView::StackPanelView(ViewRegistry& registry, rt::com_ptr<xaml::UIEleme
 
 void StackPanelView::RebuildChildren() {
     auto& panel = dynamic_cast<xaml::StackPanel&>(Element());
-    const auto before = TakeWidgets(*layout_);
-    std::set<QWidget*> kept;
-    for (const auto& child : panel.Children()->Items()) {
-        if (QWidget* widget = registry_.Present(child, Widget())) {
+    children_.Rebuild(
+        registry_, Widget(), *panel.Children(), TakeWidgets(*layout_),
+        [this](QWidget* widget, int, const rt::com_ptr<xaml::UIElement>&) {
             layout_->addWidget(widget);
-            kept.insert(widget);
-        }
-    }
+        });
     // Children keep their own size along the stacking direction.
     layout_->addStretch(1);
-    DiscardUnused(registry_, before, kept);
+}
+
+void StackPanelView::OnChildrenChanged(const void* collection, rt::CollectionChange change,
+                                       std::uint32_t index) {
+    auto& panel = dynamic_cast<xaml::StackPanel&>(Element());
+    if (collection == panel.Children().get() &&
+        children_.Follow(
+            registry_, Widget(), *panel.Children(), change, index,
+            [this](QWidget* widget, int position, const rt::com_ptr<xaml::UIElement>&) {
+                layout_->insertWidget(position, widget);
+            },
+            [this](QWidget* widget) { layout_->removeWidget(widget); }))
+        return;
+    ElementView::OnChildrenChanged(collection, change, index);
 }
 
 void StackPanelView::Refresh() {

@@ -209,7 +209,11 @@ void DependencyObject::ReleaseChild(DependencyObject* child) {
         if (!child->HasLocalOrStyleValue(property.get()))
             before.emplace_back(property, child->GetValue(property));
     child->m_logicalParent = nullptr;
-    std::erase(m_logicalChildren, child);
+    // Searched from the end: a collection that empties itself releases its
+    // children last first.
+    const auto found = std::find(m_logicalChildren.rbegin(), m_logicalChildren.rend(), child);
+    if (found != m_logicalChildren.rend())
+        m_logicalChildren.erase(std::next(found).base());
     FirstFailure failure;
     failure.Run([&] { child->SetLive(false); });
     for (const auto& [property, oldValue] : before) {

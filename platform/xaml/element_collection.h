@@ -1,7 +1,8 @@
 // A collection that holds an object's children (panel children, menu items,
 // navigation items): a vector of the runtime's kind whose changes make each
 // item that is a DependencyObject a logical child of the owner, and tell the
-// owner and the presenter.
+// owner and the presenter which child changed (or that all did), so that one
+// insert, removal or replacement costs one child's work.
 #pragma once
 
 #include "xaml/dependency_object.h"
@@ -19,7 +20,7 @@ template <typename T>
 class ElementCollection final
     : public rt::implements<ElementCollection<T>, rt::IObservableVector<T>> {
   public:
-    using Changed = std::function<void()>;
+    using Changed = std::function<void(rt::CollectionChange change, std::uint32_t index)>;
 
     explicit ElementCollection(DependencyObject* owner, Changed changed = nullptr)
         : m_owner(owner), m_changed(std::move(changed)) {}
@@ -27,8 +28,8 @@ class ElementCollection final
     // The owner is going away: the items lose their parent link to it.
     void DetachOwner() {
         // Called from the owner's destructor: a failure has nobody to go to.
-        for (const auto& item : m_items)
-            FirstFailure().Run([&] { ReleaseItem(item); });
+        FirstFailure ignored;
+        ReleaseAll(m_items, ignored);
         m_owner = nullptr;
         m_changed = nullptr;
     }
@@ -87,8 +88,7 @@ class ElementCollection final
         auto removed = std::move(m_items);
         m_items.clear();
         FirstFailure failure;
-        for (const auto& item : removed)
-            failure.Run([&] { ReleaseItem(item); });
+        ReleaseAll(removed, failure);
         Notify(rt::CollectionChange::Reset, 0);
         failure.Rethrow();
     }
@@ -96,8 +96,7 @@ class ElementCollection final
         auto removed = std::move(m_items);
         m_items = values;
         FirstFailure failure;
-        for (const auto& item : removed)
-            failure.Run([&] { ReleaseItem(item); });
+        ReleaseAll(removed, failure);
         for (const auto& item : m_items)
             failure.Run([&] { AdoptItem(item); });
         Notify(rt::CollectionChange::Reset, 0);
@@ -141,11 +140,18 @@ class ElementCollection final
             if (DependencyObject* child = AsObject(item))
                 m_owner->ReleaseChild(child);
     }
+    // Last first: the owner finds each child at the end of its own list, so
+    // releasing N children costs N steps rather than N squared.
+    void ReleaseAll(const std::vector<T>& items, FirstFailure& failure) {
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            failure.Run([&] { ReleaseItem(*item); });
+    }
     void Notify(rt::CollectionChange change, std::uint32_t index) {
         if (m_changed)
-            m_changed();
+            m_changed(change, index);
         if (m_owner)
-            NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*m_owner); });
+            NotifyPresenter(
+                [&](Presenter& p) { p.OnChildrenChanged(*m_owner, this, change, index); });
         if (!m_vectorChanged.empty())
             m_vectorChanged(rt::com_ptr<rt::IObservableVector<T>>(this->get_strong()),
                             rt::com_ptr<rt::IVectorChangedEventArgs>(

@@ -4,12 +4,19 @@
 #include "xaml/presenter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace xaml {
 
 namespace {
 // A component that keeps asking for further phases is cut off here.
 constexpr std::int32_t kLastPhase = 29;
+// Until the presenter reports them: the view of a typical window, and an item
+// of one line of text.
+constexpr double kDefaultViewportHeight = 720;
+constexpr double kDefaultItemExtent = 32;
+// Realised beyond the view, above and below, in views.
+constexpr double kBufferViewports = 0.5;
 } // namespace
 
 ListViewBase::ListViewBase() = default;
@@ -62,19 +69,20 @@ ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspec
 }
 
 void ListViewBase::Recycle(Realized& realized) {
-    if (!realized.owned)
+    // An item that is its own container and a child of Items stays as it is.
+    Realized taken = std::exchange(realized, Realized{});
+    if (!taken.owned || !taken.container)
         return;
     FirstFailure failure;
-    if (realized.component)
-        failure.Run([&] { realized.component->Recycle(); });
-    else if (realized.extension)
-        failure.Run([&] { realized.extension->ResetTemplate(); });
-    if (realized.container)
-        failure.Run([&] { ReleaseChild(realized.container.get()); });
-    realized.item = nullptr;
-    realized.nextPhase = -1;
-    if (realized.reusable)
-        m_recycled.push_back(std::move(realized));
+    if (taken.component)
+        failure.Run([&] { taken.component->Recycle(); });
+    else if (taken.extension)
+        failure.Run([&] { taken.extension->ResetTemplate(); });
+    failure.Run([&] { ReleaseChild(taken.container.get()); });
+    taken.item = nullptr;
+    taken.nextPhase = -1;
+    if (taken.reusable)
+        m_recycled.push_back(std::move(taken));
     failure.Rethrow();
 }
 
@@ -100,15 +108,21 @@ std::int32_t ListViewBase::RunPhase(Realized& realized, std::uint32_t index, std
     return next > phase && next <= kLastPhase ? next : -1;
 }
 
-void ListViewBase::RunPhases(const std::vector<std::uint32_t>& indexes) {
+void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
     auto keepAlive = get_strong();
+    const std::uint32_t first = m_first;
+    auto indexOf = [first](std::size_t position) {
+        return first + static_cast<std::uint32_t>(position);
+    };
     // A row whose bindings or Loaded handler fail does not keep the other rows
     // from being shown.
     FirstFailure failure;
-    for (std::uint32_t index : indexes)
-        failure.Run([&] { m_realized[index].nextPhase = RunPhase(m_realized[index], index, 0); });
-    for (std::uint32_t index : indexes) {
-        Realized& realized = m_realized[index];
+    for (std::size_t position : positions)
+        failure.Run([&] {
+            m_realized[position].nextPhase = RunPhase(m_realized[position], indexOf(position), 0);
+        });
+    for (std::size_t position : positions) {
+        Realized& realized = m_realized[position];
         if (realized.container && realized.owned) {
             // Plain data reaches the template through the data context; a
             // compiled template has taken its item in phase 0 already.
@@ -118,83 +132,196 @@ void ListViewBase::RunPhases(const std::vector<std::uint32_t>& indexes) {
         }
     }
     for (std::int32_t phase = 1; phase <= kLastPhase; ++phase) {
-        bool any = false;
-        for (std::uint32_t index : indexes) {
-            Realized& realized = m_realized[index];
+        bool later = false;
+        for (std::size_t position : positions) {
+            Realized& realized = m_realized[position];
+            if (realized.nextPhase > phase)
+                later = true;
             if (realized.nextPhase != phase)
                 continue;
-            any = true;
             realized.nextPhase = -1;
-            failure.Run([&] { realized.nextPhase = RunPhase(realized, index, phase); });
+            failure.Run(
+                [&] { realized.nextPhase = RunPhase(realized, indexOf(position), phase); });
+            if (realized.nextPhase > phase)
+                later = true;
         }
-        if (!any && std::none_of(indexes.begin(), indexes.end(),
-                                 [&](std::uint32_t i) { return m_realized[i].nextPhase > phase; }))
+        if (!later)
             break;
     }
-    NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*this); });
     failure.Rethrow();
 }
 
-void ListViewBase::RealizeAt(std::uint32_t index) {
-    m_realized.insert(m_realized.begin() + index, MakeContainer(ItemAt(index)));
-    RunPhases({index});
+double ListViewBase::ViewportHeight() const {
+    return m_viewportHeight > 0 ? m_viewportHeight : kDefaultViewportHeight;
+}
+
+double ListViewBase::ItemExtent() const {
+    return m_itemExtent > 0 ? m_itemExtent : kDefaultItemExtent;
+}
+
+double ListViewBase::ExtentHeight() {
+    return ItemCount() * ItemExtent();
+}
+
+std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange() {
+    const std::uint32_t count = ItemCount();
+    const double extent = ItemExtent();
+    const double height = ViewportHeight();
+    // A list that became shorter shows its end.
+    m_offset = std::clamp(m_offset, 0.0, std::max(0.0, count * extent - height));
+    const double buffer = height * kBufferViewports;
+    const double top = std::max(0.0, m_offset - buffer);
+    const double bottom = m_offset + height + buffer;
+    const auto clampIndex = [count](double value) {
+        return static_cast<std::uint32_t>(std::min<double>(count, std::max(0.0, value)));
+    };
+    return {clampIndex(std::floor(top / extent)), clampIndex(std::ceil(bottom / extent))};
+}
+
+bool ListViewBase::Reconcile() {
+    const auto [first, last] = WantedRange();
+    bool changed = false;
+    // Rows taken away whose Unloaded handler fails still make room for the new.
+    FirstFailure failure;
+    const auto end = [this] { return m_first + static_cast<std::uint32_t>(m_realized.size()); };
+    if (m_realized.empty() || last <= m_first || first >= end()) {
+        changed = !m_realized.empty();
+        failure.Run([&] { RecycleAll(); });
+        m_first = first;
+    }
+    // What left the range goes first, so that what enters it can reuse it.
+    std::size_t front = 0;
+    for (; m_first + front < first && front < m_realized.size(); ++front)
+        failure.Run([&] { Recycle(m_realized[front]); });
+    m_realized.erase(m_realized.begin(), m_realized.begin() + static_cast<std::ptrdiff_t>(front));
+    m_first += static_cast<std::uint32_t>(front);
+    while (!m_realized.empty() && end() > last) {
+        failure.Run([&] { Recycle(m_realized.back()); });
+        m_realized.pop_back();
+        changed = true;
+    }
+    changed = changed || front > 0;
+    if (m_first > first) {
+        m_realized.insert(m_realized.begin(), m_first - first, Realized{});
+        m_first = first;
+    }
+    if (end() < last)
+        m_realized.resize(last - m_first);
+
+    std::vector<std::size_t> positions;
+    for (std::size_t position = 0; position < m_realized.size(); ++position) {
+        if (m_realized[position].container)
+            continue;
+        const std::uint32_t index = m_first + static_cast<std::uint32_t>(position);
+        failure.Run([&] { m_realized[position] = MakeContainer(ItemAt(index)); });
+        if (m_realized[position].container)
+            positions.push_back(position);
+        changed = true;
+    }
+    if (!positions.empty())
+        failure.Run([&] { RunPhases(positions); });
+    failure.Rethrow();
+    return changed;
+}
+
+void ListViewBase::NotifyRealizationChanged() {
+    NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*this); });
 }
 
 void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t index) {
     Selector::OnItemsChanged(change, index);
     const std::uint32_t count = ItemCount();
-    // Rows taken away whose Unloaded handler fails still make room for the new.
+    const auto end = m_first + static_cast<std::uint32_t>(m_realized.size());
     FirstFailure failure;
+    // The realised entries follow the items they show; Reconcile then fits the
+    // range to the view again.
     switch (change) {
     case rt::CollectionChange::ItemInserted:
-        if (index <= m_realized.size() && m_realized.size() + 1 == count) {
-            RealizeAt(index);
-            return;
-        }
+        if (index >= count)
+            change = rt::CollectionChange::Reset;
+        else if (index < m_first)
+            ++m_first;
+        else if (index <= end)
+            m_realized.insert(m_realized.begin() + (index - m_first), Realized{});
         break;
     case rt::CollectionChange::ItemRemoved:
-        if (index < m_realized.size() && m_realized.size() == count + 1) {
-            Realized removed = std::move(m_realized[index]);
-            m_realized.erase(m_realized.begin() + index);
+        if (index > count)
+            change = rt::CollectionChange::Reset;
+        else if (index < m_first)
+            --m_first;
+        else if (index < end) {
+            Realized removed = std::move(m_realized[index - m_first]);
+            m_realized.erase(m_realized.begin() + (index - m_first));
             failure.Run([&] { Recycle(removed); });
-            NotifyPresenter([&](Presenter& p) { p.OnTreeChanged(*this); });
-            failure.Rethrow();
-            return;
         }
         break;
     case rt::CollectionChange::ItemChanged:
-        if (index < m_realized.size() && m_realized.size() == count) {
-            Realized replaced = std::move(m_realized[index]);
-            m_realized.erase(m_realized.begin() + index);
-            failure.Run([&] { Recycle(replaced); });
-            failure.Run([&] { RealizeAt(index); });
-            failure.Rethrow();
-            return;
-        }
+        if (index >= count)
+            change = rt::CollectionChange::Reset;
+        else if (index >= m_first && index < end)
+            failure.Run([&] { Recycle(m_realized[index - m_first]); });
         break;
     case rt::CollectionChange::Reset:
         break;
     }
-    // Reset (or a change that does not fit what is realised): all again.
-    failure.Run([&] { RecycleAll(); });
-    std::vector<std::uint32_t> indexes;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        m_realized.push_back(MakeContainer(ItemAt(i)));
-        indexes.push_back(i);
-    }
-    failure.Run([&] { RunPhases(indexes); });
+    if (change == rt::CollectionChange::Reset)
+        failure.Run([&] { RecycleAll(); });
+    failure.Run([&] { Reconcile(); });
+    // The extent changed with the count even when no realised item did.
+    NotifyRealizationChanged();
     failure.Rethrow();
 }
 
+void ListViewBase::OnPropertyValueChanged(const DependencyProperty& property,
+                                          const rt::com_ptr<rt::IInspectable>& oldValue,
+                                          const rt::com_ptr<rt::IInspectable>& newValue) {
+    // Rows of another template may be of another height: measured again.
+    if (&property == ItemTemplateProperty().get())
+        m_itemExtent = 0;
+    Selector::OnPropertyValueChanged(property, oldValue, newValue);
+}
+
+void ListViewBase::SetViewport(double offset, double height) {
+    if (!std::isfinite(offset) || !std::isfinite(height))
+        return;
+    if (offset == m_offset && height == m_viewportHeight)
+        return;
+    m_offset = std::max(0.0, offset);
+    m_viewportHeight = std::max(0.0, height);
+    auto keepAlive = get_strong();
+    if (Reconcile())
+        NotifyRealizationChanged();
+}
+
+void ListViewBase::SetItemExtent(double height) {
+    if (!std::isfinite(height) || height < 1 || height == m_itemExtent)
+        return;
+    // The same items stay at the top of the view.
+    m_offset = m_offset / ItemExtent() * height;
+    m_itemExtent = height;
+    auto keepAlive = get_strong();
+    Reconcile();
+    NotifyRealizationChanged();
+}
+
+void ListViewBase::ForEachRecycledContainer(
+    const std::function<void(SelectorItem&)>& visit) const {
+    for (const auto& recycled : m_recycled)
+        if (recycled.container)
+            visit(*recycled.container);
+}
+
 rt::com_ptr<SelectorItem> ListViewBase::ContainerFromIndex(std::uint32_t index) {
-    return index < m_realized.size() ? m_realized[index].container : nullptr;
+    if (index < m_first || index - m_first >= m_realized.size())
+        return nullptr;
+    return m_realized[index - m_first].container;
 }
 
 std::int32_t ListViewBase::IndexFromContainer(const DependencyObject& container) {
     for (const DependencyObject* node = &container; node; node = node->LogicalParent())
         for (std::size_t i = 0; i < m_realized.size(); ++i)
             if (m_realized[i].container.get() == node)
-                return static_cast<std::int32_t>(i);
+                return static_cast<std::int32_t>(m_first + i);
     return -1;
 }
 

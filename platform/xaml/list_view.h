@@ -1,10 +1,18 @@
-// ListView: a Selector that shows each item of its source in a realised
-// container. A container's tree comes from the ItemTemplate; when the template's
-// root registered a component (IDataTemplateComponent, or else an
+// ListView: a Selector that shows its items one under the other in realised
+// containers, and realises only the items in view plus a buffer of half a view
+// above and below (the presenter reports the view: SetViewport, and the height
+// of one item: SetItemExtent). Scrolling recycles the containers that leave
+// the range for the items that enter it; a change inside the collection
+// touches only the realised container it concerns, and a new collection is
+// shown through the containers already made.
+//
+// A container's tree comes from the ItemTemplate; when the template's root
+// registered a component (IDataTemplateComponent, or else an
 // IDataTemplateExtension), the list drives it in phases 0, 1, 2 ... until it
-// answers -1 (all realised items through phase 0 first, then phase 1, ...).
-// Containers of removed items are recycled for later items. A realised root is
-// Loaded after its phase 0. Clicks on items raise ItemClick when enabled.
+// answers -1 (all newly realised items through phase 0 first, then phase 1,
+// ...), and calls its Recycle when the container is taken away for reuse. A
+// realised root is Loaded after its phase 0. Clicks on items raise ItemClick
+// when enabled.
 #pragma once
 
 #include "xaml/interface_macros.h"
@@ -78,11 +86,30 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
 
     // The realised container of the item at an index, or null.
     rt::com_ptr<SelectorItem> ContainerFromIndex(std::uint32_t index);
-    // The index of a realised container (or of an element inside one), or -1.
+    // The index of the item of a realised container (or of an element inside
+    // one), or -1.
     std::int32_t IndexFromContainer(const DependencyObject& container);
+    // The realised items are the FirstRealizedIndex() and the ones after it.
+    std::uint32_t FirstRealizedIndex() const { return m_first; }
     std::uint32_t RealizedCount() const { return static_cast<std::uint32_t>(m_realized.size()); }
     // Containers waiting for reuse.
     std::uint32_t RecycledCount() const { return static_cast<std::uint32_t>(m_recycled.size()); }
+    void ForEachRecycledContainer(const std::function<void(SelectorItem&)>& visit) const;
+
+    // The view onto the list (presenter): the distance in pixels from the top
+    // of the first item to the top of the view, and the view's height.
+    // Realises and recycles items to fit.
+    void SetViewport(double offset, double height);
+    // The height in pixels of one item as the presenter laid it out.
+    void SetItemExtent(double height);
+    double VerticalOffset() const { return m_offset; }
+    // The view's height; a typical window's until the presenter reports one.
+    double ViewportHeight() const;
+    // The height of one item; an estimate until the presenter reports one.
+    double ItemExtent() const;
+    bool HasMeasuredItemExtent() const { return m_itemExtent > 0; }
+    // The height of all items together (what a scroll bar spans).
+    double ExtentHeight();
 
     // The user clicked the item at an index (presenter, tests): ItemClick with
     // the item, when IsItemClickEnabled.
@@ -92,8 +119,13 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
 
   protected:
     void OnItemsChanged(rt::CollectionChange change, std::uint32_t index) override;
+    void OnPropertyValueChanged(const DependencyProperty& property,
+                                const rt::com_ptr<rt::IInspectable>& oldValue,
+                                const rt::com_ptr<rt::IInspectable>& newValue) override;
 
   private:
+    // One item of the realised range; an entry without a container is still to
+    // be realised.
     struct Realized {
         rt::com_ptr<SelectorItem> container;
         rt::com_ptr<UIElement> root;
@@ -109,14 +141,23 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     Realized MakeContainer(const rt::com_ptr<rt::IInspectable>& item);
     void Recycle(Realized& realized);
     void RecycleAll();
-    void RealizeAt(std::uint32_t index);
-    // Runs phase 0 of the given realisations, makes them live, then the later
-    // phases (each phase for all of them before the next).
-    void RunPhases(const std::vector<std::uint32_t>& indexes);
+    // The items that should be realised now: [first, last).
+    std::pair<std::uint32_t, std::uint32_t> WantedRange();
+    // Recycles what left the wanted range, then realises what entered it.
+    // Returns whether the realised set changed.
+    bool Reconcile();
+    // Runs phase 0 of the realised entries at the given positions, makes them
+    // live, then the later phases (each phase for all of them before the next).
+    void RunPhases(const std::vector<std::size_t>& positions);
     std::int32_t RunPhase(Realized& realized, std::uint32_t index, std::int32_t phase);
+    void NotifyRealizationChanged();
 
-    std::vector<Realized> m_realized;
+    std::vector<Realized> m_realized; // the items m_first, m_first + 1, ...
+    std::uint32_t m_first = 0;
     std::vector<Realized> m_recycled;
+    double m_offset = 0;
+    double m_viewportHeight = 0; // 0: not reported yet
+    double m_itemExtent = 0;     // 0: not measured yet
     rt::event<ItemClickEventHandler> m_itemClick;
 };
 

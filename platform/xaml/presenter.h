@@ -4,6 +4,7 @@
 // has changed.
 #pragma once
 
+#include "rt/collections.h"
 #include "rt/rt.h"
 
 #include <memory>
@@ -30,8 +31,17 @@ class Presenter {
     virtual void OnWindowTitleBarChanged(Window&) {}
     virtual void OnWindowClosed(Window&) {}
 
-    // An element gained or lost a child (panel children, content, items).
+    // An element gained or lost a child (content, a list's realised items, or
+    // any change that is easiest redrawn whole).
     virtual void OnTreeChanged(DependencyObject& /*parent*/) {}
+    // One of an object's child collections changed: one child inserted, removed
+    // or replaced at `index`, or the whole collection replaced (Reset).
+    // `collection` is the identity of the collection object, so a presenter can
+    // tell the owner's collections apart. By default the owner is redrawn.
+    virtual void OnChildrenChanged(DependencyObject& owner, const void* /*collection*/,
+                                   rt::CollectionChange /*change*/, std::uint32_t /*index*/) {
+        OnTreeChanged(owner);
+    }
     // A dependency property of an object took a new effective value.
     virtual void OnPropertyChanged(DependencyObject&, const DependencyProperty&) {}
     // A layout pass was asked for (UpdateLayout).

@@ -3,10 +3,11 @@
 namespace xaml {
 
 ItemsControl::ItemsControl()
-    : m_items(rt::make_self<ObjectCollection>(this, [this] {
-          if (!m_sourceView)
-              OnItemsChanged(rt::CollectionChange::Reset, 0);
-      })) {}
+    : m_items(rt::make_self<ObjectCollection>(
+          this, [this](rt::CollectionChange change, std::uint32_t index) {
+              if (!ItemsSource())
+                  OnItemsChanged(change, index);
+          })) {}
 
 ItemsControl::~ItemsControl() {
     m_items->DetachOwner();

@@ -17,6 +17,8 @@ constexpr double kDefaultViewportHeight = 720;
 constexpr double kDefaultItemExtent = 32;
 // Realised beyond the view, above and below, in views.
 constexpr double kBufferViewports = 0.5;
+// Containers kept for reuse even when fewer are realised.
+constexpr std::size_t kRecycledKept = 16;
 } // namespace
 
 ListViewBase::ListViewBase() = default;
@@ -220,6 +222,13 @@ bool ListViewBase::Reconcile() {
     }
     if (!positions.empty())
         failure.Run([&] { RunPhases(positions); });
+    // No more containers wait than are shown (or a few): a view that shrank,
+    // or rows measured smaller than estimated, leave no pile behind.
+    const std::size_t kept = std::max(kRecycledKept, m_realized.size());
+    if (m_recycled.size() > kept) {
+        m_recycled.resize(kept);
+        changed = true;
+    }
     failure.Rethrow();
     return changed;
 }

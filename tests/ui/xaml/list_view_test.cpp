@@ -1,12 +1,15 @@
 // Item realisation of a ListView: phased item templates, recycling, new
-// collections, changes inside the collection, item clicks.
+// collections, changes inside the collection, item clicks, and realising only
+// the items in view.
 #include "xaml/xaml.h"
 
 #include "xaml_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +95,22 @@ class ListViewTest : public ::testing::Test {
         for (const char16_t* label : labels)
             rows.push_back(rt::make<Row>(label));
         return rt::single_threaded_observable_vector<RowRef>(std::move(rows));
+    }
+
+    // `count` rows labelled "r0", "r1", ...
+    static rt::com_ptr<rt::IObservableVector<RowRef>> NumberedRows(std::uint32_t count) {
+        std::vector<RowRef> rows;
+        for (std::uint32_t i = 0; i < count; ++i)
+            rows.push_back(rt::make<Row>(rt::hstring(u"r" + Digits(i))));
+        return rt::single_threaded_observable_vector<RowRef>(std::move(rows));
+    }
+    static std::u16string Digits(std::uint32_t value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    }
+    // The realised items' indexes, first and last.
+    std::pair<std::uint32_t, std::uint32_t> Realised() {
+        return {list->FirstRealizedIndex(), list->FirstRealizedIndex() + list->RealizedCount() - 1};
     }
 
     std::string LabelAt(std::uint32_t index) {
@@ -203,6 +222,127 @@ TEST_F(ListViewTest, WithoutATemplateEachItemIsTheDataContextOfItsContainer) {
     auto container = list->ContainerFromIndex(0);
     ASSERT_TRUE(container);
     EXPECT_TRUE(rt::same_object(container->DataContext(), rows->GetAt(0)));
+}
+
+// Rows 20 pixels tall in a view of 200 pixels: the ten rows in view and half a
+// view (five rows) above and below are realised.
+class VirtualisedListViewTest : public ListViewTest {
+  protected:
+    void SetUp() override {
+        ListViewTest::SetUp();
+        list->SetItemExtent(20);
+        list->SetViewport(0, 200);
+        rows = NumberedRows(1000);
+        list->ItemsSource(rows);
+    }
+    rt::com_ptr<rt::IObservableVector<RowRef>> rows;
+};
+
+TEST_F(VirtualisedListViewTest, RealisesOnlyTheItemsInViewAndABuffer) {
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{0, 14}));
+    EXPECT_EQ(templatesMade, 15);
+    EXPECT_FALSE(list->ContainerFromIndex(15));
+    EXPECT_DOUBLE_EQ(list->ExtentHeight(), 20000.0) << "the extent covers every item";
+    EXPECT_EQ(LabelAt(14), "r14");
+
+    list->SetViewport(500, 200);
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{20, 39}));
+    EXPECT_EQ(LabelAt(25), "r25");
+    EXPECT_EQ(list->IndexFromContainer(*list->ContainerFromIndex(25)), 25);
+    EXPECT_EQ(list->ContainerFromIndex(25)->LogicalParent(), list.get());
+}
+
+TEST_F(VirtualisedListViewTest, ScrollingRecyclesContainersAndRunsThePhasesOfTheItemsThatEnter) {
+    list->SetViewport(5000, 200); // rows 250 to 259 in view
+    const int made = templatesMade;
+    EXPECT_LE(made, 20) << "no more containers than one realised range holds";
+    log.clear();
+    list->SetViewport(5020, 200); // one row further
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{246, 265}));
+    EXPECT_EQ(templatesMade, made) << "the row that left is reused for the row that entered";
+    EXPECT_EQ(log, (Log{"recycle r245", "phase 0 r265 @265", "loaded r245", "phase 1 r265 @265",
+                        "phase 2 r265 @265"}));
+    EXPECT_EQ(LabelAt(265), "r265");
+
+    list->SetViewport(100, 200);
+    list->SetViewport(19800, 200); // the end
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{985, 999}));
+    EXPECT_EQ(templatesMade, made);
+    EXPECT_LE(list->RecycledCount() + list->RealizedCount(), static_cast<std::uint32_t>(made));
+}
+
+TEST_F(VirtualisedListViewTest, ANewSourceOfTheSameLengthReusesEveryContainer) {
+    list->SetViewport(3000, 200);
+    const int made = templatesMade;
+    std::vector<RowRef> copies;
+    for (std::uint32_t i = 0; i < rows->Size(); ++i)
+        copies.push_back(rt::make<Row>(rt::hstring(u"n" + Digits(i))));
+    log.clear();
+    list->ItemsSource(rt::single_threaded_observable_vector<RowRef>(std::move(copies)));
+    EXPECT_EQ(templatesMade, made);
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{145, 164}));
+    EXPECT_EQ(LabelAt(150), "n150");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.starts_with("phase 0"); }),
+              20)
+        << "only the realised items are bound";
+}
+
+TEST_F(VirtualisedListViewTest, AChangeInViewTouchesOneContainerAndOneOutsideNone) {
+    log.clear();
+    rows->InsertAt(3, rt::make<Row>(u"new"));
+    EXPECT_EQ(templatesMade, 15) << "the row pushed out of the range makes room";
+    EXPECT_EQ(log, (Log{"recycle r14", "phase 0 new @3", "loaded r14", "phase 1 new @3",
+                        "phase 2 new @3"}));
+    EXPECT_EQ(LabelAt(3), "new");
+    EXPECT_EQ(LabelAt(4), "r3");
+
+    log.clear();
+    rows->RemoveAt(3);
+    EXPECT_EQ(log, (Log{"recycle new", "phase 0 r14 @14", "loaded new", "phase 1 r14 @14",
+                        "phase 2 r14 @14"}));
+    EXPECT_EQ(LabelAt(3), "r3");
+
+    log.clear();
+    rows->SetAt(500, rt::make<Row>(u"far"));
+    rows->InsertAt(600, rt::make<Row>(u"far"));
+    rows->RemoveAt(700);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{0, 14}));
+}
+
+TEST_F(VirtualisedListViewTest, AnInsertAboveTheViewShiftsTheRealisedItems) {
+    list->SetViewport(2000, 200); // rows 100 to 109 in view
+    log.clear();
+    rows->InsertAt(0, rt::make<Row>(u"top"));
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{95, 114}));
+    EXPECT_EQ(LabelAt(96), "r95") << "the containers follow their items";
+    EXPECT_EQ(LabelAt(95), "r94");
+    EXPECT_EQ(log.front(), "recycle r114");
+}
+
+TEST_F(VirtualisedListViewTest, ItemClicksAfterScrollingReachTheClickedItem) {
+    list->IsItemClickEnabled(true);
+    std::vector<std::string> clicked;
+    list->ItemClick(xaml::ItemClickEventHandler(
+        [&](const auto&, const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
+            clicked.push_back(Utf8(args->ClickedItem().as<IRow>()->Label()));
+        }));
+    list->SetViewport(8000, 200);
+    auto container = list->ContainerFromIndex(403);
+    ASSERT_TRUE(container);
+    list->ClickItem(static_cast<std::uint32_t>(list->IndexFromContainer(*container)));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"r403"}));
+}
+
+TEST_F(VirtualisedListViewTest, AShorterListShowsItsEnd) {
+    list->SetViewport(19800, 200);
+    rows->ReplaceAll({rt::make<Row>(u"a"), rt::make<Row>(u"b")});
+    EXPECT_DOUBLE_EQ(list->VerticalOffset(), 0.0);
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{0, 1}));
+    EXPECT_EQ(LabelAt(1), "b");
+    rows->Clear();
+    EXPECT_EQ(list->RealizedCount(), 0u);
 }
 
 } // namespace

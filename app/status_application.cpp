@@ -4,10 +4,12 @@
 #include "core/database.h"
 #include "core/registrar.h"
 #include "core/settings.h"
+#include "qt/display_loss.h"
 #include "win32/messages.h"
 #include "win32/process.h"
 #include "win32/window.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -63,4 +65,10 @@ void StatusApplication::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventA
         RunRegistrationSwitch();
     }
     StartCore(window_.as<IMainWindow>());
+    // Without a display the program ends as when its window closes, stopping the core's
+    // threads first, but with a failure code.
+    qt::SetDisplayLostHandler([] {
+        std::fputs("Harrowmere lost the connection to the display and ends.\n", stderr);
+        Shutdown(1);
+    });
 }

@@ -59,7 +59,7 @@ void StartCore(MainWindowRef window) {
     std::thread(ScannerThread).detach();
 }
 
-void Shutdown() {
+void Shutdown(win32::UINT exitCode) {
     if (g_toastManager) {
         try {
             g_toastManager->Unregister();
@@ -73,5 +73,5 @@ void Shutdown() {
     g_database.reset();
     win32::CloseHandle(g_instanceMutex);
     g_portMapping.reset();
-    win32::ExitProcess(0);
+    win32::ExitProcess(exitCode);
 }

@@ -22,5 +22,6 @@ extern rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
 void StartCore(MainWindowRef window);
 
 // Asks both worker threads to stop, waits up to ten seconds for them, closes the database,
-// the mutex and the port mapping, and ends the process.
-[[noreturn]] void Shutdown();
+// the mutex and the port mapping, and ends the process with `exitCode` (0 when the window
+// closed; the program's own failures, such as losing the display, end it with another code).
+[[noreturn]] void Shutdown(win32::UINT exitCode = 0);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -62,6 +63,27 @@ bool HasTable(const Connection& connection, const char* table) {
     return sqlite3_step(lookup.get()) == SQLITE_ROW;
 }
 
+// Creates the database (and its folder) when missing and the table with `create`, then runs
+// `insert` with the texts of each row, all in one transaction.
+void InsertRows(const std::filesystem::path& database, const char* create, const char* insert,
+                const std::vector<std::vector<std::string>>& rows) {
+    std::filesystem::create_directories(database.parent_path());
+    Connection connection = Open(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Run(connection, create);
+    Run(connection, "BEGIN");
+    Statement statement = Prepare(connection, insert);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            sqlite3_bind_text(statement.get(), static_cast<int>(i + 1), row[i].c_str(), -1,
+                              SQLITE_TRANSIENT);
+        if (sqlite3_step(statement.get()) != SQLITE_DONE)
+            throw std::runtime_error(std::string("cannot run ") + insert + ": " +
+                                     sqlite3_errmsg(connection.get()));
+        sqlite3_reset(statement.get());
+    }
+    Run(connection, "COMMIT");
+}
+
 } // namespace
 
 std::vector<TorrentRow> TorrentRows(const std::filesystem::path& database) {
@@ -98,18 +120,35 @@ std::string SettingValue(const std::filesystem::path& database, const std::strin
 
 void StoreSettings(const std::filesystem::path& database,
                    const std::map<std::string, std::string>& settings) {
-    std::filesystem::create_directories(database.parent_path());
-    Connection connection = Open(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    Run(connection,
-        "CREATE TABLE IF NOT EXISTS SETTINGS (ID INTEGER PRIMARY KEY, NAME TEXT,VALUE TEXT)");
-    Statement insert = Prepare(connection, "INSERT INTO SETTINGS (NAME,VALUE) VALUES (?,?)");
-    for (const auto& [name, value] : settings) {
-        sqlite3_bind_text(insert.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.get(), 2, value.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE)
-            throw std::runtime_error("cannot store the setting " + name);
-        sqlite3_reset(insert.get());
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& [name, value] : settings)
+        rows.push_back({name, value});
+    InsertRows(database,
+               "CREATE TABLE IF NOT EXISTS SETTINGS (ID INTEGER PRIMARY KEY, NAME TEXT,VALUE TEXT)",
+               "INSERT INTO SETTINGS (NAME,VALUE) VALUES (?,?)", rows);
+}
+
+void StoreMagnets(const std::filesystem::path& database, const std::vector<std::string>& links) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& link : links)
+        rows.push_back({link});
+    InsertRows(database,
+               "CREATE TABLE IF NOT EXISTS TORRENTS (ID INTEGER PRIMARY KEY, MAGNET TEXT,FILE "
+               "TEXT,TORRENTFILE TEXT,HASH TEXT,RD TEXT,SCANNED INTEGER)",
+               "INSERT INTO TORRENTS (MAGNET) VALUES (?)", rows);
+}
+
+std::vector<std::string> UnservedMagnets(std::size_t count) {
+    std::vector<std::string> links;
+    links.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        char hash[41];
+        // Distinct 40-digit hexadecimal info-hashes: the number, spread over the digits.
+        std::snprintf(hash, sizeof hash, "%08zx%032zx", i * 2654435761u % 0xffffffffu, i + 1);
+        links.push_back("magnet:?xt=urn:btih:" + std::string(hash) + "&dn=torrent%20" +
+                        std::to_string(i));
     }
+    return links;
 }
 
 } // namespace e2e

@@ -30,4 +30,12 @@ std::string SettingValue(const std::filesystem::path& database, const std::strin
 void StoreSettings(const std::filesystem::path& database,
                    const std::map<std::string, std::string>& settings);
 
+// Creates the database (and its folder) when missing and stores each magnet link as a row of
+// TORRENTS, as the program keeps a torrent it was given a link to; one transaction.
+void StoreMagnets(const std::filesystem::path& database, const std::vector<std::string>& links);
+
+// `count` magnet links of made-up torrents (distinct info-hashes, names "torrent 0", ...)
+// that no peer serves.
+std::vector<std::string> UnservedMagnets(std::size_t count);
+
 } // namespace e2e

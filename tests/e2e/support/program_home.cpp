@@ -28,7 +28,17 @@ std::vector<std::string> ProgramHome::Environment() const {
         if (const char* value = std::getenv(inherited))
             variables.push_back(std::string(inherited) + "=" + value);
     }
+    for (const auto& [name, value] : variables_) {
+        std::erase_if(variables, [&](const std::string& entry) {
+            return entry.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        variables.push_back(name + "=" + value);
+    }
     return variables;
+}
+
+void ProgramHome::SetVariable(const std::string& name, const std::string& value) {
+    variables_[name] = value;
 }
 
 } // namespace e2e

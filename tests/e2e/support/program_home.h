@@ -6,6 +6,7 @@
 #include "fixtures/torrent/temp_dir.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,13 @@ class ProgramHome {
     // The whole environment of a run ("NAME=value"): these folders, the off-screen display and
     // English texts; nothing of the caller's desktop session (display, message bus).
     std::vector<std::string> Environment() const;
+    // Sets a variable of the environment of later runs, over the one above of that name
+    // (a real display instead of the off-screen one, for instance).
+    void SetVariable(const std::string& name, const std::string& value);
 
   private:
     fixtures::TempDir dir_{"hm-e2e"};
+    std::map<std::string, std::string> variables_;
 };
 
 } // namespace e2e

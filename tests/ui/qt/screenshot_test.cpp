@@ -5,6 +5,8 @@
 #include "qt/desktop.h"
 #include "qt/title_bar.h"
 
+#include "fixtures/display/virtual_display.h"
+
 #include "element_tree.h"
 #include "qt_test_support.h"
 
@@ -18,70 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-// Xvfb on a free display number (it names the number it took); stopped with
-// the test.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // Xvfb writes the display number it took into the pipe it inherits.
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        std::string fdText = std::to_string(ends[1]);
-        char program[] = "Xvfb";
-        char displayFd[] = "-displayfd";
-        char screen[] = "-screen";
-        char zero[] = "0";
-        char geometry[] = "1280x800x24";
-        char nolisten[] = "-nolisten";
-        char tcp[] = "tcp";
-        char* argv[] = {program,  displayFd, fdText.data(), screen, zero,
-                        geometry, nolisten,  tcp,           nullptr};
-        const int spawned = posix_spawnp(&pid_, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        if (spawned != 0) {
-            pid_ = -1;
-            close(ends[0]);
-            return;
-        }
-        std::string number;
-        char c = 0;
-        while (read(ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ends[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(ScreenshotTest, PresentedWindowIsDrawnByTheXServerAndSaved) {
-    VirtualDisplay display;
+    fixtures::VirtualDisplay display;
     ASSERT_FALSE(display.Display().empty()) << "Xvfb could not be started";
     setenv("DISPLAY", display.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -104,14 +104,19 @@ void ElementView::OnChildrenChanged(const void*, rt::CollectionChange, std::uint
     Refresh();
 }
 
+void ElementView::RefreshVisibility() {
+    // Held back while its phase of an item template has not run yet.
+    if (QWidget* widget = Widget())
+        widget->setVisible(element_->Visibility() == xaml::Visibility::Visible &&
+                           !element_->IsRenderingSuspended());
+}
+
 void ElementView::Refresh() {
     QWidget* widget = Widget();
     if (!widget)
         return;
     UpdatingScope scope(updating_);
-    // Held back while its phase of an item template has not run yet.
-    widget->setVisible(element_->Visibility() == xaml::Visibility::Visible &&
-                       !element_->IsRenderingSuspended());
+    RefreshVisibility();
     // Only a cursor the element asks for replaces the widget's own (a text
     // box keeps its text cursor).
     if (auto cursor = element_->Cursor()) {

@@ -31,6 +31,8 @@ class ElementView : public QObject {
 
     // Model -> widget: every property the widget shows.
     virtual void Refresh();
+    // Model -> widget: whether the widget shows (visibility, rendering held back).
+    void RefreshVisibility();
     // Model -> widget: the element's children were replaced.
     virtual void RebuildChildren() {}
     // Model -> widget: one child of one of the element's collections was

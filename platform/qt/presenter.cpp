@@ -273,6 +273,9 @@ void QtPresenter::OnChildrenChanged(xaml::DependencyObject& owner, const void* c
 
 void QtPresenter::OnPropertyChanged(xaml::DependencyObject& object,
                                     const xaml::DependencyProperty& property) {
+    // The data context shows nowhere; it reaches every element of a realised row.
+    if (&property == xaml::FrameworkElement::DataContextProperty().get())
+        return;
     if (auto* dialog = dynamic_cast<xaml::ContentDialog*>(&object)) {
         auto found = dialogs_.find(dialog);
         if (found != dialogs_.end() && found->second) {
@@ -303,7 +306,7 @@ void QtPresenter::OnCursorChanged(xaml::UIElement& element) {
 
 void QtPresenter::OnRenderingSuspendedChanged(xaml::UIElement& element) {
     if (ElementView* view = registry_.Find(&element))
-        view->Refresh();
+        view->RefreshVisibility();
 }
 
 void QtPresenter::RebuildDialogContent(xaml::ContentDialog& dialog) {

@@ -196,6 +196,7 @@ class ListViewView final : public ElementView {
     std::unordered_map<const xaml::DependencyObject*, QPointer<QWidget>> rows_;
     // Set while the view itself changes the list's view or places rows.
     bool placing_ = false;
+    bool bufferQueued_ = false;
 };
 
 class MenuBarView final : public ElementView {

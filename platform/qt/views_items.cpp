@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ void FillMenu(QMenu& menu, const xaml::MenuFlyoutItems& items) {
 }
 
 namespace {
+
+// How long after a new collection is drawn the rows around its view follow.
+constexpr int kBufferDelayMs = 1;
 
 // The scroll area of a list: its size hint shows a few rows, or all of a short
 // list.
@@ -146,10 +150,11 @@ void ListViewView::PlaceRows() {
                 continue;
             QPointer<QWidget>& known = rows_[container.get()];
             if (known != widget) {
+                // A new row: rows of one template are measured as they are made.
                 known = widget;
                 widget->installEventFilter(this);
+                measured = std::max(measured, widget->sizeHint().height());
             }
-            measured = std::max(measured, widget->sizeHint().height());
             const double top = i * extent - offset;
             widget->setGeometry(0, static_cast<int>(std::lround(top)), viewport->width(),
                                 static_cast<int>(std::lround(extent)));
@@ -172,6 +177,16 @@ void ListViewView::PlaceRows() {
                 it = rows_.erase(it);
             }
         }
+    }
+    // The rows around the view of a new collection follow once it is drawn.
+    if (list.HasPendingBuffer() && !bufferQueued_) {
+        bufferQueued_ = true;
+        // A timer, not a queued call: it runs after the drawing that is queued now.
+        QTimer::singleShot(kBufferDelayMs, this, [this] {
+            bufferQueued_ = false;
+            auto keepAlive = ElementRef();
+            List().RealizeBuffer();
+        });
     }
     // Rows are laid out as tall as the tallest realised row: a first or a
     // taller measurement moves the rows and may realise others.

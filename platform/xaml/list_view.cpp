@@ -165,13 +165,13 @@ double ListViewBase::ExtentHeight() {
     return ItemCount() * ItemExtent();
 }
 
-std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange() {
+std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange(bool buffered) {
     const std::uint32_t count = ItemCount();
     const double extent = ItemExtent();
     const double height = ViewportHeight();
     // A list that became shorter shows its end.
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, count * extent - height));
-    const double buffer = height * kBufferViewports;
+    const double buffer = buffered ? height * kBufferViewports : 0.0;
     const double top = std::max(0.0, m_offset - buffer);
     const double bottom = m_offset + height + buffer;
     const auto clampIndex = [count](double value) {
@@ -180,8 +180,9 @@ std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange() {
     return {clampIndex(std::floor(top / extent)), clampIndex(std::ceil(bottom / extent))};
 }
 
-bool ListViewBase::Reconcile() {
-    const auto [first, last] = WantedRange();
+bool ListViewBase::Reconcile(bool buffered) {
+    const auto [first, last] = WantedRange(buffered);
+    m_bufferPending = !buffered && WantedRange(true) != std::pair{first, last};
     bool changed = false;
     // Rows taken away whose Unloaded handler fails still make room for the new.
     FirstFailure failure;
@@ -273,9 +274,10 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
     case rt::CollectionChange::Reset:
         break;
     }
-    if (change == rt::CollectionChange::Reset)
+    const bool reset = change == rt::CollectionChange::Reset;
+    if (reset)
         failure.Run([&] { RecycleAll(); });
-    failure.Run([&] { Reconcile(); });
+    failure.Run([&] { Reconcile(/*buffered=*/!reset); });
     // The extent changed with the count even when no realised item did.
     NotifyRealizationChanged();
     failure.Rethrow();
@@ -297,6 +299,14 @@ void ListViewBase::SetViewport(double offset, double height) {
         return;
     m_offset = std::max(0.0, offset);
     m_viewportHeight = std::max(0.0, height);
+    auto keepAlive = get_strong();
+    if (Reconcile())
+        NotifyRealizationChanged();
+}
+
+void ListViewBase::RealizeBuffer() {
+    if (!m_bufferPending)
+        return;
     auto keepAlive = get_strong();
     if (Reconcile())
         NotifyRealizationChanged();

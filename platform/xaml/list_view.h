@@ -4,7 +4,8 @@
 // of one item: SetItemExtent). Scrolling recycles the containers that leave
 // the range for the items that enter it; a change inside the collection
 // touches only the realised container it concerns, and a new collection is
-// shown through the containers already made.
+// shown through the containers already made (the items in view at once, the
+// buffer once the view is drawn).
 //
 // A container's tree comes from the ItemTemplate; when the template's root
 // registered a component (IDataTemplateComponent, or else an
@@ -110,6 +111,11 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     bool HasMeasuredItemExtent() const { return m_itemExtent > 0; }
     // The height of all items together (what a scroll bar spans).
     double ExtentHeight();
+    // A new collection realises the items in view at once and leaves the buffer
+    // around them to RealizeBuffer, which the presenter calls once the view is
+    // drawn (scrolling and single changes realise the buffer at once).
+    bool HasPendingBuffer() const { return m_bufferPending; }
+    void RealizeBuffer();
 
     // The user clicked the item at an index (presenter, tests): ItemClick with
     // the item, when IsItemClickEnabled.
@@ -141,11 +147,12 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     Realized MakeContainer(const rt::com_ptr<rt::IInspectable>& item);
     void Recycle(Realized& realized);
     void RecycleAll();
-    // The items that should be realised now: [first, last).
-    std::pair<std::uint32_t, std::uint32_t> WantedRange();
+    // The items that should be realised now, with or without the buffer:
+    // [first, last).
+    std::pair<std::uint32_t, std::uint32_t> WantedRange(bool buffered);
     // Recycles what left the wanted range, then realises what entered it.
     // Returns whether the realised set changed.
-    bool Reconcile();
+    bool Reconcile(bool buffered = true);
     // Runs phase 0 of the realised entries at the given positions, makes them
     // live, then the later phases (each phase for all of them before the next).
     void RunPhases(const std::vector<std::size_t>& positions);
@@ -158,6 +165,7 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     double m_offset = 0;
     double m_viewportHeight = 0; // 0: not reported yet
     double m_itemExtent = 0;     // 0: not measured yet
+    bool m_bufferPending = false;
     rt::event<ItemClickEventHandler> m_itemClick;
 };
 

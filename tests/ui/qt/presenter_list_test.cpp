@@ -261,6 +261,8 @@ TEST_F(PresentedListTest, ANewSourceOfTheSameLengthKeepsTheRowWidgets) {
     fresh[205].as<fixtures::TextRow>()->SetText(0, u"fresh 205");
     list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(std::move(fresh)));
     Settle();
+    ASSERT_TRUE(qt_test::PumpUntil([&] { return !list_->HasPendingBuffer(); }))
+        << "the rows around the view follow";
     EXPECT_EQ(templatesMade_, made);
     EXPECT_EQ(area_->findChildren<QLabel*>().size(), labels);
     std::set<QWidget*> after;

@@ -234,6 +234,7 @@ class VirtualisedListViewTest : public ListViewTest {
         list->SetViewport(0, 200);
         rows = NumberedRows(1000);
         list->ItemsSource(rows);
+        list->RealizeBuffer();
     }
     rt::com_ptr<rt::IObservableVector<RowRef>> rows;
 };
@@ -279,6 +280,11 @@ TEST_F(VirtualisedListViewTest, ANewSourceOfTheSameLengthReusesEveryContainer) {
         copies.push_back(rt::make<Row>(rt::hstring(u"n" + Digits(i))));
     log.clear();
     list->ItemsSource(rt::single_threaded_observable_vector<RowRef>(std::move(copies)));
+    EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{150, 159}))
+        << "a new collection shows the items in view first";
+    EXPECT_TRUE(list->HasPendingBuffer());
+    list->RealizeBuffer();
+    EXPECT_FALSE(list->HasPendingBuffer());
     EXPECT_EQ(templatesMade, made);
     EXPECT_EQ(Realised(), (std::pair<std::uint32_t, std::uint32_t>{145, 164}));
     EXPECT_EQ(LabelAt(150), "n150");

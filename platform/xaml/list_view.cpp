@@ -225,8 +225,9 @@ bool ListViewBase::Reconcile(bool buffered) {
         failure.Run([&] { RunPhases(positions); });
     // No more containers wait than are shown (or a few): a view that shrank,
     // or rows measured smaller than estimated, leave no pile behind.
+    // (Not before the buffer of a new collection took its share.)
     const std::size_t kept = std::max(kRecycledKept, m_realized.size());
-    if (m_recycled.size() > kept) {
+    if (buffered && m_recycled.size() > kept) {
         m_recycled.resize(kept);
         changed = true;
     }

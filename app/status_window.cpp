@@ -93,9 +93,9 @@ void ShowFinished(std::u16string title, std::u16string name) {
 StatusWindow::StatusWindow() {
     Title(u"Harrowmere");
     auto grid = rt::make_self<xaml::Grid>();
-    for (const rt::GridLength height : {rt::GridLength{1, rt::GridUnitType::Auto},
-                                        rt::GridLength{1, rt::GridUnitType::Auto},
-                                        rt::GridLength{1, rt::GridUnitType::Star}}) {
+    for (const rt::GridLength height :
+         {rt::GridLength{1, rt::GridUnitType::Auto}, rt::GridLength{1, rt::GridUnitType::Auto},
+          rt::GridLength{1, rt::GridUnitType::Star}}) {
         auto row = rt::make_self<xaml::RowDefinition>();
         row->Height(height);
         grid->RowDefinitions()->Append(row);
@@ -175,8 +175,8 @@ void StatusWindow::Rebuild() {
     } else {
         rows_->ReplaceAll(texts);
     }
-    const auto hint = g_session && texts.empty() ? xaml::Visibility::Visible
-                                                 : xaml::Visibility::Collapsed;
+    const auto hint =
+        g_session && texts.empty() ? xaml::Visibility::Visible : xaml::Visibility::Collapsed;
     if (hint_->Visibility() != hint)
         hint_->Visibility(hint);
 }

@@ -160,10 +160,11 @@ int main(int argc, char** argv) {
             rows.clear();
             for (std::uint32_t i = 0; i < count; ++i)
                 rows.push_back(next->GetAt(i));
-            const double progressMs = MedianMs([] {}, [&] {
-                for (const TextRowRef& row : rows)
-                    row.as<fixtures::TextRow>()->Raise(u"");
-            });
+            const double progressMs = MedianMs([] {},
+                                               [&] {
+                                                   for (const TextRowRef& row : rows)
+                                                       row.as<fixtures::TextRow>()->Raise(u"");
+                                               });
             const double replaceRatio = replaceMs / inViewMs;
             const double frameRatio = progressMs / kFrameMs;
             std::printf("%6u  %14.3f  %18.3f  %14.3f  %18.3f  %15.3f\n", count, replaceMs,

@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
         const Figures& f = all.back();
         std::printf("%5zu torrents: load %.2f s, idle CPU %.2f %%, RSS %.1f -> %.1f MiB (peak "
                     "%.1f), close %.2f s (exit code %d)\n",
-                    f.torrents, f.loadS, f.idleCpuPercent, f.rssStartMiB, f.rssEndMiB,
-                    f.rssPeakMiB, f.closeS, f.exitCode);
+                    f.torrents, f.loadS, f.idleCpuPercent, f.rssStartMiB, f.rssEndMiB, f.rssPeakMiB,
+                    f.closeS, f.exitCode);
         std::fflush(stdout);
     }
 
@@ -178,9 +178,9 @@ int main(int argc, char** argv) {
     bool met = true;
     for (const Figures& f : all) {
         std::printf("%8zu  %8.2f  %10.2f  %9.2f  %10.1f  %9.2f  %10.1f  %12.2f  %10.2f\n",
-                    f.torrents, f.loadS, Ratio(f.loadS, floor.loadS), f.idleCpuPercent,
-                    f.rssEndMiB, Ratio(f.rssEndMiB, floor.rssEndMiB), f.rssEndMiB - f.rssStartMiB,
-                    f.closeS, Ratio(f.closeS, floor.closeS));
+                    f.torrents, f.loadS, Ratio(f.loadS, floor.loadS), f.idleCpuPercent, f.rssEndMiB,
+                    Ratio(f.rssEndMiB, floor.rssEndMiB), f.rssEndMiB - f.rssStartMiB, f.closeS,
+                    Ratio(f.closeS, floor.closeS));
         met = met && f.loadS >= 0 && f.idleCpuPercent < 2.0 && f.closeS >= 0 && f.closeS <= 2.0 &&
               f.exitCode == 0;
     }

@@ -2,6 +2,7 @@
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -65,7 +65,8 @@ constexpr int kBufferDelayMs = 1;
 // list.
 class ListScrollArea final : public QAbstractScrollArea {
   public:
-    ListScrollArea(QWidget* parent, xaml::ListViewBase& list) : QAbstractScrollArea(parent), list_(list) {
+    ListScrollArea(QWidget* parent, xaml::ListViewBase& list)
+        : QAbstractScrollArea(parent), list_(list) {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -133,7 +134,8 @@ void ListViewView::PlaceRows() {
         {
             const QSignalBlocker quiet(bar);
             const int height = viewport->height();
-            bar->setRange(0, std::max(0, static_cast<int>(std::ceil(list.ExtentHeight())) - height));
+            bar->setRange(0,
+                          std::max(0, static_cast<int>(std::ceil(list.ExtentHeight())) - height));
             bar->setPageStep(std::max(1, height));
             bar->setSingleStep(std::max(1, static_cast<int>(extent)));
             bar->setValue(static_cast<int>(std::lround(offset)));

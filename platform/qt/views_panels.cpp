@@ -139,13 +139,13 @@ int PanelChildWidgets::PositionOf(std::size_t index) const {
 
 bool PanelChildWidgets::Follow(ViewRegistry& registry, QWidget* parent,
                                const xaml::UIElementCollection& children,
-                               rt::CollectionChange change, std::uint32_t index,
-                               const Place& place, const Unplace& unplace) {
+                               rt::CollectionChange change, std::uint32_t index, const Place& place,
+                               const Unplace& unplace) {
     const auto& items = children.Items();
-    const bool removes = change == rt::CollectionChange::ItemRemoved ||
-                         change == rt::CollectionChange::ItemChanged;
-    const bool inserts = change == rt::CollectionChange::ItemInserted ||
-                         change == rt::CollectionChange::ItemChanged;
+    const bool removes =
+        change == rt::CollectionChange::ItemRemoved || change == rt::CollectionChange::ItemChanged;
+    const bool inserts =
+        change == rt::CollectionChange::ItemInserted || change == rt::CollectionChange::ItemChanged;
     // What is shown must be the children before this change.
     const std::size_t before = items.size() + (removes ? 1 : 0) - (inserts ? 1 : 0);
     if (change == rt::CollectionChange::Reset || widgets_.size() != before ||
@@ -246,11 +246,10 @@ StackPanelView::StackPanelView(ViewRegistry& registry, rt::com_ptr<xaml::UIEleme
 
 void StackPanelView::RebuildChildren() {
     auto& panel = dynamic_cast<xaml::StackPanel&>(Element());
-    children_.Rebuild(
-        registry_, Widget(), *panel.Children(), TakeWidgets(*layout_),
-        [this](QWidget* widget, int, const rt::com_ptr<xaml::UIElement>&) {
-            layout_->addWidget(widget);
-        });
+    children_.Rebuild(registry_, Widget(), *panel.Children(), TakeWidgets(*layout_),
+                      [this](QWidget* widget, int, const rt::com_ptr<xaml::UIElement>&) {
+                          layout_->addWidget(widget);
+                      });
     // Children keep their own size along the stacking direction.
     layout_->addStretch(1);
 }

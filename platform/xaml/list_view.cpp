@@ -142,8 +142,7 @@ void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
             if (realized.nextPhase != phase)
                 continue;
             realized.nextPhase = -1;
-            failure.Run(
-                [&] { realized.nextPhase = RunPhase(realized, indexOf(position), phase); });
+            failure.Run([&] { realized.nextPhase = RunPhase(realized, indexOf(position), phase); });
             if (realized.nextPhase > phase)
                 later = true;
         }
@@ -324,8 +323,7 @@ void ListViewBase::SetItemExtent(double height) {
     NotifyRealizationChanged();
 }
 
-void ListViewBase::ForEachRecycledContainer(
-    const std::function<void(SelectorItem&)>& visit) const {
+void ListViewBase::ForEachRecycledContainer(const std::function<void(SelectorItem&)>& visit) const {
     for (const auto& recycled : m_recycled)
         if (recycled.container)
             visit(*recycled.container);

@@ -166,8 +166,8 @@ class PresentedListTest : public PresenterListTest {
         list_->IsItemClickEnabled(true);
         list_->ItemTemplate(fixtures::ThreeTextTemplate(&templatesMade_));
         rows_ = fixtures::MakeTextRows(1000);
-        list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(
-            std::vector<TextRowRef>(rows_)));
+        list_->ItemsSource(
+            rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(rows_)));
         Show(list_, 500, 300);
         area_ = qobject_cast<QAbstractScrollArea*>(WidgetOf(*list_));
         ASSERT_NE(area_, nullptr);
@@ -177,8 +177,8 @@ class PresentedListTest : public PresenterListTest {
     // The widgets of the rows shown now.
     std::vector<QWidget*> ShownRows() {
         std::vector<QWidget*> shown;
-        for (QWidget* row : area_->viewport()->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* row :
+             area_->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (row->isVisible())
                 shown.push_back(row);
         return shown;
@@ -234,8 +234,7 @@ TEST_F(PresentedListTest, ScrollingRecyclesRowsAndClicksReachTheirItems) {
     EXPECT_EQ(name->text(), QStringLiteral("row 603"));
     EXPECT_TRUE(LabelOf(603, 2)->isVisible());
     EXPECT_EQ(LabelOf(603, 2)->text(), QStringLiteral("seeding"));
-    EXPECT_NEAR(name->mapTo(area_->viewport(), QPoint(0, 0)).y(),
-                3 * list_->ItemExtent(), 2.0)
+    EXPECT_NEAR(name->mapTo(area_->viewport(), QPoint(0, 0)).y(), 3 * list_->ItemExtent(), 2.0)
         << "the row sits at its item's place";
 
     std::vector<std::string> clicked;
@@ -284,8 +283,8 @@ TEST_F(PresentedListTest, ProgressPassesAndRefreshesLeaveNothingBehind) {
                 row->Raise(u"");
         }
         // A refresh: the same rows in a new collection, as a rebuilt list arrives.
-        list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(
-            std::vector<TextRowRef>(rows_)));
+        list_->ItemsSource(
+            rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(rows_)));
         Bar().setValue((round * 97) % std::max(1, Bar().maximum()));
         Settle();
     };

@@ -89,6 +89,7 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
     const auto start = Clock::now();
     e2e::ProgramRun run({}, home);
     const pid_t pid = run.Pid();
+    // Looked at twice a second: a reader holds the database the program writes to.
     const bool added = e2e::WaitUntil(
         [&] {
             if (!run.Running())
@@ -98,7 +99,7 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
                    std::all_of(rows.begin(), rows.end(),
                                [](const e2e::TorrentRow& row) { return !row.hash.empty(); });
         },
-        300s);
+        600s, 500ms);
     if (!added || !run.Running()) {
         std::fprintf(stderr, "%zu torrents: the program did not load them\n%s\n", torrents,
                      run.Output().c_str());

@@ -64,6 +64,8 @@ TEST(SessionSettings, IdentityAndAlerts) {
           lt::alert::connect_notification})
         EXPECT_TRUE(mask & static_cast<std::uint32_t>(category));
     EXPECT_FALSE(mask & static_cast<std::uint32_t>(lt::alert::peer_notification));
+    // Thousands of stored torrents added at once each raise an alert the engine needs.
+    EXPECT_GE(pack.get_int(lt::settings_pack::alert_queue_size), 50000);
 }
 
 TEST(StartSession, ListensOnTheStoredPortWithItsSettings) {

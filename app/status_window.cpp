@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace lt = libtorrent;
 
@@ -103,15 +104,15 @@ StatusWindow::StatusWindow() {
     folder_ = rt::make_self<xaml::TextBlock>();
     hint_ = rt::make_self<xaml::TextBlock>();
     hint_->Text(u"No torrents. Start Harrowmere with a magnet link or .torrent files.");
-    auto list = rt::make_self<xaml::ListView>();
-    list->ItemTemplate(rt::make_self<xaml::DataTemplate>(&RowTemplateContent));
+    list_ = rt::make_self<xaml::ListView>();
+    list_->ItemTemplate(rt::make_self<xaml::DataTemplate>(&RowTemplateContent));
     rows_ = rt::single_threaded_observable_vector<rt::hstring>();
-    list->ItemsSource(rows_);
+    list_->ItemsSource(rows_);
     xaml::Grid::SetRow(hint_, 1);
-    xaml::Grid::SetRow(list, 2);
+    xaml::Grid::SetRow(list_, 2);
     grid->Children()->Append(folder_);
     grid->Children()->Append(hint_);
-    grid->Children()->Append(list);
+    grid->Children()->Append(list_);
     Content(grid.as<xaml::UIElement>());
     Rebuild();
 }
@@ -156,6 +157,17 @@ void StatusWindow::Rebuild() {
     const rt::hstring folderText(u"Torrent folder: " + folder.w);
     if (folder_->Text() != folderText)
         folder_->Text(folderText);
+    if (std::exchange(listPending_, false))
+        RebuildList();
+    else
+        RefreshRealizedRows();
+    const auto hint =
+        g_session && rows_->Size() == 0 ? xaml::Visibility::Visible : xaml::Visibility::Collapsed;
+    if (hint_->Visibility() != hint)
+        hint_->Visibility(hint);
+}
+
+void StatusWindow::RebuildList() {
     std::vector<lt::torrent_status> statuses;
     if (g_session)
         statuses = g_session->get_torrent_status([](const lt::torrent_status&) { return true; },
@@ -164,21 +176,37 @@ void StatusWindow::Rebuild() {
               [](const auto& a, const auto& b) { return a.name < b.name; });
     std::vector<rt::hstring> texts;
     texts.reserve(statuses.size());
-    for (const lt::torrent_status& status : statuses)
+    handles_.clear();
+    for (const lt::torrent_status& status : statuses) {
         texts.emplace_back(RowText(status));
+        handles_.push_back(status.handle);
+    }
     // The same number of rows: only the rows whose text changed are set, and only those
     // in view are redrawn.
     if (texts.size() == rows_->Size()) {
         for (std::uint32_t i = 0; i < texts.size(); ++i)
-            if (rows_->GetAt(i) != texts[i])
-                rows_->SetAt(i, texts[i]);
+            ShowText(i, texts[i]);
     } else {
         rows_->ReplaceAll(texts);
     }
-    const auto hint =
-        g_session && texts.empty() ? xaml::Visibility::Visible : xaml::Visibility::Collapsed;
-    if (hint_->Visibility() != hint)
-        hint_->Visibility(hint);
+}
+
+void StatusWindow::RefreshRealizedRows() {
+    const std::uint32_t first = list_->FirstRealizedIndex();
+    const std::uint32_t end = std::min<std::uint32_t>(first + list_->RealizedCount(),
+                                                      static_cast<std::uint32_t>(handles_.size()));
+    for (std::uint32_t i = first; i < end; ++i) {
+        try {
+            ShowText(i, rt::hstring(RowText(handles_[i].status(lt::torrent_handle::query_name))));
+        } catch (const std::exception&) {
+            // A torrent removed meanwhile: its row goes with the next list.
+        }
+    }
+}
+
+void StatusWindow::ShowText(std::uint32_t row, const rt::hstring& text) {
+    if (row < rows_->Size() && rows_->GetAt(row) != text)
+        rows_->SetAt(row, text);
 }
 
 win32::LRESULT StatusWindow::Procedure(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,

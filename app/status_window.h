@@ -5,14 +5,22 @@
 //
 // The torrents are the rows of a list that realises only what is in view. A burst of notices
 // (one per torrent added while the stored torrents load, four progress notices a second) is
-// answered by one pass once the notices queued before it have run; the pass reads every
-// torrent's status in one call into the session and sets only the rows whose text changed.
+// answered by one pass once the notices queued before it have run. After an addition or a
+// removal the pass lists every torrent anew (one call into the session for all statuses);
+// after progress notices alone it reads the statuses of the rows the list has realised, so
+// an idle program with thousands of torrents does not format every row four times a second.
+// Either way only the rows whose text changed are set.
 #pragma once
 
 #include "core/main_window_interface.h"
+#include "xaml/list_view.h"
 #include "xaml/panels.h"
 #include "xaml/text_controls.h"
 #include "xaml/window.h"
+
+#include <libtorrent/torrent_handle.hpp>
+
+#include <vector>
 
 class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow> {
   public:
@@ -24,7 +32,10 @@ class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow
     // g_mainHwnd at it.
     void AttachNativeWindow();
 
-    void Refresh() override { ScheduleRebuild(); }
+    void Refresh() override {
+        listPending_ = true;
+        ScheduleRebuild();
+    }
     void UpdateProgress() override { ScheduleRebuild(); }
     // This window has no lists, filters, settings page or splitter of its own.
     rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() override {
@@ -55,9 +66,17 @@ class StatusWindow : public rt::composes<StatusWindow, xaml::Window, IMainWindow
                                     win32::LPARAM lParam);
     void ScheduleRebuild();
     void Rebuild();
+    // Lists every torrent anew, sorted by name.
+    void RebuildList();
+    // Reads again the statuses of the realised rows.
+    void RefreshRealizedRows();
+    void ShowText(std::uint32_t row, const rt::hstring& text);
 
     rt::com_ptr<xaml::TextBlock> folder_;
     rt::com_ptr<xaml::TextBlock> hint_;
+    rt::com_ptr<xaml::ListView> list_;
     rt::com_ptr<rt::IObservableVector<rt::hstring>> rows_;
+    std::vector<libtorrent::torrent_handle> handles_; // the torrent of each row
     bool rebuildPending_ = false;
+    bool listPending_ = true;
 };

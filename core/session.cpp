@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "core/session_tuning.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/upnp.h"
@@ -34,7 +35,8 @@ int KibToBytes(int kib) {
 } // namespace
 
 lt::settings_pack SessionSettings() {
-    lt::settings_pack pack;
+    // The tuning first: the values below are the session's own and stay as they are set here.
+    lt::settings_pack pack = SessionTuning();
     pack.set_int(lt::settings_pack::alert_mask,
                  static_cast<int>(static_cast<std::uint32_t>(
                      lt::alert::error_notification | lt::alert::storage_notification |

@@ -1,11 +1,14 @@
 // The session's settings from the settings store, and the session it makes.
 #include "core/session.h"
+#include "core/session_tuning.h"
 #include "core/settings.h"
 #include "engine/support/engine_harness.h"
 
 #include <climits>
 #include <gtest/gtest.h>
 #include <libtorrent/alert.hpp>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -66,6 +69,51 @@ TEST(SessionSettings, IdentityAndAlerts) {
     EXPECT_FALSE(mask & static_cast<std::uint32_t>(lt::alert::peer_notification));
     // Thousands of stored torrents added at once each raise an alert the engine needs.
     EXPECT_GE(pack.get_int(lt::settings_pack::alert_queue_size), 50000);
+}
+
+// The tuning adds to the session's settings and never changes what the session takes from
+// the settings store or fixes itself.
+TEST(SessionTuning, LeavesTheSessionsOwnSettingsAlone) {
+    const lt::settings_pack tuning = SessionTuning();
+    for (int name : std::initializer_list<int>{
+             lt::settings_pack::alert_mask, lt::settings_pack::user_agent,
+             lt::settings_pack::listen_interfaces, lt::settings_pack::download_rate_limit,
+             lt::settings_pack::upload_rate_limit, lt::settings_pack::peer_fingerprint})
+        EXPECT_FALSE(tuning.has_val(name)) << lt::name_for_setting(name);
+
+    enginetest::EngineEnvironment environment;
+    StoreSetting(SETTING_TCPPORT, "6881");
+    StoreSetting(SETTING_DOWNLOADLIMIT, "100");
+    StoreSetting(SETTING_UPLOADLIMIT, "0");
+    lt::settings_pack pack = SessionSettings();
+    EXPECT_EQ(pack.get_str(lt::settings_pack::listen_interfaces), "0.0.0.0:6881");
+    EXPECT_EQ(pack.get_int(lt::settings_pack::download_rate_limit), 102400);
+    EXPECT_FALSE(pack.has_val(lt::settings_pack::upload_rate_limit));
+    EXPECT_EQ(pack.get_str(lt::settings_pack::user_agent), "Harrowmere/1.0");
+    EXPECT_EQ(pack.get_str(lt::settings_pack::peer_fingerprint), "-HM1000-");
+    // Every tuned value reaches the session's settings as it is.
+    tuning.for_each([&pack](int name, const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>)
+            EXPECT_EQ(pack.get_str(name), value) << lt::name_for_setting(name);
+        else if constexpr (std::is_same_v<Value, int>)
+            EXPECT_EQ(pack.get_int(name), value) << lt::name_for_setting(name);
+        else
+            EXPECT_EQ(pack.get_bool(name), value) << lt::name_for_setting(name);
+    });
+}
+
+// uTP stays on both ways (libtorrent tries it first and falls back to TCP), and the receive
+// buffer that keeps uTP from dropping datagrams is asked for.
+TEST(StartSession, KeepsBothTransportsAndAsksForTheReceiveBuffer) {
+    enginetest::EngineEnvironment environment;
+    StartSession();
+    lt::settings_pack applied = g_session->get_settings();
+    for (int name : std::initializer_list<int>{
+             lt::settings_pack::enable_outgoing_utp, lt::settings_pack::enable_incoming_utp,
+             lt::settings_pack::enable_outgoing_tcp, lt::settings_pack::enable_incoming_tcp})
+        EXPECT_TRUE(applied.get_bool(name)) << lt::name_for_setting(name);
+    EXPECT_EQ(applied.get_int(lt::settings_pack::recv_socket_buffer_size), 4 << 20);
 }
 
 TEST(StartSession, ListensOnTheStoredPortWithItsSettings) {

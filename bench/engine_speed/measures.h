@@ -1,0 +1,41 @@
+// What the benchmark measures besides its clients: the file system's fsync'd write rate, the
+// process's resident memory and CPU time, the namespace's dropped UDP datagrams, and medians.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// Writes `bytes` to a new file in `folder`, fsyncs it and removes it; MiB per second of the
+// whole, fsync included.
+double FsyncWriteRate(const std::filesystem::path& folder, std::uint64_t bytes);
+
+// Flushes what the file system holds of `folder` to disk, so that one run's write-back does not
+// fall into the next run.
+void FlushFolder(const std::filesystem::path& folder);
+
+// The calling process's resident memory, in MiB.
+double ResidentMiB();
+// The calling process's CPU time so far (user and system), in seconds.
+double CpuSeconds();
+
+// UDP datagrams the network namespace dropped because a receive buffer was full, so far.
+std::uint64_t UdpReceiveBufferDrops();
+
+// The median of `values` (the mean of the middle two for an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// "0.42x".
+std::string Ratio(double ratio);
+// "0.42x (goal >= 1.00x: missed)"; with atMost the goal is an upper bound.
+std::string Goal(double ratio, double goal, bool atMost = false);
+
+// Seconds on a steady clock, from an arbitrary start.
+double Now();
+
+} // namespace bench

@@ -1,0 +1,29 @@
+#include "core/session_tuning.h"
+
+namespace lt = libtorrent;
+
+lt::settings_pack SessionTuning() {
+    lt::settings_pack pack;
+
+    // Receive buffer of the peer sockets, above all of the one UDP socket that carries every
+    // uTP connection (and the DHT). With the kernel's default of 208 KiB a fast uTP peer
+    // overflows it: on loopback thousands of datagrams were dropped per download and uTP
+    // crawled at 8-18 MiB/s; with 4 MiB none were dropped and uTP ran at 130-180 MiB/s.
+    // TCP downloads measured the same either way. The kernel grants at most
+    // net.core.rmem_max (the host's value, also inside a private network namespace), doubled
+    // for its own bookkeeping; below 4 MiB the buffer is that maximum, still twice the
+    // default (uTP then ran at about 80 MiB/s).
+    pack.set_int(lt::settings_pack::recv_socket_buffer_size, 4 << 20);
+
+    // Deliberately left at libtorrent's defaults, each measured over uTP and TCP:
+    // - the transport of outgoing connections: libtorrent tries uTP first and falls back to
+    //   TCP when a peer does not answer over uTP, never the other way round. Outgoing TCP
+    //   alone ran 2-2.5x faster on loopback (300-440 MiB/s, where uTP's per-datagram cost
+    //   stops it), but would never reach a peer that accepts only uTP; uTP also yields to the
+    //   user's other traffic. uTP's 130-180 MiB/s is above a gigabit link's 119 MiB/s.
+    // - the send buffer: a fixed size would turn off the kernel's TCP send-buffer tuning, and
+    //   a 4 MiB UDP send buffer at the seeder changed nothing.
+    // - request queue (max_out_request_queue 1500), disk queue (max_queued_disk_bytes 8 MiB),
+    //   send watermark (4 MiB): no difference beyond run-to-run noise on either transport.
+    return pack;
+}

@@ -1,0 +1,154 @@
+// The session reaches peers over either transport and is reached over uTP, with its rate
+// limits holding on both: a peer that accepts only uTP, one that accepts only TCP, and a peer
+// that connects only over uTP.
+#include "core/session.h"
+#include "core/settings.h"
+#include "engine/support/engine_harness.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/seeder.h"
+#include "fixtures/torrent/torrent_maker.h"
+#include "fixtures/torrent/wait_until.h"
+
+#include <gtest/gtest.h>
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/ip_filter.hpp>
+#include <libtorrent/peer_info.hpp>
+#include <libtorrent/session.hpp>
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+#include <chrono>
+
+namespace {
+
+namespace lt = libtorrent;
+using namespace enginetest;
+using Clock = std::chrono::steady_clock;
+
+// 1.5 MiB at a limit of 200 KiB/s takes 7.5 s; unlimited, loopback moves it in well under one.
+constexpr std::uint64_t kPayloadBytes = 1536 * 1024;
+constexpr int kLimitKib = 200;
+// The least time a transfer within the limit can take, with room for the rate limiter's
+// first burst.
+constexpr double kLeastSeconds = 0.6 * kPayloadBytes / (kLimitKib * 1024.0);
+
+struct Shared {
+    std::filesystem::path parent; // holds the payload's folder
+    fixtures::MadeTorrent made;
+};
+
+Shared MakeShared(const EngineEnvironment& environment) {
+    Shared shared{environment.Sub("seed"), {}};
+    auto content = fixtures::WritePayload(shared.parent, "limited", {{"data.bin", kPayloadBytes}});
+    shared.made = fixtures::MakeTorrent(content, environment.Root() / "limited.torrent");
+    return shared;
+}
+
+struct Transfer {
+    bool finished = false;
+    bool overUtp = false;
+    bool overTcp = false;
+    double seconds = 0;
+};
+
+// Waits (bounded) until `handle` is complete, noting the transports of its connections.
+Transfer Follow(const lt::torrent_handle& handle) {
+    Transfer transfer;
+    auto start = Clock::now();
+    transfer.finished = fixtures::WaitUntil(
+        [&] {
+            std::vector<lt::peer_info> peers;
+            handle.get_peer_info(peers);
+            for (const lt::peer_info& peer : peers) {
+                if (peer.flags & (lt::peer_info::connecting | lt::peer_info::handshake))
+                    continue; // an attempt, not a connection
+                (peer.flags & lt::peer_info::utp_socket ? transfer.overUtp : transfer.overTcp) =
+                    true;
+            }
+            return handle.status().is_seeding;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20));
+    transfer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return transfer;
+}
+
+// libtorrent leaves peers on the local network (loopback included) out of the rate limits;
+// the tests' peers on loopback stand for peers out on the internet, so they are put in the
+// limited class alone.
+void LimitLoopbackPeers(lt::session& session) {
+    lt::ip_filter classes;
+    classes.add_rule(lt::make_address_v4("0.0.0.0"), lt::make_address_v4("255.255.255.255"),
+                     1u << static_cast<std::uint32_t>(lt::session::global_peer_class_id));
+    session.set_peer_class_filter(classes);
+}
+
+lt::add_torrent_params Params(const Shared& shared, const std::filesystem::path& savePath) {
+    lt::add_torrent_params params;
+    params.ti = std::make_shared<lt::torrent_info>(shared.made.torrentFile.string());
+    params.save_path = savePath.string();
+    return params;
+}
+
+struct SeederCase {
+    const char* name;
+    bool acceptsUtp;
+    bool acceptsTcp;
+};
+
+class DownloadFrom : public ::testing::TestWithParam<SeederCase> {};
+
+TEST_P(DownloadFrom, ReachesThePeerWithinTheDownloadLimit) {
+    const SeederCase& c = GetParam();
+    EngineEnvironment environment;
+    StoreSetting(SETTING_DOWNLOADLIMIT, std::to_string(kLimitKib));
+    StartSession();
+    LimitLoopbackPeers(*g_session);
+    Shared shared = MakeShared(environment);
+    fixtures::Seeder seeder([&c](lt::settings_pack& pack) {
+        pack.set_bool(lt::settings_pack::enable_incoming_utp, c.acceptsUtp);
+        pack.set_bool(lt::settings_pack::enable_incoming_tcp, c.acceptsTcp);
+    });
+    seeder.Seed(shared.made.torrentFile, shared.parent);
+
+    lt::torrent_handle handle = g_session->add_torrent(Params(shared, environment.TorrentDir()));
+    handle.connect_peer({lt::make_address_v4("127.0.0.1"), seeder.Port()});
+    Transfer transfer = Follow(handle);
+
+    ASSERT_TRUE(transfer.finished);
+    EXPECT_EQ(transfer.overUtp, c.acceptsUtp);
+    EXPECT_EQ(transfer.overTcp, !c.acceptsUtp);
+    EXPECT_GE(transfer.seconds, kLeastSeconds) << "faster than the download limit allows";
+    EXPECT_TRUE(fixtures::SameContent(shared.parent / "limited" / "data.bin",
+                                      environment.TorrentDir() / "limited" / "data.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DownloadFrom,
+                         ::testing::Values(SeederCase{"OnlyUtp", true, false},
+                                           SeederCase{"OnlyTcp", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Upload, AcceptsAPeerThatConnectsOnlyOverUtpWithinTheUploadLimit) {
+    EngineEnvironment environment;
+    StoreSetting(SETTING_UPLOADLIMIT, std::to_string(kLimitKib));
+    StartSession();
+    LimitLoopbackPeers(*g_session);
+    Shared shared = MakeShared(environment);
+    lt::add_torrent_params seeding = Params(shared, shared.parent);
+    seeding.flags |= lt::torrent_flags::seed_mode;
+    g_session->add_torrent(std::move(seeding));
+    ASSERT_TRUE(fixtures::WaitUntil([] { return g_session->listen_port() != 0; }));
+
+    lt::settings_pack pack = fixtures::LoopbackSettings();
+    pack.set_bool(lt::settings_pack::enable_outgoing_tcp, false);
+    lt::session peer(lt::session_params(std::move(pack)));
+    lt::torrent_handle handle = peer.add_torrent(Params(shared, environment.Sub("peer")));
+    handle.connect_peer({lt::make_address_v4("127.0.0.1"), g_session->listen_port()});
+    Transfer transfer = Follow(handle);
+
+    ASSERT_TRUE(transfer.finished);
+    EXPECT_TRUE(transfer.overUtp);
+    EXPECT_FALSE(transfer.overTcp);
+    EXPECT_GE(transfer.seconds, kLeastSeconds) << "faster than the upload limit allows";
+}
+
+} // namespace

@@ -37,10 +37,14 @@ struct Shared {
     fixtures::MadeTorrent made;
 };
 
+// A payload of its own for each test process: sessions of tests running side by side on
+// loopback find each other (local discovery) and, with one connection per address, a session
+// sharing this torrent's info-hash could take the place of the seeder.
 Shared MakeShared(const EngineEnvironment& environment) {
     Shared shared{environment.Sub("seed"), {}};
-    auto content = fixtures::WritePayload(shared.parent, "limited", {{"data.bin", kPayloadBytes}});
-    shared.made = fixtures::MakeTorrent(content, environment.Root() / "limited.torrent");
+    std::string name = "limited-" + environment.Root().filename().string();
+    auto content = fixtures::WritePayload(shared.parent, name, {{"data.bin", kPayloadBytes}});
+    shared.made = fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
     return shared;
 }
 
@@ -118,8 +122,8 @@ TEST_P(DownloadFrom, ReachesThePeerWithinTheDownloadLimit) {
     EXPECT_EQ(transfer.overUtp, c.acceptsUtp);
     EXPECT_EQ(transfer.overTcp, !c.acceptsUtp);
     EXPECT_GE(transfer.seconds, kLeastSeconds) << "faster than the download limit allows";
-    EXPECT_TRUE(fixtures::SameContent(shared.parent / "limited" / "data.bin",
-                                      environment.TorrentDir() / "limited" / "data.bin"));
+    EXPECT_TRUE(fixtures::SameContent(shared.parent / shared.made.name / "data.bin",
+                                      environment.TorrentDir() / shared.made.name / "data.bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DownloadFrom,

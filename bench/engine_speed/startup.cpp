@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kLoadLimitSeconds = 600;
+constexpr double kLoadLimitSeconds = 120;
 
 fs::path DataFolder(const fs::path& storeFolder) {
     return storeFolder / "data";
@@ -49,44 +49,36 @@ void Execute(const char* sql, const std::vector<std::string>& texts = {}) {
         throw std::runtime_error(std::string("cannot store: ") + sql);
 }
 
-// Seconds from `start` until `done` holds; throws when it never does.
-double SecondsUntil(const std::function<bool()>& done, double start, const char* what) {
+// Seconds from `start` until `done` holds, asked every `interval`; throws when it never does.
+double SecondsUntil(const std::function<bool()>& done, double start, const char* what,
+                    std::chrono::milliseconds interval = std::chrono::milliseconds(2)) {
     while (!done()) {
         if (Now() - start > kLoadLimitSeconds)
             throw std::runtime_error(std::string("never reached: ") + what);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(interval);
     }
     return Now() - start;
 }
 
 // What both children measure once their torrents are in the session: until every torrent has
-// left its start-up check, the resident memory then, and the CPU time of an idle stretch.
-void MeasureRest(lt::session& session, int torrents, int idleSeconds, double start,
-                 Report& report) {
-    auto settled = [&session] {
-        std::vector<lt::torrent_status> busy =
-            session.get_torrent_status([](const lt::torrent_status& status) {
+// left its start-up check and seeds, the resident memory then, and the CPU time of an idle
+// stretch.
+void MeasureRest(lt::session& session, int idleSeconds, double start, Report& report) {
+    auto seeding = [&session] {
+        return session
+            .get_torrent_status([](const lt::torrent_status& status) {
                 return status.state != lt::torrent_status::seeding;
-            });
-        return busy.empty();
+            })
+            .empty();
     };
-    double ready = 0;
-    while (!settled()) {
-        if (Now() - start > kLoadLimitSeconds)
-            throw std::runtime_error("the torrents never settled");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ready = Now() - start;
+    report["ready"] = std::to_string(
+        SecondsUntil(seeding, start, "every torrent seeding", std::chrono::milliseconds(50)));
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    report["seeding"] = std::to_string(session.get_torrents().size());
-    report["ready"] = std::to_string(ready);
     report["rss"] = std::to_string(ResidentMiB());
     double cpuBefore = CpuSeconds();
     double idleStart = Now();
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    double cpu = (CpuSeconds() - cpuBefore) / (Now() - idleStart) * 100;
-    report["cpu"] = std::to_string(cpu);
-    (void)torrents;
+    report["cpu"] = std::to_string((CpuSeconds() - cpuBefore) / (Now() - idleStart) * 100);
 }
 
 struct Side {
@@ -141,7 +133,7 @@ int HarrowmereStartupChild(const fs::path& storeFolder, int torrents, int idleSe
         [count] { return g_session->get_torrents().size() >= count; }, start, "in the session"));
     report["list"] = std::to_string(
         SecondsUntil([count] { return enginetest::HandleCount() >= count; }, start, "in the list"));
-    MeasureRest(*g_session, torrents, idleSeconds, start, report);
+    MeasureRest(*g_session, idleSeconds, start, report);
     PrintReport(report);
     return 0;
 }
@@ -165,7 +157,7 @@ int LibtorrentStartupChild(const fs::path& storeFolder, int torrents, int idleSe
     auto count = static_cast<std::size_t>(torrents);
     report["session"] = std::to_string(SecondsUntil(
         [&] { return session.get_torrents().size() >= count; }, start, "in the session"));
-    MeasureRest(session, torrents, idleSeconds, start, report);
+    MeasureRest(session, idleSeconds, start, report);
     PrintReport(report);
     return 0;
 }

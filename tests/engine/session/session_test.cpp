@@ -5,8 +5,11 @@
 #include "engine/support/engine_harness.h"
 
 #include <climits>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <libtorrent/alert.hpp>
+#include <libtorrent/alert_types.hpp>
+#include <libtorrent/magnet_uri.hpp>
 #include <string>
 #include <type_traits>
 
@@ -114,6 +117,31 @@ TEST(StartSession, KeepsBothTransportsAndAsksForTheReceiveBuffer) {
              lt::settings_pack::enable_outgoing_tcp, lt::settings_pack::enable_incoming_tcp})
         EXPECT_TRUE(applied.get_bool(name)) << lt::name_for_setting(name);
     EXPECT_EQ(applied.get_int(lt::settings_pack::recv_socket_buffer_size), 4 << 20);
+}
+
+// The start-up load adds every stored torrent before the engine pops an alert: the add alert
+// of each must still be waiting then, also for more torrents than libtorrent's default alert
+// queue keeps add alerts of (6,000).
+TEST(StartSession, KeepsTheAddAlertsOfThousandsOfTorrents) {
+    enginetest::EngineEnvironment environment;
+    StartSession();
+    constexpr std::size_t kTorrents = 7000;
+    for (std::size_t i = 1; i <= kTorrents; ++i) {
+        char link[64];
+        std::snprintf(link, sizeof link, "magnet:?xt=urn:btih:%040zX", i);
+        lt::add_torrent_params params = lt::parse_magnet_uri(link);
+        params.save_path = environment.TorrentDir().string();
+        g_session->async_add_torrent(std::move(params));
+    }
+    ASSERT_TRUE(enginetest::PumpUntil([] { return g_session->get_torrents().size() == kTorrents; },
+                                      std::chrono::seconds(60)));
+
+    std::size_t added = 0;
+    std::vector<lt::alert*> alerts;
+    g_session->pop_alerts(&alerts);
+    for (const lt::alert* alert : alerts)
+        added += lt::alert_cast<lt::add_torrent_alert>(alert) != nullptr;
+    EXPECT_EQ(added, kTorrents);
 }
 
 TEST(StartSession, ListensOnTheStoredPortWithItsSettings) {

@@ -170,6 +170,8 @@ void RunSize(const fs::path& folder, std::uint64_t sizeMiB, const DownloadOption
 } // namespace
 
 void RunDownloads(const fs::path& folder, const DownloadOptions& options) {
+    std::printf("net.core.rmem_max %llu bytes: the most receive buffer a socket is granted\n",
+                static_cast<unsigned long long>(KernelReceiveBufferMax()));
     fixtures::Tracker tracker;
     fixtures::Seeder seeder(
         [&options](lt::settings_pack& pack) { ApplyOverrides(options.seederSettings, pack); });

@@ -90,6 +90,13 @@ std::uint64_t UdpReceiveBufferDrops() {
     return 0;
 }
 
+std::uint64_t KernelReceiveBufferMax() {
+    std::ifstream file("/proc/sys/net/core/rmem_max");
+    std::uint64_t bytes = 0;
+    file >> bytes;
+    return bytes;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty())
         return 0;

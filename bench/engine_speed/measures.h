@@ -27,6 +27,10 @@ double CpuSeconds();
 // UDP datagrams the network namespace dropped because a receive buffer was full, so far.
 std::uint64_t UdpReceiveBufferDrops();
 
+// net.core.rmem_max: the most receive buffer the kernel grants a socket that asks (the host's
+// value, in a private network namespace too); 0 when unreadable.
+std::uint64_t KernelReceiveBufferMax();
+
 // The median of `values` (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> values);
 

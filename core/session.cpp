@@ -23,10 +23,6 @@ namespace lt = libtorrent;
 
 // KiB/s to bytes per second. The session takes a 32-bit signed rate, so larger values stop at
 // its maximum instead of wrapping into a negative (unlimited) or unrelated rate.
-// Alerts queued between two of the engine's cycles: room for the additions, state
-// updates and resume data of tens of thousands of torrents.
-constexpr int kAlertQueueSize = 100000;
-
 int KibToBytes(int kib) {
     std::int64_t bytes = static_cast<std::int64_t>(kib) << 10;
     return bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
@@ -42,10 +38,6 @@ lt::settings_pack SessionSettings() {
                      lt::alert::error_notification | lt::alert::storage_notification |
                      lt::alert::status_notification | lt::alert::tracker_notification |
                      lt::alert::connect_notification)));
-    // Every stored torrent is added at start and each addition is one alert that the engine
-    // needs (it records the handle and the info-hash): libtorrent's queue of 2000 would drop
-    // the additions beyond it when thousands of torrents are stored.
-    pack.set_int(lt::settings_pack::alert_queue_size, kAlertQueueSize);
     pack.set_str(lt::settings_pack::user_agent, "Harrowmere/1.0");
 
     int port = SettingNumber(SETTING_TCPPORT, DEFAULT_TCPPORT);

@@ -15,13 +15,15 @@ lt::settings_pack SessionTuning() {
     // default (uTP then ran at about 80 MiB/s).
     pack.set_int(lt::settings_pack::recv_socket_buffer_size, 4 << 20);
 
-    // Room for the alerts of thousands of torrents. The start-up load adds every stored
-    // torrent before the engine pops an alert, and the resume-data timer asks every torrent at
-    // once. With libtorrent's limit of 2,000 (add and resume-data alerts may take the queue to
-    // 6,000) a session given 7,000 torrents kept the add alerts of only 3,666, and of a store
-    // of 3,000 torrents with resume data some never reached the engine's list (nor the
-    // window). Only waiting alerts take memory.
-    pack.set_int(lt::settings_pack::alert_queue_size, 50000);
+    // Room for the alerts queued between two of the engine's cycles by tens of thousands of
+    // torrents. The start-up load adds every stored torrent before the engine pops an alert,
+    // and each addition is an alert the engine needs (it records the handle and the
+    // info-hash); the resume-data timer asks every torrent at once. With libtorrent's limit of
+    // 2,000 (add and resume-data alerts may take the queue to 6,000) a session given 7,000
+    // torrents kept the add alerts of only 3,666, and of a store of 3,000 torrents with resume
+    // data some never reached the engine's list (nor the window). Only waiting alerts take
+    // memory.
+    pack.set_int(lt::settings_pack::alert_queue_size, 100000);
 
     // Deliberately left at libtorrent's defaults, each measured over uTP and TCP:
     // - the transport of outgoing connections: libtorrent tries uTP first and falls back to

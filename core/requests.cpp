@@ -99,11 +99,10 @@ void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
     params.save_path = ToUtf8(folder);
 }
 
-void QueueRemoveRequest(std::queue<TREQUEST>& queue) {
+void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {
     TREQUEST request;
     request.kind = TREQ_REMOVE;
-    StringPair hash = Setting(SETTING_HASHTODELETE, DEFAULT_HASHTODELETE, false);
-    request.hash = ToUtf8(hash);
+    request.hash = hash;
     Setting(SETTING_HASHTODELETE, "", true);
     queue.push(std::move(request));
 }

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-// Queues the removal (keeping the files) of the torrent named by the HASHTODELETE setting,
-// and clears that setting.
-void QueueRemoveRequest(std::queue<TREQUEST>& queue);
+// Queues the removal (keeping the files) of the torrent with this info-hash text, and clears
+// the HASHTODELETE setting that remembered it. The hash travels in the request itself: a
+// setting write that failed would leave an older removal's hash in the setting.
+void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash);
 
 // Queues the addition of the .torrent file at `path` for the TORRENTS row that the shared
 // connection inserted last.

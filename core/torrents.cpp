@@ -135,7 +135,8 @@ void ConfirmAndQueueRemoval(const std::vector<lt::torrent_handle>& handles, cons
         }
         if (downloading)
             state.confirmed = true;
-        g_requests.LockWrite(QueueRemoveRequest);
+        g_requests.LockWrite(
+            [&hash](std::queue<TREQUEST>& queue) { QueueRemoveRequest(queue, hash); });
     }
 }
 

@@ -99,6 +99,23 @@ TEST_F(Removal, DownloadingTorrentAsksFirst) {
     EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", false).w), "");
 }
 
+// An earlier declined removal left its hash in HASHTODELETE; then writing settings fails. The
+// chosen torrent is the one removed, never the one named by the stale setting.
+TEST_F(Removal, AFailedSettingWriteRemovesTheChosenTorrent) {
+    fixtures::MadeTorrent declined = AddSeeding("declined");
+    fixtures::MadeTorrent chosen = AddSeeding("chosen");
+    StoreSetting(SETTING_HASHTODELETE, declined.infoHashHex);
+    ExecuteSql("CREATE TRIGGER refuse BEFORE DELETE ON SETTINGS "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    RemoveTorrent(chosen.infoHashHex.c_str());
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(chosen.infoHashHex).is_valid(); }));
+    EXPECT_TRUE(RowWithHash(chosen.infoHashHex).empty());
+    ASSERT_TRUE(PumpUntil([] { return !g_removalPending; }));
+    EXPECT_TRUE(FindTorrent(declined.infoHashHex).is_valid());
+    EXPECT_FALSE(RowWithHash(declined.infoHashHex).empty());
+}
+
 TEST_F(Removal, UnknownHashDeletesOnlyTheRow) {
     const std::string hash(40, 'A');
     ExecuteSql("INSERT INTO TORRENTS (MAGNET, HASH) VALUES (?, ?)", {"magnet:?xt=x", hash});

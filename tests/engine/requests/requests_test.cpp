@@ -133,17 +133,14 @@ TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentFolder) {
     EXPECT_FALSE(g_removalPending);
 }
 
-TEST(Pushers, RemoveRequestTakesAndClearsTheRememberedHash) {
+TEST(Pushers, RemoveRequestCarriesItsHashAndClearsTheRememberedOne) {
     EngineEnvironment environment;
     StoreSetting(SETTING_HASHTODELETE, "ABCDEF");
     std::queue<TREQUEST> queue;
-    QueueRemoveRequest(queue);
-    QueueRemoveRequest(queue); // the second finds the setting cleared
-    ASSERT_EQ(queue.size(), 2u);
+    QueueRemoveRequest(queue, "012345");
+    ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue.front().kind, TREQ_REMOVE);
-    EXPECT_EQ(queue.front().hash, "ABCDEF");
-    queue.pop();
-    EXPECT_EQ(queue.front().hash, "");
+    EXPECT_EQ(queue.front().hash, "012345");
     EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "unset", false).w), "");
 }
 

@@ -93,6 +93,20 @@ int Statement::Step() {
     return stmt != nullptr ? sqlite3_step(stmt) : SQLITE_MISUSE;
 }
 
+std::optional<std::int64_t> Statement::Insert() {
+    if (stmt == nullptr)
+        return std::nullopt;
+    // The connection's own mutex (serialized mode) keeps every other thread's statement out
+    // between the step and the read of the new row's id.
+    sqlite3_mutex* connectionMutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(connectionMutex);
+    std::optional<std::int64_t> rowId;
+    if (sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db) > 0)
+        rowId = sqlite3_last_insert_rowid(db);
+    sqlite3_mutex_leave(connectionMutex);
+    return rowId;
+}
+
 bool NextRow(Statement& statement, Row& row) {
     if (statement.stmt == nullptr)
         return false;

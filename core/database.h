@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,10 @@ class Statement {
     int Step();
     // The step that writes: true when it ran to completion (SQLITE_DONE).
     bool Execute() { return Step() == SQLITE_DONE; }
+    // The step of an INSERT: the id of the row it made, or nothing when it made none (no
+    // connection, a full disk, a lock held past the busy time-out). The id is taken while no
+    // other thread can use the connection, so it is never that of another insert.
+    std::optional<std::int64_t> Insert();
 
     ::sqlite3* db = nullptr;
     ::sqlite3_stmt* stmt = nullptr;

@@ -32,10 +32,12 @@ bool IsStored(const char* selectSql, const std::string& value) {
     return lookup.Step() == SQLITE_ROW;
 }
 
-void Insert(const char* insertSql, const std::string& value) {
+// Inserts a row with this value; the new row's id, or 0 when no row was made (the torrent then
+// runs without a row of its own, like every torrent of a process without a data store).
+std::int64_t Insert(const char* insertSql, const std::string& value) {
     Statement insert(g_database, insertSql);
     insert.BindText(1, value);
-    insert.Step();
+    return insert.Insert().value_or(0);
 }
 
 // The path of a .torrent named by another instance's command line: its first argument after
@@ -88,8 +90,8 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
         if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
             return;
         lt::add_torrent_params params = lt::parse_magnet_uri(utf8);
-        Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
-        PrepareAdd(params, sqlite3_last_insert_rowid(g_database->db));
+        const std::int64_t rowId = Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
+        PrepareAdd(params, rowId);
         g_session->async_add_torrent(std::move(params));
     } catch (const std::exception&) {
         // A link that cannot be parsed adds nothing and reports nothing.

@@ -160,6 +160,28 @@ TEST_F(DataStore, FailedPreparationLeavesTheStatementEmpty) {
     EXPECT_EQ(row.size(), 1u);
 }
 
+TEST_F(DataStore, InsertGivesTheNewRowOnlyWhenItMadeOne) {
+    InitDataStore();
+    Statement first(g_database, "INSERT INTO TORRENTS (FILE) VALUES ('/a.torrent')");
+    EXPECT_EQ(first.Insert(), 1);
+    Statement second(g_database, "INSERT INTO TORRENTS (FILE) VALUES ('/b.torrent')");
+    EXPECT_EQ(second.Insert(), 2);
+
+    // A refused insert makes no row; the id of the insert before it is not its answer.
+    Statement refuse(g_database, "CREATE TRIGGER refuse BEFORE INSERT ON TORRENTS "
+                                 "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    ASSERT_TRUE(refuse.Execute());
+    Statement refused(g_database, "INSERT INTO TORRENTS (FILE) VALUES ('/c.torrent')");
+    EXPECT_EQ(refused.Insert(), std::nullopt);
+    // An INSERT that inserts nothing, and a statement on no connection, make no row either.
+    Statement nothing(g_database, "INSERT INTO SETTINGS (NAME) SELECT NAME FROM SETTINGS "
+                                  "WHERE NAME = 'none'");
+    EXPECT_EQ(nothing.Insert(), std::nullopt);
+    sqlite::sqlite closed(nullptr);
+    Statement onClosed(closed, "INSERT INTO TORRENTS (FILE) VALUES ('/d.torrent')");
+    EXPECT_EQ(onClosed.Insert(), std::nullopt);
+}
+
 TEST_F(DataStore, UnusableFileLeavesSettingsAtTheirDefaults) {
     // The data folder's place is taken by a file, so nothing can be created there.
     fs::create_directories(dataHome);

@@ -1,6 +1,8 @@
-// The request queue's pushers and executor, and how the add operations keep TORRENTS in step.
+// The request queue's pushers and executor, and how the add operations keep TORRENTS in step,
+// also when the database cannot be used.
 #include "core/alerts.h"
 #include "core/core_start_flags.h"
+#include "core/database.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -10,6 +12,7 @@
 #include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
+#include "win32/dialog_script.h"
 #include "win32/sync.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,9 @@
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/torrent_status.hpp>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -270,6 +276,46 @@ TEST(Engine, ThreeQueuedRequestsAllRun) {
     EXPECT_EQ(QueuedCount(), 0u);
     for (const fixtures::MadeTorrent& m : made)
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(m.infoHashHex).empty(); }));
+}
+
+// The data folder's place is taken by a regular file: the database cannot be opened and the
+// program runs on without persistence.
+TEST(WithoutDataStore, TorrentsAreStillAddedAndRemoved) {
+    EngineEnvironment environment;
+    const std::filesystem::path blocked = environment.Sub("blocked");
+    std::ofstream(blocked / "Harrowmere") << "not a folder";
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    InitDataStore();
+    ASSERT_TRUE(g_database);
+    ASSERT_EQ(g_database->db, nullptr);
+
+    StartSession();
+    fixtures::MadeTorrent byMagnet = Make(environment, "by-magnet");
+    fixtures::MadeTorrent byFile = Make(environment, "by-file");
+    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), false);
+    EXPECT_TRUE(PumpUntil([&] { return FindTorrent(byMagnet.infoHashHex).is_valid(); }));
+
+    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), false, false);
+    ASSERT_EQ(QueuedCount(), 1u);
+    g_requests.LockRead(
+        [](const std::queue<TREQUEST>& queue) { EXPECT_EQ(queue.front().rowId, 0); });
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    auto dialogs = std::make_shared<win32::ScriptedDialogBackend>();
+    win32::ScopedDialogBackend scoped{dialogs};
+    dialogs->AnswerMessageBox(win32::IDYES);
+    dialogs->AnswerMessageBox(win32::IDYES);
+    RemoveTorrent(byFile.infoHashHex.c_str());
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(byFile.infoHashHex).is_valid(); }));
+    EXPECT_TRUE(TorrentRows().empty());
+
+    // Without any connection object at all, as before the data store's start.
+    g_database.reset();
+    AddMagnet(u"magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567", false);
+    AddTorrentFile(u"/in/none.torrent", false, false);
+    RemoveTorrent(byMagnet.infoHashHex.c_str());
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(byMagnet.infoHashHex).is_valid(); }));
 }
 
 } // namespace

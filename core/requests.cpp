@@ -107,11 +107,12 @@ void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {
     queue.push(std::move(request));
 }
 
-void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path) {
+void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path,
+                         std::int64_t rowId) {
     TREQUEST request;
     request.kind = TREQ_ADD_FILE;
     request.target.w = path;
-    request.rowId = g_database && g_database->db ? sqlite3_last_insert_rowid(g_database->db) : 0;
+    request.rowId = rowId;
     queue.push(std::move(request));
 }
 

@@ -16,9 +16,10 @@
 // setting write that failed would leave an older removal's hash in the setting.
 void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash);
 
-// Queues the addition of the .torrent file at `path` for the TORRENTS row that the shared
-// connection inserted last.
-void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path);
+// Queues the addition of the .torrent file at `path` for the TORRENTS row `rowId` (0: the
+// torrent has no row).
+void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path,
+                         std::int64_t rowId);
 
 // Runs and pops every queued request in order. Sets *requestRan when at least one request was
 // taken off the queue. A request that fails (a source that cannot be loaded, a link that cannot

@@ -112,11 +112,11 @@ void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver)
     const std::string& utf8 = ToUtf8(stored);
     if (IsStored("SELECT * FROM TORRENTS WHERE FILE = ?", utf8))
         return;
-    Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8);
+    const std::int64_t rowId = Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8);
     if (notifyRunning && AnotherInstanceRuns())
         return; // the running instance loads the stored row at its next start
     g_requests.LockWrite(
-        [&path](std::queue<TREQUEST>& queue) { QueueAddFileRequest(queue, path); });
+        [&path, rowId](std::queue<TREQUEST>& queue) { QueueAddFileRequest(queue, path, rowId); });
 }
 
 void ConfirmAndQueueRemoval(const std::vector<lt::torrent_handle>& handles, const std::string& hash,

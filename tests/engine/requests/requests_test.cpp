@@ -150,12 +150,10 @@ TEST(Pushers, RemoveRequestCarriesItsHashAndClearsTheRememberedOne) {
     EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "unset", false).w), "");
 }
 
-TEST(Pushers, AddFileRequestCarriesTheNewRow) {
+TEST(Pushers, AddFileRequestCarriesItsRow) {
     EngineEnvironment environment;
-    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/a.torrent"});
-    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/b.torrent"});
     std::queue<TREQUEST> queue;
-    QueueAddFileRequest(queue, u"/b.torrent");
+    QueueAddFileRequest(queue, u"/b.torrent", 2);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue.front().kind, TREQ_ADD_FILE);
     EXPECT_EQ(queue.front().target.w, u"/b.torrent");
@@ -316,6 +314,33 @@ TEST(WithoutDataStore, TorrentsAreStillAddedAndRemoved) {
     AddTorrentFile(u"/in/none.torrent", false, false);
     RemoveTorrent(byMagnet.infoHashHex.c_str());
     EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(byMagnet.infoHashHex).is_valid(); }));
+}
+
+// An INSERT that fails (a full disk, a lock held past the busy time-out; here a trigger that
+// refuses it) makes no row: the new torrent must not take over the row inserted before it.
+TEST(FailedInsert, NeverTakesAnotherTorrentsRow) {
+    EngineEnvironment environment;
+    StartSession();
+    StartEngine(nullptr);
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET, HASH, RD) VALUES (?, ?, ?)",
+               {"magnet:?xt=urn:btih:other", "OTHERHASH", "kept"});
+    const Row other = TorrentRows().at(0);
+    ExecuteSql("CREATE TRIGGER refuse BEFORE INSERT ON TORRENTS "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    fixtures::MadeTorrent byMagnet = Make(environment, "by-magnet");
+    fixtures::MadeTorrent byFile = Make(environment, "by-file");
+    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), false);
+    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), false, false);
+    // Both reach the session without a row of their own, and their add alerts are handled.
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    ASSERT_TRUE(WaitUntilEngineCycles());
+
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], other);
 }
 
 } // namespace

@@ -130,6 +130,49 @@ HANDLE CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUT
     return detail::InsertHandle(std::move(file));
 }
 
+DWORD GetFileType(HANDLE handle) {
+    const auto file = detail::LookupHandleAs<File>(handle);
+    struct stat info {};
+    if (!file || ::fstat(file->Descriptor(), &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(info.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISCHR(info.st_mode))
+        return FILE_TYPE_CHAR;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return FILE_TYPE_PIPE;
+    return FILE_TYPE_UNKNOWN;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytes, DWORD* read, LPOVERLAPPED overlapped) {
+    if (read != nullptr)
+        *read = 0;
+    const auto file = detail::LookupHandleAs<File>(handle);
+    if (!file || !file->Readable()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (overlapped != nullptr || (buffer == nullptr && bytes > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ssize_t got = 0;
+    do {
+        got = ::read(file->Descriptor(), buffer, bytes);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    if (read != nullptr)
+        *read = static_cast<DWORD>(got);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size) {
     const auto file = detail::LookupHandleAs<File>(handle);
     struct stat info {};

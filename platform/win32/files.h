@@ -1,4 +1,4 @@
-// Files: opening, size, read-only memory mappings, attributes and deletion.
+// Files: opening, kind, reading, size, read-only memory mappings, attributes and deletion.
 //
 // Paths are UTF-16 and name Linux paths ("/" separated). Share modes are
 // accepted but not enforced: Linux has no mandatory file sharing.
@@ -27,16 +27,37 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
+// What GetFileType answers.
+constexpr DWORD FILE_TYPE_UNKNOWN = 0;
+constexpr DWORD FILE_TYPE_DISK = 1; // a regular file
+constexpr DWORD FILE_TYPE_CHAR = 2; // a character device
+constexpr DWORD FILE_TYPE_PIPE = 3; // a FIFO or a socket
+
+struct OVERLAPPED;
+using LPOVERLAPPED = OVERLAPPED*;
+
 constexpr DWORD PAGE_READONLY = 0x02;
 constexpr DWORD SEC_COMMIT = 0x08000000;
 constexpr DWORD FILE_MAP_READ = 0x0004;
 
-// Opens (or creates, by disposition) a regular file. INVALID_HANDLE_VALUE with
-// GetLastError set on failure: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-// ERROR_ACCESS_DENIED (also for a folder), ERROR_FILE_EXISTS (CREATE_NEW).
+// Opens (or creates, by disposition) a file. Opening never waits: a FIFO or a
+// device opens at once too, and GetFileType tells it from a regular file.
+// INVALID_HANDLE_VALUE with GetLastError set on failure: ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (also for a folder),
+// ERROR_FILE_EXISTS (CREATE_NEW).
 HANDLE CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
+
+// The kind of an open file: FILE_TYPE_DISK for a regular file, FILE_TYPE_CHAR,
+// FILE_TYPE_PIPE; FILE_TYPE_UNKNOWN for anything else, and with
+// ERROR_INVALID_HANDLE for a handle that is not an open file.
+DWORD GetFileType(HANDLE file);
+
+// Reads up to `bytes` bytes from the current position of a file opened for
+// reading into buffer; *read is how many (0 at the end of the file). Only
+// synchronous reads: overlapped must be null.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* read, LPOVERLAPPED overlapped);
 
 // The file's size in bytes.
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 using namespace win32;
 
@@ -105,6 +106,40 @@ TEST(Files, OpenFailures) {
         EXPECT_EQ(OpenForReading(path), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), error);
     }
+}
+
+TEST(Files, KindAndReadsOfOpenedFiles) {
+    TempFolder temp;
+    HANDLE file = OpenForReading(Wide(temp.Write("plain", "0123456789")));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(file), FILE_TYPE_DISK);
+    char buffer[8] = {};
+    DWORD read = 99;
+    ASSERT_TRUE(ReadFile(file, buffer, 6, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "012345");
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "6789");
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &read, nullptr));
+    EXPECT_EQ(read, 0u); // the end
+    CloseHandle(file);
+
+    // A FIFO with no writer opens at once and says what it is.
+    const auto fifo = temp.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    HANDLE pipe = OpenForReading(Wide(fifo));
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(pipe), FILE_TYPE_PIPE);
+    CloseHandle(pipe);
+    HANDLE device = OpenForReading(u"/dev/null");
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(device), FILE_TYPE_CHAR);
+    CloseHandle(device);
+
+    SetLastError(0);
+    EXPECT_EQ(GetFileType(nullptr), FILE_TYPE_UNKNOWN);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(ReadFile(nullptr, buffer, 1, &read, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST(Files, CreatesAndWritesWithDispositions) {

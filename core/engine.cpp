@@ -5,6 +5,7 @@
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/shared_queues.h"
+#include "core/torrent_file.h"
 #include "win32/crypt.h"
 #include "win32/time.h"
 
@@ -112,11 +113,11 @@ void AddStoredTorrent(const Row& row) {
         lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
         if (!file.empty())
-            params.ti = std::make_shared<lt::torrent_info>(file);
+            params.ti = LoadTorrentFile(file);
     } else if (!magnet.empty()) {
         params = lt::parse_magnet_uri(magnet);
     } else if (!file.empty()) {
-        params.ti = std::make_shared<lt::torrent_info>(file);
+        params.ti = LoadTorrentFile(file);
     } else {
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "core/torrent_file.h"
 #include "core/torrent_record.h"
 
 #include <libtorrent/add_torrent_params.hpp>
@@ -28,7 +29,7 @@ void AddMagnetNow(lt::session& session, TREQUEST& request) {
 
 void AddFileNow(lt::session& session, TREQUEST& request) {
     lt::add_torrent_params params;
-    params.ti = std::make_shared<lt::torrent_info>(ToUtf8(request.target));
+    params.ti = LoadTorrentFile(ToUtf8(request.target));
     PrepareAdd(params, request.rowId);
     session.async_add_torrent(std::move(params));
 }

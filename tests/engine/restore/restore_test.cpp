@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +105,35 @@ TEST(StartupLoad, EveryKindOfRow) {
         EXPECT_EQ(std::to_string(record->id), after[i]["ID"]);
         EXPECT_FALSE(record->selected);
     }
+}
+
+// A FIFO (or another file that is not a regular file) named like a .torrent is never read: the
+// load and the requests go on at once with the other torrents.
+TEST(StartupLoad, FileThatIsNoRegularFileIsSkippedWithoutWaiting) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::filesystem::path fifo = environment.Root() / "x.torrent";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Stored after = MakeStored(environment, "after-the-fifo");
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {fifo.string()});
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/dev/zero"});
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {after.made.torrentFile.string()});
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(after.made.infoHashHex).is_valid(); }));
+
+    // Queued at run time: the FIFO is dropped and the request behind it runs.
+    Stored queued = MakeStored(environment, "queued-after-the-fifo");
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        for (const std::string& path : {fifo.string(), queued.made.torrentFile.string()}) {
+            TREQUEST request;
+            request.kind = TREQ_ADD_FILE;
+            request.target.w = Wide(path);
+            queue.push(request);
+        }
+    });
+    EXPECT_TRUE(PumpUntil([&] { return FindTorrent(queued.made.infoHashHex).is_valid(); }));
+    EXPECT_EQ(g_session->get_torrents().size(), 2u);
 }
 
 TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {

@@ -112,7 +112,9 @@ void AddStoredTorrent(const Row& row) {
         // libtorrent's defaults: 10,000,000 bytes, 0x200000 pieces, depth 100, 3,000,000 tokens.
         lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
-        if (!file.empty())
+        // Resume data saved with the metadata restores the torrent by itself: its .torrent
+        // file is read only without it (the file may have been moved or deleted since).
+        if (!params.ti && !file.empty())
             params.ti = LoadTorrentFile(file);
     } else if (!magnet.empty()) {
         params = lt::parse_magnet_uri(magnet);

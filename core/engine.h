@@ -20,9 +20,9 @@ extern std::atomic<std::uint32_t> g_resumeDataIntervalMs;
 void EngineThread(MainWindowRef window);
 
 // Adds one stored torrent (a row of TORRENTS) to the session asynchronously: from its resume
-// data when it has some (with the .torrent file's metadata when FILE is set too), else from its
-// magnet link, else from its .torrent file. Throws when the row's source cannot be read; a row
-// that names nothing is skipped.
+// data when it has some (with the .torrent file's metadata when the resume data carries none
+// and FILE is set), else from its magnet link, else from its .torrent file. Throws when the row's
+// source cannot be read; a row that names nothing is skipped.
 void AddStoredTorrent(const Row& row);
 
 // Asks every valid torrent of the list for resume data that includes its metadata, so that a

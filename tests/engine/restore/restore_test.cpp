@@ -107,6 +107,28 @@ TEST(StartupLoad, EveryKindOfRow) {
     }
 }
 
+// Resume data that carries the metadata restores the torrent by itself: its .torrent file may
+// have been moved or deleted since.
+TEST(StartupLoad, ResumeDataWithMetadataNeedsNoTorrentFile) {
+    EngineEnvironment environment;
+    StartSession();
+    std::string dir = environment.TorrentDir().string();
+    Stored moved = MakeStored(environment, "moved-away");
+    const std::string resume = ResumeText(moved.made, true, dir);
+    const std::filesystem::path elsewhere = environment.Root() / "elsewhere.torrent";
+    std::filesystem::rename(moved.made.torrentFile, elsewhere);
+    ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
+               {moved.made.torrentFile.string(), resume});
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(moved.made.infoHashHex).is_valid(); }));
+    std::shared_ptr<const lt::torrent_info> info =
+        FindTorrent(moved.made.infoHashHex).torrent_file();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name(), "moved-away");
+    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(moved.made.infoHashHex).empty(); }));
+}
+
 // A FIFO (or another file that is not a regular file) named like a .torrent is never read: the
 // load and the requests go on at once with the other torrents.
 TEST(StartupLoad, FileThatIsNoRegularFileIsSkippedWithoutWaiting) {

@@ -135,6 +135,11 @@ std::u16string DataFolderPath() {
     return folder;
 }
 
+std::u16string DefaultTorrentFolder() {
+    const std::u16string folder = DataFolderPath();
+    return folder.empty() ? folder : folder + u"/" + kTorrentFolderName;
+}
+
 void CreateSchema() {
     Statement foreignKeys(g_database, "PRAGMA foreign_keys = TRUE");
     foreignKeys.Step();
@@ -167,7 +172,7 @@ void InitDataStore() {
     CreateSchema();
 
     if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w.empty()) {
-        StringPair torrents{folder + u"/" + kTorrentFolderName, {}};
+        StringPair torrents{DefaultTorrentFolder(), {}};
         win32::SHCreateDirectory(nullptr, torrents.w.c_str());
         Setting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str(), true);
     }

@@ -74,6 +74,8 @@ bool NextRow(Statement& statement, Row& row);
 std::u16string DataFolderPath();
 inline constexpr char16_t kDatabaseFileName[] = u"Harrowmere.db";
 inline constexpr char16_t kTorrentFolderName[] = u"Torrents";
+// The default torrent folder: <data folder>/Torrents; empty when there is no data folder.
+std::u16string DefaultTorrentFolder();
 
 // Creates the data folder, opens g_database on the database file, creates the
 // tables and fills TORRENTDIR with the default torrent folder when it is empty.

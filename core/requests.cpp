@@ -12,10 +12,21 @@
 #include <libtorrent/torrent_info.hpp>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
 namespace lt = libtorrent;
+
+// TORRENTDIR, or the default torrent folder when it reads empty (it could not be read).
+std::string NewTorrentFolder() {
+    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false);
+    if (folder.w.empty())
+        folder.w = DefaultTorrentFolder();
+    if (folder.w.empty())
+        throw std::runtime_error("no torrent folder");
+    return ToUtf8(folder);
+}
 
 bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
     return HashToHex(handle.info_hashes()) == hash;
@@ -51,15 +62,18 @@ void Remove(lt::session& session, const TREQUEST& request,
         if (!Matches(handle, request.hash))
             continue;
         if (request.kind == TREQ_REMOVE_WITH_FILES) {
-            // Every file of the torrent, as a full path below the torrent folder.
+            // Every file of the torrent, as a full path below the folder the torrent lies in
+            // (which an earlier choice of torrent folder may have named).
             std::vector<std::u16string> paths;
             if (std::shared_ptr<const lt::torrent_info> info = handle.torrent_file()) {
+                std::u16string folder;
+                Utf8ToWide(folder,
+                           handle.status(lt::torrent_handle::query_save_path).save_path.c_str());
                 const lt::file_storage& files = info->files();
                 for (lt::file_index_t index : files.file_range()) {
                     std::u16string entry;
                     Utf8ToWide(entry, files.file_path(index).c_str());
-                    paths.push_back(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w +
-                                    u"/" + entry);
+                    paths.push_back(folder + u"/" + entry);
                 }
             }
             *pendingDeletes = std::move(paths);
@@ -95,9 +109,9 @@ void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string
 } // namespace
 
 void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
+    if (params.save_path.empty())
+        params.save_path = NewTorrentFolder();
     SetTorrentUserData(params, CreateTorrentUserData(rowId));
-    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false);
-    params.save_path = ToUtf8(folder);
 }
 
 void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {

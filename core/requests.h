@@ -30,5 +30,8 @@ void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
                  std::vector<std::u16string>* pendingDeletes);
 
 // Add parameters for a torrent of TORRENTS row `rowId`: a fresh per-torrent record as user
-// data and the TORRENTDIR setting as save path.
+// data and, unless the parameters name one already (resume data keeps the folder a torrent
+// lies in), the folder for new torrents as save path: TORRENTDIR, or the default torrent
+// folder when TORRENTDIR reads empty. Throws when there is neither: a torrent is never saved
+// in the current working folder.
 void PrepareAdd(libtorrent::add_torrent_params& params, std::int64_t rowId);

@@ -116,7 +116,8 @@ TEST(RunRequests, EmptyQueueLeavesTheFlagClear) {
     EXPECT_FALSE(ran);
 }
 
-TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentFolder) {
+// The files are listed where the torrent lies, also after another torrent folder was chosen.
+TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentsOwnFolder) {
     EngineEnvironment environment;
     StartSession();
     auto content = fixtures::WritePayload(environment.Sub("src"), "multi",
@@ -129,6 +130,7 @@ TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentFolder) {
     RunRequests(queue, &ran, g_session, &deletes);
     ASSERT_TRUE(PumpUntil([&] { return FindTorrent(made.infoHashHex).is_valid(); }));
 
+    StoreSetting(SETTING_TORRENTDIR, environment.Sub("chosen-later").string());
     queue.push(Request(TREQ_REMOVE_WITH_FILES, made.infoHashHex));
     RunRequests(queue, &ran, g_session, &deletes);
     std::string dir = environment.TorrentDir().string();

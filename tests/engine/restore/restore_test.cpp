@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/shared_queues.h"
 #include "core/torrent_record.h"
+#include "core/torrents.h"
 #include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -127,6 +128,35 @@ TEST(StartupLoad, ResumeDataWithMetadataNeedsNoTorrentFile) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->name(), "moved-away");
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(moved.made.infoHashHex).empty(); }));
+}
+
+// Picking another torrent folder changes where new torrents go; a stored torrent stays where
+// its resume data says it lies, so its data is found again. A torrent without resume data
+// goes to the current folder, and when TORRENTDIR reads empty, to the default folder.
+TEST(StartupLoad, StoredTorrentsStayInTheirOwnFolder) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::string oldDir = environment.Sub("old-folder").string();
+    Stored kept = MakeStored(environment, "kept-in-place");
+    Stored fresh = MakeStored(environment, "fresh");
+    Stored unnamed = MakeStored(environment, "no-folder-setting");
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD) VALUES (?, ?)",
+               {kept.magnet, ResumeText(kept.made, true, oldDir)});
+    ExecuteSql("INSERT INTO TORRENTS (MAGNET) VALUES (?)", {fresh.magnet});
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    auto savePath = [](const std::string& hash) {
+        return FindTorrent(hash).status(lt::torrent_handle::query_save_path).save_path;
+    };
+    EXPECT_EQ(savePath(kept.made.infoHashHex), oldDir);
+    EXPECT_EQ(savePath(fresh.made.infoHashHex), environment.TorrentDir().string());
+
+    ExecuteSql("DELETE FROM SETTINGS WHERE NAME = 'TORRENTDIR'");
+    AddMagnet(Wide(unnamed.magnet).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(unnamed.made.infoHashHex).is_valid(); }));
+    EXPECT_EQ(savePath(unnamed.made.infoHashHex),
+              Narrow(DataFolderPath()) + "/" + Narrow(kTorrentFolderName));
 }
 
 // A FIFO (or another file that is not a regular file) named like a .torrent is never read: the

@@ -10,7 +10,6 @@
 #include "win32/time.h"
 
 #include <libtorrent/add_torrent_params.hpp>
-#include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/read_resume_data.hpp>
 #include <libtorrent/torrent_info.hpp>
 
@@ -117,7 +116,7 @@ void AddStoredTorrent(const Row& row) {
         if (!params.ti && !file.empty())
             params.ti = LoadTorrentFile(file);
     } else if (!magnet.empty()) {
-        params = lt::parse_magnet_uri(magnet);
+        params = ParseMagnetLink(magnet);
     } else if (!file.empty()) {
         params.ti = LoadTorrentFile(file);
     } else {

@@ -33,7 +33,7 @@ bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
 }
 
 void AddMagnetNow(lt::session& session, TREQUEST& request) {
-    lt::add_torrent_params params = lt::parse_magnet_uri(ToUtf8(request.target));
+    lt::add_torrent_params params = ParseMagnetLink(ToUtf8(request.target));
     PrepareAdd(params, request.rowId);
     session.async_add_torrent(std::move(params));
 }
@@ -107,6 +107,13 @@ void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string
 }
 
 } // namespace
+
+lt::add_torrent_params ParseMagnetLink(const std::string& link) {
+    lt::add_torrent_params params = lt::parse_magnet_uri(link);
+    if (!params.info_hashes.has_v1() && !params.info_hashes.has_v2())
+        throw std::invalid_argument("magnet link without an info-hash");
+    return params;
+}
 
 void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
     if (params.save_path.empty())

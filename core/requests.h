@@ -29,6 +29,10 @@ void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
                  const std::shared_ptr<libtorrent::session>& session,
                  std::vector<std::u16string>* pendingDeletes);
 
+// The add parameters of a magnet link. Throws when libtorrent cannot parse it or finds no
+// usable info-hash in it (bad hex digits and garbled multihashes parse as an all-zero hash).
+libtorrent::add_torrent_params ParseMagnetLink(const std::string& link);
+
 // Add parameters for a torrent of TORRENTS row `rowId`: a fresh per-torrent record as user
 // data and, unless the parameters name one already (resume data keeps the folder a torrent
 // lies in), the folder for new torrents as save path: TORRENTDIR, or the default torrent

@@ -14,7 +14,6 @@
 #include "win32/sync.h"
 
 #include <libtorrent/add_torrent_params.hpp>
-#include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_status.hpp>
 
 #include <exception>
@@ -89,7 +88,7 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
         const std::string& utf8 = ToUtf8(link);
         if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
             return;
-        lt::add_torrent_params params = lt::parse_magnet_uri(utf8);
+        lt::add_torrent_params params = ParseMagnetLink(utf8);
         const std::int64_t rowId = Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
         PrepareAdd(params, rowId);
         g_session->async_add_torrent(std::move(params));

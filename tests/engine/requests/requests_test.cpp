@@ -3,6 +3,7 @@
 #include "core/alerts.h"
 #include "core/core_start_flags.h"
 #include "core/database.h"
+#include "core/engine.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -256,6 +257,32 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 0; }));
     EXPECT_TRUE(g_session->get_torrents().empty());
     g_removalPending = false;
+}
+
+// Links that libtorrent parses without a usable info-hash (bad hex digits, an all-zero hash,
+// a garbled multihash) are not torrents: no row, no add, whichever way they come.
+TEST(AddMagnet, LinkWithoutAValidInfoHashAddsNothing) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::string links[] = {
+        "magnet:?xt=urn:btih:" + std::string(40, 'Z'),
+        "magnet:?xt=urn:btih:" + std::string(40, '0'),
+        "magnet:?xt=urn:btih:" + std::string(32, 'A'), // base32 of twenty zero bytes
+        "magnet:?xt=urn:btmh:1220" + std::string(64, 'z'),
+        "magnet:?dn=name-only",
+    };
+    std::queue<TREQUEST> queue;
+    for (const std::string& link : links) {
+        AddMagnet(Wide(link).c_str(), false);
+        queue.push(Request(TREQ_ADD_MAGNET, {}, link, 1));
+        EXPECT_THROW(AddStoredTorrent(Row{{"ID", "1"}, {"MAGNET", link}}), std::exception) << link;
+    }
+    EXPECT_TRUE(TorrentRows().empty());
+    bool ran = false;
+    std::vector<std::u16string> deletes;
+    RunRequests(queue, &ran, g_session, &deletes);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(g_session->get_torrents().empty());
 }
 
 TEST(Engine, ThreeQueuedRequestsAllRun) {

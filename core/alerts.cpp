@@ -52,6 +52,10 @@ void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& cont
 
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
     lt::torrent_handle handle = alert.handle;
+    // An add that failed carries no torrent: there is nothing to list, and no info-hash to
+    // write into its row (which keeps what it held).
+    if (alert.error || !handle.is_valid())
+        return;
     g_torrentHandles.LockWrite(
         [&handle](std::vector<lt::torrent_handle>& handles) { handles.push_back(handle); });
     const TorrentUserData* record = alert.params.userdata.get<TorrentUserData>();

@@ -28,7 +28,8 @@ struct AlertContext {
     MainWindowRef window;                                  // where notifications go
 };
 
-// Handles one alert: keeps g_torrentHandles, stores info-hashes and resume data in TORRENTS,
+// Handles one alert: keeps g_torrentHandles (the torrents that were added: an add that failed
+// lists nothing), stores info-hashes and resume data in TORRENTS,
 // deletes the files of a removal with files, and notifies the window. A torrent error leaves
 // that torrent in its error state; the engine goes on.
 void HandleAlert(const libtorrent::alert* alert, AlertContext& context);

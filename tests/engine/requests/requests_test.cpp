@@ -244,8 +244,8 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     // The add alert writes the row's hash.
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));
 
-    // The same torrent under another text: a second row and add; libtorrent refuses the
-    // duplicate, whose add alert still lands in the handle list.
+    // The same torrent under another text: a second row and add. libtorrent hands back the
+    // torrent it has (both add alerts report success), so its handle is listed twice.
     AddMagnet(Wide(link + "&dn=other").c_str(), false);
     EXPECT_EQ(TorrentRows().size(), 2u);
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));

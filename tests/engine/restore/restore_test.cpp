@@ -7,6 +7,7 @@
 #include "core/torrent_record.h"
 #include "core/torrents.h"
 #include "engine/support/engine_harness.h"
+#include "engine/support/test_window.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
 
@@ -157,6 +158,40 @@ TEST(StartupLoad, StoredTorrentsStayInTheirOwnFolder) {
     ASSERT_TRUE(PumpUntil([&] { return FindTorrent(unnamed.made.infoHashHex).is_valid(); }));
     EXPECT_EQ(savePath(unnamed.made.infoHashHex),
               Narrow(DataFolderPath()) + "/" + Narrow(kTorrentFolderName));
+}
+
+// An add that libtorrent refuses (resume data of one torrent beside the .torrent file of
+// another): its alert carries no torrent, no row changes, and the engine goes on.
+TEST(StartupLoad, AnAddThatFailsChangesNoRowAndTheEngineGoesOn) {
+    EngineEnvironment environment;
+    StartSession();
+    Stored resumed = MakeStored(environment, "resumed");
+    Stored replaced = MakeStored(environment, "replaced");
+    Stored later = MakeStored(environment, "later");
+    ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
+               {replaced.made.torrentFile.string(),
+                ResumeText(resumed.made, false, environment.TorrentDir().string())});
+    const std::vector<Row> before = TorrentRows();
+
+    auto window = TestMainWindow::Create();
+    StartEngine(window.as<IMainWindow>());
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    ASSERT_TRUE(WaitUntilEngineCycles()); // the failed add's alert has been handled
+    EXPECT_TRUE(g_session->get_torrents().empty());
+    EXPECT_EQ(HandleCount(), 0u);
+    EXPECT_EQ(TorrentRows(), before);
+
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {later.made.torrentFile.string()});
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        TREQUEST request;
+        request.kind = TREQ_ADD_FILE;
+        request.target.w = Wide(later.made.torrentFile.string());
+        request.rowId = 2;
+        queue.push(request);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(later.made.infoHashHex).empty(); }));
+    EXPECT_EQ(HandleCount(), 1u);
+    StopEngine();
 }
 
 // A FIFO (or another file that is not a regular file) named like a .torrent is never read: the

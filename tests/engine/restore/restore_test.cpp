@@ -51,6 +51,19 @@ Stored MakeStored(const EngineEnvironment& environment, const std::string& name)
     return stored;
 }
 
+// Queues, together, the addition of each .torrent file for the TORRENTS row `rowId`.
+void QueueAddFiles(const std::vector<std::string>& paths, std::int64_t rowId) {
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        for (const std::string& path : paths) {
+            TREQUEST request;
+            request.kind = TREQ_ADD_FILE;
+            request.target.w = Wide(path);
+            request.rowId = rowId;
+            queue.push(request);
+        }
+    });
+}
+
 TEST(StartupLoad, EveryKindOfRow) {
     EngineEnvironment environment;
     StartSession();
@@ -182,13 +195,7 @@ TEST(StartupLoad, AnAddThatFailsChangesNoRowAndTheEngineGoesOn) {
     EXPECT_EQ(TorrentRows(), before);
 
     ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {later.made.torrentFile.string()});
-    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
-        TREQUEST request;
-        request.kind = TREQ_ADD_FILE;
-        request.target.w = Wide(later.made.torrentFile.string());
-        request.rowId = 2;
-        queue.push(request);
-    });
+    QueueAddFiles({later.made.torrentFile.string()}, 2);
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(later.made.infoHashHex).empty(); }));
     EXPECT_EQ(HandleCount(), 1u);
     StopEngine();
@@ -211,14 +218,7 @@ TEST(StartupLoad, FileThatIsNoRegularFileIsSkippedWithoutWaiting) {
 
     // Queued at run time: the FIFO is dropped and the request behind it runs.
     Stored queued = MakeStored(environment, "queued-after-the-fifo");
-    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
-        for (const std::string& path : {fifo.string(), queued.made.torrentFile.string()}) {
-            TREQUEST request;
-            request.kind = TREQ_ADD_FILE;
-            request.target.w = Wide(path);
-            queue.push(request);
-        }
-    });
+    QueueAddFiles({fifo.string(), queued.made.torrentFile.string()}, 0);
     EXPECT_TRUE(PumpUntil([&] { return FindTorrent(queued.made.infoHashHex).is_valid(); }));
     EXPECT_EQ(g_session->get_torrents().size(), 2u);
 }
@@ -231,13 +231,7 @@ TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {
     // A request queued now runs in the next cycle.
     Stored stored = MakeStored(environment, "queued");
     ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {stored.made.torrentFile.string()});
-    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
-        TREQUEST request;
-        request.kind = TREQ_ADD_FILE;
-        request.target.w = Wide(stored.made.torrentFile.string());
-        request.rowId = 1;
-        queue.push(request);
-    });
+    QueueAddFiles({stored.made.torrentFile.string()}, 1);
     ASSERT_TRUE(PumpUntil([] { return HandleCount() == 1; }));
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(stored.made.infoHashHex).empty(); }));
 }

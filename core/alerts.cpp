@@ -50,6 +50,27 @@ void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& cont
     update.Step();
 }
 
+// Writes the torrent's info-hash text into the row of its record.
+void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
+               AlertContext& context) {
+    if (!record || !context.connection)
+        return;
+    std::string hash = HashToHex(handle.info_hashes());
+    char id[32];
+    std::snprintf(id, sizeof id, "%" PRIu64, static_cast<std::uint64_t>(record->id));
+    Statement update(*context.connection, "UPDATE TORRENTS SET HASH = ? WHERE ID = ?");
+    update.BindText(1, hash);
+    update.BindText(2, id);
+    update.Step();
+}
+
+// A torrent added by a link that named only its v2 info-hash learns its v1 hash with the
+// metadata, and with it the text it is known by: the row follows, so that its resume data
+// and its removal find it.
+void MetadataReceived(const lt::metadata_received_alert& alert, AlertContext& context) {
+    StoreHash(alert.handle, GetTorrentUserData(alert.handle), context);
+}
+
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
     lt::torrent_handle handle = alert.handle;
     // An add that failed carries no torrent: there is nothing to list, and no info-hash to
@@ -58,16 +79,7 @@ void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
         return;
     g_torrentHandles.LockWrite(
         [&handle](std::vector<lt::torrent_handle>& handles) { handles.push_back(handle); });
-    const TorrentUserData* record = alert.params.userdata.get<TorrentUserData>();
-    if (record && context.connection) {
-        std::string hash = HashToHex(handle.info_hashes());
-        char id[32];
-        std::snprintf(id, sizeof id, "%" PRIu64, static_cast<std::uint64_t>(record->id));
-        Statement update(*context.connection, "UPDATE TORRENTS SET HASH = ? WHERE ID = ?");
-        update.BindText(1, hash);
-        update.BindText(2, id);
-        update.Step();
-    }
+    StoreHash(handle, alert.params.userdata.get<TorrentUserData>(), context);
     if (!g_removalPending)
         NotifyTorrentAdded(context.window);
 }
@@ -99,6 +111,8 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
         TorrentRemoved(context);
     else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert))
         TorrentFinished(*finished);
+    else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert))
+        MetadataReceived(*metadata, context);
     else if (lt::alert_cast<lt::state_update_alert>(alert) && !g_removalPending)
         NotifyStateUpdate(context.window);
     // A torrent_error_alert needs nothing: the torrent stays in its error state (paused, with

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/read_resume_data.hpp>
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/torrent_status.hpp>
@@ -143,6 +144,32 @@ TEST_F(Transfer, ResumeDataIsSavedWithTheMetadata) {
     EXPECT_EQ(HashToHex(params.info_hashes), shared.made.infoHashHex);
     ASSERT_TRUE(params.ti);
     EXPECT_EQ(params.ti->name(), "resumable");
+}
+
+// A hybrid torrent added by a link with only its v2 hash is known by a cut v2 hash until its
+// metadata brings the v1 hash; its row follows, so resume data is stored and removal finds it.
+TEST_F(Transfer, HybridTorrentFromAV2LinkKeepsItsRowMatched) {
+    g_resumeDataIntervalMs = 300;
+    auto content = fixtures::WritePayload(environment.Sub("seed"), "hybrid", {{"h.bin", 300000}});
+    fixtures::MadeTorrent made =
+        fixtures::MakeHybridTorrent(content, environment.Root() / "hybrid.torrent");
+    fixtures::Seeder seeder;
+    seeder.Seed(made.torrentFile, environment.Root() / "seed");
+    lt::add_torrent_params v2Only;
+    v2Only.info_hashes.v2 = lt::torrent_info(made.torrentFile.string()).info_hashes().v2;
+    const std::string link = lt::make_magnet_uri(v2Only) + "&x.pe=" + seeder.Endpoint();
+
+    AddMagnet(Wide(link).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] {
+        lt::torrent_handle handle = FindTorrent(made.infoHashHex);
+        return handle.is_valid() && handle.status().is_seeding;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex)["RD"].empty(); }));
+    ASSERT_EQ(TorrentRows().size(), 1u);
+
+    RemoveTorrent(made.infoHashHex.c_str());
+    EXPECT_TRUE(TorrentRows().empty());
+    EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(made.infoHashHex).is_valid(); }));
 }
 
 // A torrent added by magnet link gets its metadata from the peer; after a restart without any

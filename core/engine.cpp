@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 std::atomic<std::uint32_t> g_resumeDataIntervalMs{30000};
+EngineCycleCounts g_engineCycles;
 
 namespace lt = libtorrent;
 
@@ -79,11 +80,15 @@ void LoadStoredTorrents(EngineState& state) {
 void RunCycles(EngineState& state, win32::DWORD startTick) {
     win32::DWORD lastSave = startTick;
     while (true) {
+        const std::uint64_t cycle = ++g_engineCycles.cycles;
         state.requestRan = false;
         g_requests.LockWrite([&state](std::queue<TREQUEST>& queue) {
             RunRequests(queue, &state.requestRan, g_session, &state.pendingDeletes);
         });
-        if (!state.requestRan) {
+        if (state.requestRan) {
+            ++g_engineCycles.requestCycles;
+            g_engineCycles.lastRequestCycle = cycle;
+        } else {
             g_session->pop_alerts(&state.alerts);
             for (const lt::alert* alert : state.alerts)
                 HandleAlert(alert, state.context);
@@ -139,6 +144,9 @@ void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {
 
 void EngineThread(MainWindowRef window) {
     win32::DWORD startTick = win32::GetTickCount();
+    g_engineCycles.cycles = 0;
+    g_engineCycles.requestCycles = 0;
+    g_engineCycles.lastRequestCycle = 0;
     EngineState state;
     state.connection = OpenDataStoreConnection();
     state.context.connection = state.connection.get();

@@ -15,6 +15,16 @@
 // changes it.
 extern std::atomic<std::uint32_t> g_resumeDataIntervalMs;
 
+// What the engine thread has done in its current run, for diagnostics and tests: the cycles
+// it began, those in which queued requests ran, and the number of the last of those (the first
+// cycle is number 1). Reset when the thread starts.
+struct EngineCycleCounts {
+    std::atomic<std::uint64_t> cycles{0};
+    std::atomic<std::uint64_t> requestCycles{0};
+    std::atomic<std::uint64_t> lastRequestCycle{0};
+};
+extern EngineCycleCounts g_engineCycles;
+
 // The thread function; `window` receives the engine's notifications and is held until the
 // thread ends. Sets g_engineEnded when it leaves its loop.
 void EngineThread(MainWindowRef window);

@@ -299,8 +299,11 @@ TEST(Engine, ThreeQueuedRequestsAllRun) {
                                static_cast<std::int64_t>(i + 1)));
         }
     });
+    const std::uint64_t requestCyclesBefore = g_engineCycles.requestCycles;
     ASSERT_TRUE(PumpUntil([] { return HandleCount() == 3; }));
     EXPECT_EQ(QueuedCount(), 0u);
+    // Queued together, they ran together: in one cycle.
+    EXPECT_EQ(g_engineCycles.requestCycles - requestCyclesBefore, 1u);
     for (const fixtures::MadeTorrent& m : made)
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(m.infoHashHex).empty(); }));
 }

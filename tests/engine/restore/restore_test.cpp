@@ -226,14 +226,13 @@ TEST(StartupLoad, FileThatIsNoRegularFileIsSkippedWithoutWaiting) {
 TEST(StartupLoad, EmptyTableStartsCyclingAtOnce) {
     EngineEnvironment environment;
     StartSession();
-    StartEngine(nullptr);
-    ASSERT_TRUE(WaitUntilEngineCycles());
-    // A request queued now runs in the next cycle.
+    // Queued before the engine starts: with nothing to load, its very first cycle runs it.
     Stored stored = MakeStored(environment, "queued");
-    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {stored.made.torrentFile.string()});
-    QueueAddFiles({stored.made.torrentFile.string()}, 1);
-    ASSERT_TRUE(PumpUntil([] { return HandleCount() == 1; }));
-    EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(stored.made.infoHashHex).empty(); }));
+    QueueAddFiles({stored.made.torrentFile.string()}, 0);
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindTorrent(stored.made.infoHashHex).is_valid(); }));
+    EXPECT_EQ(g_engineCycles.lastRequestCycle, 1u);
+    EXPECT_EQ(g_engineCycles.requestCycles, 1u);
 }
 
 // The UI thread writes settings while the engine restores many rows. The load reads TORRENTDIR

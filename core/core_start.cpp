@@ -59,6 +59,15 @@ void StartCore(MainWindowRef window) {
     std::thread(ScannerThread).detach();
 }
 
+int WaitForWorkerThreads() {
+    int sleeps = 0;
+    while (sleeps < 10 && !(g_engineEnded && g_scannerEnded)) {
+        win32::Sleep(1000);
+        ++sleeps;
+    }
+    return sleeps;
+}
+
 void Shutdown(win32::UINT exitCode) {
     if (g_toastManager) {
         try {
@@ -68,8 +77,7 @@ void Shutdown(win32::UINT exitCode) {
         }
     }
     g_quitRequested = true;
-    for (int i = 0; i < 10 && !(g_engineEnded && g_scannerEnded); ++i)
-        win32::Sleep(1000);
+    WaitForWorkerThreads();
     g_database.reset();
     win32::CloseHandle(g_instanceMutex);
     g_portMapping.reset();

@@ -25,3 +25,8 @@ void StartCore(MainWindowRef window);
 // the mutex and the port mapping, and ends the process with `exitCode` (0 when the window
 // closed; the program's own failures, such as losing the display, end it with another code).
 [[noreturn]] void Shutdown(win32::UINT exitCode = 0);
+
+// Shutdown's wait for the engine thread and the scan worker to report their end: up to ten
+// one-second sleeps, each after a look at both end flags, so none when both have ended
+// already. Returns the number of sleeps.
+int WaitForWorkerThreads();

@@ -1,5 +1,6 @@
 // Whole starts and shutdowns in real processes: the command line, a second instance, and the
 // shutdown with both threads ending or one stuck.
+#include "core/core_start.h"
 #include "core/core_start_flags.h"
 #include "core/settings.h"
 #include "engine/support/child_process.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_info.hpp>
+
+#include <thread>
 
 namespace {
 
@@ -118,6 +121,30 @@ TEST_F(CoreStart, ShutdownEndsTheProcessOnceBothThreadsEnded) {
     EXPECT_EQ(child->Wait(), 0);
     // Both threads answered: the ten-second wait was not used up.
     EXPECT_LT(std::chrono::steady_clock::now() - begun, 9s);
+}
+
+// The shutdown's wait looks before each one-second sleep: threads that have ended cost none,
+// threads that end as soon as they are asked cost one at most.
+TEST(ShutdownWait, SleepsOnlyWhileAThreadStillRuns) {
+    g_engineEnded = true;
+    g_scannerEnded = true;
+    EXPECT_EQ(WaitForWorkerThreads(), 0);
+
+    g_engineEnded = false;
+    g_scannerEnded = false;
+    g_quitRequested = false;
+    std::thread workers([] {
+        while (!g_quitRequested)
+            std::this_thread::sleep_for(1ms);
+        g_engineEnded = true;
+        g_scannerEnded = true;
+    });
+    g_quitRequested = true;
+    EXPECT_LE(WaitForWorkerThreads(), 1);
+    workers.join();
+    g_quitRequested = false;
+    g_engineEnded = false;
+    g_scannerEnded = false;
 }
 
 TEST_F(CoreStart, ShutdownGivesUpOnAStuckThreadAfterTenSeconds) {

@@ -93,6 +93,10 @@ void TorrentRemoved(AlertContext& context) {
 }
 
 void TorrentFinished(const lt::torrent_finished_alert& alert) {
+    // libtorrent also reports a torrent that was complete when it was restored, once it has
+    // checked it: only one that downloaded in this run has finished downloading now.
+    if (alert.handle.status().total_payload_download == 0)
+        return;
     std::u16string name;
     Utf8ToWide(name, alert.torrent_name());
     win32::SendMessageW(g_mainHwnd, WM_TORRENT_FINISHED,

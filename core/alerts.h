@@ -17,7 +17,8 @@
 // post nothing to the window.
 extern std::atomic<bool> g_removalPending;
 
-// Sent (synchronously) to g_mainHwnd when a torrent finishes. wParam: the translated title,
+// Sent (synchronously) to g_mainHwnd when a torrent finishes downloading in this run (not when
+// a torrent restored complete is found complete). wParam: the translated title,
 // lParam: the torrent's name; both zero-terminated UTF-16, valid until the send returns.
 inline constexpr win32::UINT WM_TORRENT_FINISHED = win32::WM_USER + 0x131;
 

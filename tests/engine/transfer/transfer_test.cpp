@@ -211,4 +211,49 @@ TEST(Restart, MagnetTorrentKeepsItsMetadata) {
     EXPECT_EQ(info->num_files(), 2);
 }
 
+// A torrent that finished downloading is announced once; restored complete at the next start,
+// it is not announced again.
+TEST(Restart, ACompleteTorrentIsNotAnnouncedAgain) {
+    EngineEnvironment environment;
+    g_resumeDataIntervalMs = 300;
+    Shared shared = MakeShared(environment, "announced-once");
+    const std::string hash = shared.made.infoHashHex;
+    auto completeResumeData = [&] {
+        std::string resume = RowWithHash(hash)["RD"];
+        if (resume.empty())
+            return false;
+        lt::add_torrent_params params = lt::read_resume_data(ResumeDataBytes(resume));
+        return params.ti && !params.have_pieces.empty() && params.have_pieces.all_set();
+    };
+    {
+        fixtures::Seeder seeder;
+        lt::torrent_handle seeded =
+            seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+        StartSession();
+        auto window = TestMainWindow::Create();
+        StartEngine(window.as<IMainWindow>());
+        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+        ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
+        ASSERT_TRUE(PumpUntil(completeResumeData));
+        ASSERT_TRUE(StopEngine());
+        EXPECT_EQ(window->Finished().size(), 1u);
+        g_session.reset();
+        g_torrentHandles.LockWrite([](std::vector<lt::torrent_handle>& list) { list.clear(); });
+    }
+
+    StartSession();
+    auto window = TestMainWindow::Create();
+    StartEngine(window.as<IMainWindow>());
+    ASSERT_TRUE(PumpUntil([&] {
+        lt::torrent_handle handle = FindTorrent(hash);
+        return handle.is_valid() && handle.status().is_seeding;
+    }));
+    // Alerts posted before the torrent was seen seeding have been handled once two more state
+    // updates have reached the window.
+    const int progress = window->ProgressCount();
+    ASSERT_TRUE(PumpUntil([&] { return window->ProgressCount() >= progress + 2; }));
+    EXPECT_TRUE(window->Finished().empty());
+    ASSERT_TRUE(StopEngine());
+}
+
 } // namespace

@@ -50,6 +50,13 @@ void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& cont
     update.Step();
 }
 
+// Asks for the resume data of a torrent whose state just changed in a way that a restart must
+// not lose (its metadata arrived, it finished), instead of waiting for the timed save.
+void SaveResumeData(const lt::torrent_handle& handle) {
+    if (handle.is_valid())
+        handle.save_resume_data(lt::torrent_handle::save_info_dict);
+}
+
 // Writes the torrent's info-hash text into the row of its record.
 void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
                AlertContext& context) {
@@ -69,6 +76,7 @@ void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
 // and its removal find it.
 void MetadataReceived(const lt::metadata_received_alert& alert, AlertContext& context) {
     StoreHash(alert.handle, GetTorrentUserData(alert.handle), context);
+    SaveResumeData(alert.handle);
 }
 
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
@@ -93,6 +101,7 @@ void TorrentRemoved(AlertContext& context) {
 }
 
 void TorrentFinished(const lt::torrent_finished_alert& alert) {
+    SaveResumeData(alert.handle);
     // libtorrent also reports a torrent that was complete when it was restored, once it has
     // checked it: only one that downloaded in this run has finished downloading now.
     if (alert.handle.status().total_payload_download == 0)

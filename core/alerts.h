@@ -31,9 +31,9 @@ struct AlertContext {
 
 // Handles one alert: keeps g_torrentHandles (the torrents that were added: an add that failed
 // lists nothing), stores info-hashes (again when the metadata changes a torrent's) and resume
-// data in TORRENTS,
-// deletes the files of a removal with files, and notifies the window. A torrent error leaves
-// that torrent in its error state; the engine goes on.
+// data in TORRENTS (asking for a torrent's resume data at once when it finishes or gets its
+// metadata), deletes the files of a removal with files, and notifies the window. A torrent
+// error leaves that torrent in its error state; the engine goes on.
 void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
 
 // Runs `work` with the window on the window's UI thread, through its dispatcher queue. A window

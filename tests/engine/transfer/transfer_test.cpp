@@ -51,6 +51,19 @@ bool Downloaded(const EngineEnvironment& environment, const Shared& shared) {
                                  environment.TorrentDir() / shared.made.name / "b" / "c.bin");
 }
 
+// The resume data stored in the row of the torrent with this hash (empty parameters when there
+// is none yet).
+lt::add_torrent_params StoredResume(const std::string& hash) {
+    std::string resume = RowWithHash(hash)["RD"];
+    return resume.empty() ? lt::add_torrent_params()
+                          : lt::read_resume_data(ResumeDataBytes(resume));
+}
+
+// Resume data with the metadata and every piece.
+bool IsComplete(const lt::add_torrent_params& params) {
+    return params.ti && !params.have_pieces.empty() && params.have_pieces.all_set();
+}
+
 using Transfer = WindowedEngineTest;
 
 TEST_F(Transfer, MagnetLinkDownloadsAndReportsFinished) {
@@ -146,6 +159,31 @@ TEST_F(Transfer, ResumeDataIsSavedWithTheMetadata) {
     EXPECT_EQ(params.ti->name(), "resumable");
 }
 
+// A torrent that finishes has its resume data saved at once: a close or a crash right after it
+// does not bring it back below 100 %.
+TEST_F(Transfer, FinishingSavesTheResumeDataAtOnce) {
+    g_resumeDataIntervalMs = 3600 * 1000; // no timed save comes during the test
+    Shared shared = MakeShared(environment, "saved-when-done");
+    fixtures::Seeder seeder;
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return IsComplete(StoredResume(shared.made.infoHashHex)); }));
+}
+
+// A torrent added by magnet link has its resume data saved as soon as its metadata arrives: a
+// close or a crash before it finishes does not leave it without its name and files.
+TEST_F(Transfer, ArrivingMetadataSavesTheResumeDataAtOnce) {
+    g_resumeDataIntervalMs = 3600 * 1000;
+    Shared shared = MakeShared(environment, "saved-with-metadata");
+    fixtures::Seeder seeder(16 * 1024); // slow enough that the download is far from done
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+    ASSERT_TRUE(PumpUntil([&] { return StoredResume(shared.made.infoHashHex).ti != nullptr; }));
+    EXPECT_EQ(StoredResume(shared.made.infoHashHex).ti->name(), "saved-with-metadata");
+    EXPECT_TRUE(window->Finished().empty());
+}
+
 // A hybrid torrent added by a link with only its v2 hash is known by a cut v2 hash until its
 // metadata brings the v1 hash; its row follows, so resume data is stored and removal finds it.
 TEST_F(Transfer, HybridTorrentFromAV2LinkKeepsItsRowMatched) {
@@ -218,13 +256,7 @@ TEST(Restart, ACompleteTorrentIsNotAnnouncedAgain) {
     g_resumeDataIntervalMs = 300;
     Shared shared = MakeShared(environment, "announced-once");
     const std::string hash = shared.made.infoHashHex;
-    auto completeResumeData = [&] {
-        std::string resume = RowWithHash(hash)["RD"];
-        if (resume.empty())
-            return false;
-        lt::add_torrent_params params = lt::read_resume_data(ResumeDataBytes(resume));
-        return params.ti && !params.have_pieces.empty() && params.have_pieces.all_set();
-    };
+    auto completeResumeData = [&] { return IsComplete(StoredResume(hash)); };
     {
         fixtures::Seeder seeder;
         lt::torrent_handle seeded =

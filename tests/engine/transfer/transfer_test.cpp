@@ -176,9 +176,14 @@ TEST_F(Transfer, FinishingSavesTheResumeDataAtOnce) {
 TEST_F(Transfer, ArrivingMetadataSavesTheResumeDataAtOnce) {
     g_resumeDataIntervalMs = 3600 * 1000;
     Shared shared = MakeShared(environment, "saved-with-metadata");
-    fixtures::Seeder seeder(16 * 1024); // slow enough that the download is far from done
-    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
-    AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+    // A peer with the metadata but none of the data: the download can never finish.
+    fixtures::Seeder peer;
+    lt::add_torrent_params without;
+    without.ti = std::make_shared<lt::torrent_info>(shared.made.torrentFile.string());
+    without.save_path = environment.Sub("nothing-here").string();
+    without.flags &= ~(lt::torrent_flags::auto_managed | lt::torrent_flags::paused);
+    lt::torrent_handle offered = peer.Session().add_torrent(std::move(without));
+    AddMagnet(Wide(peer.MagnetWithPeer(offered)).c_str(), false);
     ASSERT_TRUE(PumpUntil([&] { return StoredResume(shared.made.infoHashHex).ti != nullptr; }));
     EXPECT_EQ(StoredResume(shared.made.infoHashHex).ti->name(), "saved-with-metadata");
     EXPECT_TRUE(window->Finished().empty());

@@ -132,6 +132,17 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
     // its error shown in its status) and every other torrent and request goes on.
 }
 
+void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
+    if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
+        StoreResumeData(*resume, context);
+    } else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert)) {
+        if (!added->error && added->handle.is_valid())
+            StoreHash(added->handle, added->params.userdata.get<TorrentUserData>(), context);
+    } else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert)) {
+        StoreHash(metadata->handle, GetTorrentUserData(metadata->handle), context);
+    }
+}
+
 void NotifyTorrentAdded(const MainWindowRef& window) {
     PostToWindow(window, [](IMainWindow& target) { target.Refresh(); });
 }

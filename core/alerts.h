@@ -36,6 +36,10 @@ struct AlertContext {
 // error leaves that torrent in its error state; the engine goes on.
 void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
 
+// Handles one alert while the engine ends: only what keeps TORRENTS right (the info-hashes of
+// added torrents, resume data) is done; the window, which is closing, is told nothing.
+void HandleAlertWhileClosing(const libtorrent::alert* alert, AlertContext& context);
+
 // Runs `work` with the window on the window's UI thread, through its dispatcher queue. A window
 // (or queue) that is gone drops the work.
 void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work);

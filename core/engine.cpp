@@ -10,13 +10,17 @@
 #include "win32/time.h"
 
 #include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/alert_types.hpp>
 #include <libtorrent/read_resume_data.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 std::atomic<std::uint32_t> g_resumeDataIntervalMs{30000};
@@ -45,6 +49,10 @@ std::string Column(const Row& row, const char* name) {
     auto found = row.find(name);
     return found == row.end() ? std::string() : found->second;
 }
+
+// How long the engine's end waits for the resume data it asks for: a few seconds, well inside
+// the shutdown's wait for the engine.
+constexpr std::chrono::milliseconds kClosingSaveLimit{4000};
 
 // Everything one cycle works with.
 struct EngineState {
@@ -104,6 +112,34 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
     }
 }
 
+// Asks every torrent that changed since its last save for resume data and stores the answers,
+// waiting for them at most kClosingSaveLimit, so that a normal close loses nothing.
+void SaveChangedResumeData(EngineState& state) {
+    std::set<lt::torrent_handle> waiting;
+    for (const lt::torrent_handle& handle : g_session->get_torrents()) {
+        if (handle.is_valid() && handle.need_save_resume_data()) {
+            handle.save_resume_data(lt::torrent_handle::save_info_dict);
+            waiting.insert(handle);
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kClosingSaveLimit;
+    while (!waiting.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return;
+        g_session->wait_for_alert(std::min<std::chrono::steady_clock::duration>(
+            deadline - now, std::chrono::milliseconds(100)));
+        g_session->pop_alerts(&state.alerts);
+        for (const lt::alert* alert : state.alerts) {
+            HandleAlertWhileClosing(alert, state.context);
+            if (auto* saved = lt::alert_cast<lt::save_resume_data_alert>(alert))
+                waiting.erase(saved->handle);
+            else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert))
+                waiting.erase(failed->handle);
+        }
+    }
+}
+
 } // namespace
 
 void AddStoredTorrent(const Row& row) {
@@ -156,6 +192,7 @@ void EngineThread(MainWindowRef window) {
     LoadStoredTorrents(state);
     if (!g_quitRequested)
         RunCycles(state, startTick);
+    SaveChangedResumeData(state);
 
     g_engineEnded = true;
 }

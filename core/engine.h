@@ -26,7 +26,8 @@ struct EngineCycleCounts {
 extern EngineCycleCounts g_engineCycles;
 
 // The thread function; `window` receives the engine's notifications and is held until the
-// thread ends. Sets g_engineEnded when it leaves its loop.
+// thread ends. Once the quit flag is set it stores the resume data of every torrent that
+// changed since its last save (waiting a few seconds at most), then sets g_engineEnded.
 void EngineThread(MainWindowRef window);
 
 // Adds one stored torrent (a row of TORRENTS) to the session asynchronously: from its resume

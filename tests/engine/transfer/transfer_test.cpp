@@ -293,4 +293,29 @@ TEST(Restart, ACompleteTorrentIsNotAnnouncedAgain) {
     ASSERT_TRUE(StopEngine());
 }
 
+// The engine's normal end stores the resume data of every torrent that changed since its last
+// save, so a normal close loses nothing that the timed save has not caught yet.
+TEST(Close, ChangedTorrentsHaveTheirResumeDataSaved) {
+    EngineEnvironment environment;
+    g_resumeDataIntervalMs = 3600 * 1000;
+    Shared paused = MakeShared(environment, "paused-before-close");
+    Shared added = MakeShared(environment, "added-before-close");
+    StartSession();
+    StartEngine(nullptr);
+    for (const Shared* shared : {&paused, &added})
+        AddTorrentFile(Wide(shared->made.torrentFile.string()).c_str(), false, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !RowWithHash(paused.made.infoHashHex).empty() &&
+               !RowWithHash(added.made.infoHashHex).empty();
+    }));
+    FindTorrent(paused.made.infoHashHex).unset_flags(lt::torrent_flags::auto_managed);
+    FindTorrent(paused.made.infoHashHex).pause();
+
+    ASSERT_TRUE(StopEngine());
+    lt::add_torrent_params resumed = StoredResume(paused.made.infoHashHex);
+    ASSERT_TRUE(resumed.ti);
+    EXPECT_TRUE(resumed.flags & lt::torrent_flags::paused);
+    EXPECT_TRUE(StoredResume(added.made.infoHashHex).ti);
+}
+
 } // namespace

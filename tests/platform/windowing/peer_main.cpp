@@ -3,10 +3,14 @@
 //   peer window                    a window answering probes until standard input closes
 //   peer copydata <hwnd> <tag> <text> [bytes]
 //   peer send <hwnd> <message> <wParam> <lParam>
+//   peer terminate                 a window that termination signals close: prints "ready",
+//                                  then "closed" when WM_CLOSE destroys it; runs until killed
 // Handles are written and read as hexadecimal numbers.
 #include "instance_protocol.h"
 
 #include "win32/message_loop.h"
+#include "win32/messages.h"
+#include "win32/termination.h"
 #include "win32/text.h"
 #include "win32/window.h"
 
@@ -94,6 +98,22 @@ int RunSend(char** args, int count) {
     return 0;
 }
 
+LRESULT ClosingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        std::printf("closed\n");
+        std::fflush(stdout);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam); // WM_CLOSE destroys the window
+}
+
+int RunTerminate() {
+    HWND window = CreateNativeWindow(&ClosingProcedure);
+    CloseWindowOnTermination(window);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return RunMessageLoop();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,5 +128,7 @@ int main(int argc, char** argv) {
         return RunCopyData(argv + 2, argc - 2);
     if (mode == "send")
         return RunSend(argv + 2, argc - 2);
+    if (mode == "terminate")
+        return RunTerminate();
     return 2;
 }

@@ -83,6 +83,12 @@ class PeerProcess {
         return exitCode_;
     }
 
+    // Sends the signal to the peer.
+    void Signal(int signal) {
+        if (pid_ > 0)
+            ::kill(pid_, signal);
+    }
+
     void Kill() {
         if (pid_ > 0)
             ::kill(pid_, SIGKILL);

@@ -40,6 +40,7 @@ namespace {
 
 void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& context) {
     lt::torrent_handle handle = alert.handle;
+    context.savesAsked.erase(handle);
     if (!handle.is_valid() || !context.connection)
         return;
     std::string text = ResumeDataText(lt::write_resume_data_buf(alert.params));
@@ -48,13 +49,6 @@ void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& cont
     update.BindText(1, text);
     update.BindText(2, hash);
     update.Step();
-}
-
-// Asks for the resume data of a torrent whose state just changed in a way that a restart must
-// not lose (its metadata arrived, it finished), instead of waiting for the timed save.
-void SaveResumeData(const lt::torrent_handle& handle) {
-    if (handle.is_valid())
-        handle.save_resume_data(lt::torrent_handle::save_info_dict);
 }
 
 // Writes the torrent's info-hash text into the row of its record.
@@ -76,7 +70,8 @@ void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
 // and its removal find it.
 void MetadataReceived(const lt::metadata_received_alert& alert, AlertContext& context) {
     StoreHash(alert.handle, GetTorrentUserData(alert.handle), context);
-    SaveResumeData(alert.handle);
+    // A restart must not lose what just arrived: saved now, not at the next timed save.
+    RequestResumeData(alert.handle, context);
 }
 
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
@@ -92,7 +87,8 @@ void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
         NotifyTorrentAdded(context.window);
 }
 
-void TorrentRemoved(AlertContext& context) {
+void TorrentRemoved(const lt::torrent_removed_alert& alert, AlertContext& context) {
+    context.savesAsked.erase(alert.handle); // a removed torrent answers no more
     for (const std::u16string& path : *context.pendingDeletes)
         win32::DeleteFileW(path.c_str());
     context.pendingDeletes->clear();
@@ -100,8 +96,9 @@ void TorrentRemoved(AlertContext& context) {
     g_torrentHandles.LockWrite(ReloadHandleList);
 }
 
-void TorrentFinished(const lt::torrent_finished_alert& alert) {
-    SaveResumeData(alert.handle);
+void TorrentFinished(const lt::torrent_finished_alert& alert, AlertContext& context) {
+    // A restart must not find it below 100 %: saved now, not at the next timed save.
+    RequestResumeData(alert.handle, context);
     // libtorrent also reports a torrent that was complete when it was restored, once it has
     // checked it: only one that downloaded in this run has finished downloading now.
     if (alert.handle.status().total_payload_download == 0)
@@ -120,10 +117,12 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
         StoreResumeData(*resume, context);
     else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert))
         TorrentAdded(*added, context);
-    else if (lt::alert_cast<lt::torrent_removed_alert>(alert))
-        TorrentRemoved(context);
+    else if (auto* removed = lt::alert_cast<lt::torrent_removed_alert>(alert))
+        TorrentRemoved(*removed, context);
+    else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert))
+        context.savesAsked.erase(failed->handle);
     else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert))
-        TorrentFinished(*finished);
+        TorrentFinished(*finished, context);
     else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert))
         MetadataReceived(*metadata, context);
     else if (lt::alert_cast<lt::state_update_alert>(alert) && !g_removalPending)
@@ -135,12 +134,21 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
 void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
         StoreResumeData(*resume, context);
+    } else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
+        context.savesAsked.erase(failed->handle);
     } else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert)) {
         if (!added->error && added->handle.is_valid())
             StoreHash(added->handle, added->params.userdata.get<TorrentUserData>(), context);
     } else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert)) {
         StoreHash(metadata->handle, GetTorrentUserData(metadata->handle), context);
     }
+}
+
+void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context) {
+    if (!handle.is_valid())
+        return;
+    handle.save_resume_data(lt::torrent_handle::save_info_dict);
+    context.savesAsked.insert(handle);
 }
 
 void NotifyTorrentAdded(const MainWindowRef& window) {

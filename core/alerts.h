@@ -6,9 +6,11 @@
 #include "win32/messages.h"
 
 #include <libtorrent/alert.hpp>
+#include <libtorrent/torrent_handle.hpp>
 
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct AlertContext {
     sqlite::sqlite* connection = nullptr;                  // the engine's own connection
     std::vector<std::u16string>* pendingDeletes = nullptr; // files to delete at the next removal
     MainWindowRef window;                                  // where notifications go
+    // Torrents asked for resume data whose answer has not come yet.
+    std::set<libtorrent::torrent_handle> savesAsked;
 };
 
 // Handles one alert: keeps g_torrentHandles (the torrents that were added: an add that failed
@@ -35,6 +39,9 @@ struct AlertContext {
 // metadata), deletes the files of a removal with files, and notifies the window. A torrent
 // error leaves that torrent in its error state; the engine goes on.
 void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
+
+// Asks a torrent for its resume data, with its metadata, and notes that the answer is due.
+void RequestResumeData(const libtorrent::torrent_handle& handle, AlertContext& context);
 
 // Handles one alert while the engine ends: only what keeps TORRENTS right (the info-hashes of
 // added torrents, resume data) is done; the window, which is closing, is told nothing.

@@ -103,7 +103,9 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
             win32::Sleep(250);
             g_session->post_torrent_updates();
             if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
-                g_torrentHandles.LockRead(SaveAllResumeData);
+                g_torrentHandles.LockRead([&state](const std::vector<lt::torrent_handle>& list) {
+                    SaveAllResumeData(list, state.context);
+                });
                 lastSave = win32::GetTickCount();
             }
         }
@@ -113,14 +115,14 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
 }
 
 // Asks every torrent that changed since its last save for resume data and stores the answers,
-// waiting for them at most kClosingSaveLimit, so that a normal close loses nothing.
+// and those of the saves asked for before, waiting for them at most kClosingSaveLimit, so that
+// a normal close loses nothing.
 void SaveChangedResumeData(EngineState& state) {
-    std::set<lt::torrent_handle> waiting;
+    std::set<lt::torrent_handle>& waiting = state.context.savesAsked;
+    std::erase_if(waiting, [](const lt::torrent_handle& handle) { return !handle.is_valid(); });
     for (const lt::torrent_handle& handle : g_session->get_torrents()) {
-        if (handle.is_valid() && handle.need_save_resume_data()) {
-            handle.save_resume_data(lt::torrent_handle::save_info_dict);
-            waiting.insert(handle);
-        }
+        if (handle.is_valid() && handle.need_save_resume_data())
+            RequestResumeData(handle, state.context);
     }
     const auto deadline = std::chrono::steady_clock::now() + kClosingSaveLimit;
     while (!waiting.empty()) {
@@ -130,13 +132,8 @@ void SaveChangedResumeData(EngineState& state) {
         g_session->wait_for_alert(std::min<std::chrono::steady_clock::duration>(
             deadline - now, std::chrono::milliseconds(100)));
         g_session->pop_alerts(&state.alerts);
-        for (const lt::alert* alert : state.alerts) {
+        for (const lt::alert* alert : state.alerts)
             HandleAlertWhileClosing(alert, state.context);
-            if (auto* saved = lt::alert_cast<lt::save_resume_data_alert>(alert))
-                waiting.erase(saved->handle);
-            else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert))
-                waiting.erase(failed->handle);
-        }
     }
 }
 
@@ -167,11 +164,9 @@ void AddStoredTorrent(const Row& row) {
     g_session->async_add_torrent(std::move(params));
 }
 
-void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles) {
-    for (const lt::torrent_handle& handle : handles) {
-        if (handle.is_valid())
-            handle.save_resume_data(lt::torrent_handle::save_info_dict);
-    }
+void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles, AlertContext& context) {
+    for (const lt::torrent_handle& handle : handles)
+        RequestResumeData(handle, context);
 }
 
 void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {

@@ -2,6 +2,7 @@
 // libtorrent's alerts, asks for status updates and saves resume data until the quit flag is set.
 #pragma once
 
+#include "core/alerts.h"
 #include "core/database.h"
 #include "core/main_window_interface.h"
 
@@ -37,8 +38,10 @@ void EngineThread(MainWindowRef window);
 void AddStoredTorrent(const Row& row);
 
 // Asks every valid torrent of the list for resume data that includes its metadata, so that a
-// torrent added by magnet link keeps its name and files across restarts.
-void SaveAllResumeData(const std::vector<libtorrent::torrent_handle>& handles);
+// torrent added by magnet link keeps its name and files across restarts; the answers are due
+// in `context`.
+void SaveAllResumeData(const std::vector<libtorrent::torrent_handle>& handles,
+                       AlertContext& context);
 
 // Replaces the list with the session's torrents.
 void ReloadHandleList(std::vector<libtorrent::torrent_handle>& handles);

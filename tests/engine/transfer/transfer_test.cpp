@@ -318,4 +318,22 @@ TEST(Close, ChangedTorrentsHaveTheirResumeDataSaved) {
     EXPECT_TRUE(StoredResume(added.made.infoHashHex).ti);
 }
 
+// Saves asked for before the end (here the timed save, made every cycle) are answered after
+// it: the end waits for those answers too, or the last state of a torrent would be lost.
+TEST(Close, SavesAskedBeforeTheEndAreStoredToo) {
+    EngineEnvironment environment;
+    g_resumeDataIntervalMs = 0;
+    Shared shared = MakeShared(environment, "asked-every-cycle");
+    StartSession();
+    StartEngine(nullptr);
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+    ASSERT_TRUE(PumpUntil([&] { return StoredResume(shared.made.infoHashHex).ti != nullptr; }));
+    lt::torrent_handle handle = FindTorrent(shared.made.infoHashHex);
+    handle.unset_flags(lt::torrent_flags::auto_managed);
+    handle.pause();
+
+    ASSERT_TRUE(StopEngine());
+    EXPECT_TRUE(StoredResume(shared.made.infoHashHex).flags & lt::torrent_flags::paused);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "qt/display_loss.h"
 #include "win32/messages.h"
 #include "win32/process.h"
+#include "win32/termination.h"
 #include "win32/window.h"
 
 #include <cstdio>
@@ -58,6 +59,9 @@ void StatusApplication::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventA
     window_->Activate();
     window_->AttachNativeWindow();
     if (win32::HWND hwnd = window_->WindowHandle()) {
+        // A request from outside to end the program closes its window, as the user would, so
+        // the shutdown saves what changed.
+        win32::CloseWindowOnTermination(hwnd);
         win32::HICON icon = win32::LoadIconW(nullptr, u"ICON_1");
         win32::ShowWindow(hwnd, win32::SW_SHOWMAXIMIZED);
         win32::SetClassLongPtrW(hwnd, win32::GCLP_HICONSM, reinterpret_cast<win32::LONG_PTR>(icon));

@@ -1,0 +1,55 @@
+// SIGTERM (a session ending, `kill`), SIGINT (Ctrl+C) and SIGHUP (the terminal closing) close
+// the program the way closing its window does: the resume data of its torrents is saved and
+// it ends with code 0, instead of being killed with what changed since the last timed save.
+#include "e2e/support/program_database.h"
+#include "e2e/support/program_home.h"
+#include "e2e/support/program_run.h"
+#include "e2e/support/wait.h"
+#include "fixtures/torrent/payload.h"
+#include "fixtures/torrent/torrent_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+using e2e::ProgramHome;
+using e2e::ProgramRun;
+using e2e::TorrentRows;
+using e2e::WaitUntil;
+
+class Close : public ::testing::TestWithParam<int> {};
+
+TEST_P(Close, SignalClosesTheProgramTheNormalWay) {
+    ProgramHome home;
+    const std::filesystem::path content =
+        fixtures::WritePayload(home.Sub("source"), "Unfinished", {{"data.bin", 300000}});
+    const fixtures::MadeTorrent made =
+        fixtures::MakeTorrent(content, home.Sub("made") / "unfinished.torrent");
+
+    ProgramRun program({made.torrentFile.string()}, home);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<e2e::TorrentRow> rows = TorrentRows(home.Database());
+        return rows.size() == 1 && rows[0].hash == made.infoHashHex;
+    })) << program.Output();
+
+    ASSERT_EQ(::kill(program.Pid(), GetParam()), 0);
+    std::optional<int> code = program.WaitForExit(std::chrono::seconds(30));
+    ASSERT_TRUE(code.has_value()) << "still running\n" << program.Output();
+    EXPECT_EQ(*code, 0) << program.Output();
+    // No timed save came in the few seconds the program ran: the close saved it.
+    std::vector<e2e::TorrentRow> rows = TorrentRows(home.Database());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].resumeData.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Close, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
+
+} // namespace

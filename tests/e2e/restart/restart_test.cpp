@@ -50,7 +50,7 @@ TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
         ProgramRun first({link}, home);
         ASSERT_TRUE(WaitUntil([&] { return e2e::SamePayload(content, copy, files); }))
             << first.Output();
-        // The program saves resume data every half minute.
+        // The program saves resume data when the torrent finishes.
         ASSERT_TRUE(WaitUntil([&] {
             before = TorrentRows(home.Database());
             return before.size() == 1 && !before[0].resumeData.empty();

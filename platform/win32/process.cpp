@@ -5,12 +5,15 @@
 #include "win32/immortal.h"
 #include "win32/text.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,10 +37,10 @@ std::vector<std::u16string> ReadProcessArguments() {
     return texts;
 }
 
-// The process's arguments as UTF-16, read once.
+// The process's arguments as UTF-16.
 struct ProcessArguments {
-    ProcessArguments()
-        : texts(ReadProcessArguments()), commandLine(detail::JoinCommandLine(texts)) {
+    explicit ProcessArguments(std::vector<std::u16string> arguments)
+        : texts(std::move(arguments)), commandLine(detail::JoinCommandLine(texts)) {
         for (auto& text : texts)
             pointers.push_back(text.data());
         pointers.push_back(nullptr);
@@ -48,8 +51,28 @@ struct ProcessArguments {
     std::vector<LPWSTR> pointers; // texts' data, then a null
 };
 
+// Every set of arguments the process had, the current one last: earlier ones are kept, so
+// that the texts they handed out stay valid.
+struct ArgumentHistory {
+    std::mutex lock;
+    std::deque<ProcessArguments> sets;
+    std::atomic<const ProcessArguments*> current{nullptr};
+};
+
+ArgumentHistory& History() {
+    return detail::Immortal<ArgumentHistory>();
+}
+
 const ProcessArguments& Arguments() {
-    return detail::Immortal<ProcessArguments>();
+    ArgumentHistory& history = History();
+    if (const ProcessArguments* current = history.current.load())
+        return *current;
+    std::lock_guard guard(history.lock);
+    if (history.sets.empty()) {
+        history.sets.emplace_back(ReadProcessArguments()); // read once, on first use
+        history.current = &history.sets.back();
+    }
+    return *history.current.load();
 }
 
 HMODULE OwnModule() {
@@ -70,6 +93,16 @@ std::u16string ExecutablePath() {
 }
 
 } // namespace
+
+void SetProcessArguments(int argc, const char* const* argv) {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i)
+        texts.push_back(Utf8ToUtf16(argv[i]));
+    ArgumentHistory& history = History();
+    std::lock_guard guard(history.lock);
+    history.sets.emplace_back(std::move(texts));
+    history.current = &history.sets.back();
+}
 
 LPCWSTR GetCommandLineW() {
     return Arguments().commandLine.c_str();

@@ -15,6 +15,12 @@ using HLOCAL = void*;
 // CommandLineToArgvW gives them back unchanged. Valid for the process's life.
 LPCWSTR GetCommandLineW();
 
+// Makes the given arguments (argv[0], the program, first; UTF-8) the process's arguments, as
+// GetCommandLineW, __argc and __wargv give them from then on: for a toolkit that takes its own
+// options out of the argument vector (Qt removes "-style", "-platform", "-session" and their
+// values), so that the program sees only what is left. Texts handed out before stay valid.
+void SetProcessArguments(int argc, const char* const* argv);
+
 // Splits a command line by the Windows rules: blanks and tabs separate
 // arguments outside double quotes; 2n backslashes before a quote give n
 // backslashes and the quote opens or closes quoting, 2n+1 give n and a

@@ -107,6 +107,26 @@ TEST(CommandLine, OwnCommandLineSplitsBackIntoTheArguments) {
     EXPECT_EQ(static_cast<LPWSTR*>(__wargv)[0], __wargv[0]);
 }
 
+// What a toolkit left of the arguments after taking its own options becomes the command line.
+TEST(CommandLine, SetArgumentsAreWhatTheProcessSeesFromThenOn) {
+    const std::u16string before = GetCommandLineW();
+    LPCWSTR handedOut = GetCommandLineW();
+    const char* const left[] = {"/usr/bin/prog", "a b.torrent", "magnet:?xt=1&dn=x y"};
+    SetProcessArguments(3, left);
+    EXPECT_EQ(std::u16string(GetCommandLineW()),
+              u"/usr/bin/prog \"a b.torrent\" \"magnet:?xt=1&dn=x y\"");
+    ASSERT_EQ(static_cast<int>(__argc), 3);
+    EXPECT_EQ(std::u16string(__wargv[1]), u"a b.torrent");
+    EXPECT_EQ(std::u16string(__wargv[2]), u"magnet:?xt=1&dn=x y");
+    EXPECT_EQ(__wargv[3], nullptr);
+    EXPECT_EQ(std::u16string(handedOut), before); // still valid, still the old text
+
+    const char* const programOnly[] = {"/usr/bin/prog"};
+    SetProcessArguments(1, programOnly);
+    EXPECT_EQ(std::u16string(GetCommandLineW()), u"/usr/bin/prog");
+    EXPECT_EQ(static_cast<int>(__argc), 1);
+}
+
 TEST(CommandLine, RealProcessGetsHardArgumentsBackThroughItsCommandLine) {
     Subprocess helper("arguments", kHardArguments);
     const auto lists = ParseLists(helper.ReadAll());

@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -39,12 +40,32 @@ std::int64_t Insert(const char* insertSql, const std::string& value) {
     return insert.Insert().value_or(0);
 }
 
+// The arguments of a command line, the program first.
+std::vector<std::u16string> SplitArguments(const std::u16string& commandLine) {
+    int count = 0;
+    win32::ArgvOwner arguments(win32::CommandLineToArgvW(commandLine.c_str(), &count));
+    if (!arguments)
+        return {};
+    return std::vector<std::u16string>(arguments.get(), arguments.get() + count);
+}
+
 // The path of a .torrent named by another instance's command line: its first argument after
 // the program path (or the whole text when it has no such argument).
 std::u16string HandOverPath(const std::u16string& commandLine) {
-    int count = 0;
-    win32::ArgvOwner arguments(win32::CommandLineToArgvW(commandLine.c_str(), &count));
-    return arguments && count >= 2 ? std::u16string(arguments[1]) : commandLine;
+    std::vector<std::u16string> arguments = SplitArguments(commandLine);
+    return arguments.size() >= 2 ? arguments[1] : commandLine;
+}
+
+// The magnet link of a command line: the argument that holds "magnet:", from there to its end.
+// The link is one whole argument (quoted on the command line when it holds blanks), so nothing
+// after it and no closing quote belongs to it. Nothing when no argument holds one.
+std::optional<std::u16string> MagnetArgument(const std::u16string& commandLine) {
+    for (const std::u16string& argument : SplitArguments(commandLine)) {
+        std::size_t start = argument.find(u"magnet:");
+        if (start != std::u16string::npos)
+            return argument.substr(start);
+    }
+    return std::nullopt;
 }
 
 // A relative path made absolute against this process's current folder, so that a later start
@@ -79,10 +100,10 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
         return;
     StringPair link{text, {}};
     if (fromCommandLine) {
-        std::size_t start = link.w.find(u"magnet:");
-        if (start == std::u16string::npos)
+        std::optional<std::u16string> argument = MagnetArgument(link.w);
+        if (!argument)
             return;
-        link.w.erase(0, start);
+        link.w = *argument;
     }
     try {
         const std::string& utf8 = ToUtf8(link);

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// Adds a magnet link to the session at once. With fromCommandLine the link is the text from
-// its first "magnet:" to the end (nothing happens without one). A link already stored, or one
+// Adds a magnet link to the session at once. With fromCommandLine the text is a command line
+// and the link is its first argument that holds "magnet:", from there to the argument's end
+// (nothing happens without one). A link already stored, or one
 // that cannot be parsed, adds nothing.
 void AddMagnet(const char16_t* text, bool fromCommandLine);
 

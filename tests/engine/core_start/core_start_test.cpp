@@ -62,15 +62,17 @@ class CoreStart : public ::testing::Test {
 TEST_F(CoreStart, MagnetCommandLineAddsTheLinkOnly) {
     fixtures::MadeTorrent made = Make("linked");
     fixtures::MadeTorrent ignored = Make("ignored");
-    std::string link = lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string()));
+    // A name with blanks: the argument is quoted on the command line, the link is not.
+    std::string link =
+        lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string())) + "&dn=a name with blanks";
     auto child = Start("start", {"--first", link, ignored.torrentFile.string()});
     child->ReadAll();
     EXPECT_EQ(child->Wait(), 0);
 
-    // The link is the text from "magnet:" to the end of the command line.
+    // The link is the whole argument that holds "magnet:"; nothing else is added.
     std::vector<std::string> rows = RowsOf(*child);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], "1|" + link + " " + ignored.torrentFile.string() + "||" + made.infoHashHex);
+    EXPECT_EQ(rows[0], "1|" + link + "||" + made.infoHashHex);
 }
 
 TEST_F(CoreStart, TorrentPathsAreAddedInOrder) {

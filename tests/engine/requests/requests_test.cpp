@@ -236,7 +236,9 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     AddMagnet(u"magnet:?xt=urn:btih:zz", false); // cannot be parsed: no row
     EXPECT_TRUE(TorrentRows().empty());
 
-    AddMagnet(Wide("\"/usr/bin/harrowmere\" " + link).c_str(), true);
+    // A command line (the own one, or another instance's) holds the link as one argument,
+    // quoted when it has blanks.
+    AddMagnet(Wide("\"/usr/bin/harrowmere\" -x \"" + link + "\" /in/a.torrent").c_str(), true);
     AddMagnet(Wide(link).c_str(), false);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);

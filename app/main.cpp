@@ -4,6 +4,7 @@
 #include "app/status_application.h"
 #include "core/upnp.h"
 #include "qt/desktop.h"
+#include "win32/process.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
         !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApplication(argc, argv);
+    // Qt has taken its own options ("-style", "-platform", "-session" and their values) out of
+    // argv: the program's command line is what is left.
+    win32::SetProcessArguments(argc, argv);
     qt::DesktopSession desktop;
     xaml::Application::Start(rt::ApplicationInitializationCallback(
         [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {

@@ -127,6 +127,10 @@ void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver)
             return;
         path = HandOverPath(path);
     }
+    // An option ("--help", or one a toolkit or session manager passes) or an empty argument
+    // names no file: stored, it would be skipped at every start for good.
+    if (path.empty() || path.front() == u'-')
+        return;
     path = MakeAbsolute(path);
     StringPair stored{path, {}};
     const std::string& utf8 = ToUtf8(stored);

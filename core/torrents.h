@@ -15,7 +15,8 @@ void AddMagnet(const char16_t* text, bool fromCommandLine);
 
 // Stores a .torrent path and queues its addition for the engine thread. With fromHandOver the
 // text is another instance's whole command line: it must mention ".torrent", and its first
-// argument after the program path is the path. A relative path is made absolute against this
+// argument after the program path is the path. An option (a text starting with "-") or an
+// empty text is no path and adds nothing. A relative path is made absolute against this
 // process's current folder before it is stored. With notifyRunning, when another instance
 // holds the single-instance lock, the path is only stored (that instance's next start loads it).
 void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver);

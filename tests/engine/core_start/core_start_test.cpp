@@ -78,7 +78,9 @@ TEST_F(CoreStart, MagnetCommandLineAddsTheLinkOnly) {
 TEST_F(CoreStart, TorrentPathsAreAddedInOrder) {
     fixtures::MadeTorrent first = Make("first");
     fixtures::MadeTorrent second = Make("second");
-    auto child = Start("start", {first.torrentFile.string(), second.torrentFile.string()});
+    // Options are never torrents: a Linux user tries --help first.
+    auto child = Start("start", {"--help", first.torrentFile.string(), "-style",
+                                 second.torrentFile.string(), "--version"});
     child->ReadAll();
     EXPECT_EQ(child->Wait(), 0);
     std::vector<std::string> rows = RowsOf(*child);

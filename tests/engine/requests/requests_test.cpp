@@ -178,6 +178,14 @@ TEST(AddTorrentFile, StoresOncePerPathAndQueuesTheAdd) {
     });
 }
 
+TEST(AddTorrentFile, OptionsAndEmptyArgumentsAreNoPaths) {
+    EngineEnvironment environment;
+    for (const char16_t* argument : {u"-style", u"--help", u"-", u""})
+        AddTorrentFile(argument, true, false);
+    EXPECT_TRUE(TorrentRows().empty());
+    EXPECT_EQ(QueuedCount(), 0u);
+}
+
 TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
     EngineEnvironment environment;
     std::filesystem::path previous = std::filesystem::current_path();
@@ -200,6 +208,7 @@ TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
         {u"/usr/bin/harrowmere /in/c.torrent /in/d.torrent", "/in/c.torrent"},
         {u"\"/usr/bin/harrowmere\" magnet:?xt=urn:btih:abc", nullptr},
         {u"/only/e.torrent", "/only/e.torrent"},
+        {u"/usr/bin/harrowmere --help x.torrent", nullptr},
     };
     for (const Case& c : cases) {
         ExecuteSql("DELETE FROM TORRENTS");

@@ -1,12 +1,11 @@
 // SIGTERM (a session ending, `kill`), SIGINT (Ctrl+C) and SIGHUP (the terminal closing) close
 // the program the way closing its window does: the resume data of its torrents is saved and
 // it ends with code 0, instead of being killed with what changed since the last timed save.
+#include "e2e/support/lonely_torrent.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "e2e/support/wait.h"
-#include "fixtures/torrent/payload.h"
-#include "fixtures/torrent/torrent_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ class Close : public ::testing::TestWithParam<int> {};
 
 TEST_P(Close, SignalClosesTheProgramTheNormalWay) {
     ProgramHome home;
-    const std::filesystem::path content =
-        fixtures::WritePayload(home.Sub("source"), "Unfinished", {{"data.bin", 300000}});
-    const fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, home.Sub("made") / "unfinished.torrent");
+    const fixtures::MadeTorrent made = e2e::MakeLonelyTorrent(home, "Unfinished");
 
     ProgramRun program({made.torrentFile.string()}, home);
     ASSERT_TRUE(WaitUntil([&] {

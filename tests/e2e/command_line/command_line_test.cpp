@@ -1,12 +1,11 @@
 // The program's command line as a Linux user or desktop gives it: the toolkit's own options
 // (which a session manager also passes when it restores the program) and options such as
 // --help are never taken for .torrent paths; only the path is stored.
+#include "e2e/support/lonely_torrent.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "e2e/support/wait.h"
-#include "fixtures/torrent/payload.h"
-#include "fixtures/torrent/torrent_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +18,7 @@ using e2e::WaitUntil;
 
 TEST(CommandLine, OptionsAreNeverStoredAsTorrents) {
     ProgramHome home;
-    const std::filesystem::path content =
-        fixtures::WritePayload(home.Sub("source"), "Named", {{"data.bin", 100000}});
-    const fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, home.Sub("made") / "named.torrent");
+    const fixtures::MadeTorrent made = e2e::MakeLonelyTorrent(home, "Named");
 
     ProgramRun program({"-style", "fusion", "-session", "restored-session", "--help",
                         made.torrentFile.string(), "--version"},

@@ -3,6 +3,7 @@
 #include "win32/dialogs.h"
 #include "win32/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -64,6 +65,11 @@ bool BrowseForFolder(const char16_t* title, const char16_t* initial, char16_t* o
     const ItemListPtr chosen(win32::SHBrowseForFolderW(&info));
     if (!chosen)
         return false;
-    win32::SHGetPathFromIDListW(chosen.get(), out);
+    // A choice whose path cannot be written (too long for the buffer, or no file-system path)
+    // is no choice: the caller keeps its folder, and its buffer stays as it was.
+    std::array<char16_t, win32::MAX_PATH> path{};
+    if (!win32::SHGetPathFromIDListW(chosen.get(), path.data()) || path[0] == u'\0')
+        return false;
+    std::copy(path.begin(), path.end(), out);
     return true;
 }

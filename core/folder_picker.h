@@ -6,8 +6,9 @@
 
 // Shows the folder browser with the given title, opened on initial (null or
 // empty: the dialog's default place). When the user confirms a choice, writes its
-// path into out (at least 260 characters; an empty text for an item without a
-// file-system path) and returns true; false when cancelled or not shown.
+// path into out (at least 260 characters) and returns true; false, with out left
+// as it was, when cancelled, not shown, or when the choice has no file-system path
+// that fits the buffer.
 bool BrowseForFolder(const char16_t* title, const char16_t* initial, char16_t* out);
 
 // The dialog's callback: once the dialog is up, selects the initial folder whose

@@ -67,6 +67,19 @@ TEST_F(FolderPicker, CancelReturnsFalseAndLeavesTheBufferAlone) {
     EXPECT_EQ(script->FolderBrowsers().size(), 1u);
 }
 
+// A confirmed folder whose path does not fit the buffer is no choice: the caller keeps the
+// folder it had.
+TEST_F(FolderPicker, ConfirmedFolderTooLongForTheBufferIsNoChoice) {
+    fs::path deep = root;
+    while (deep.native().size() < win32::MAX_PATH + 20)
+        deep /= std::string(40, 'd');
+    fs::create_directories(deep);
+    script->AnswerFolderBrowser(Wide(deep));
+    const std::u16string before = Out();
+    EXPECT_FALSE(BrowseForFolder(u"t", Wide(root).c_str(), out.data()));
+    EXPECT_EQ(Out(), before);
+}
+
 TEST_F(FolderPicker, NoUsableInitialFolderOpensAtTheDefaultPlace) {
     const std::u16string missing = Wide(root / "missing");
     const std::u16string tooLong = u"/" + std::u16string(1200, u'a');

@@ -58,9 +58,6 @@ bool CrossesProcesses(UINT message);
 // The private folder of the message sockets: created 0700 when missing; empty
 // when it is not a folder of this user with no access for others.
 std::string MessageFolder();
-// True when the path is a real folder (not a link) owned by this user that no one
-// else may enter.
-bool IsPrivateFolder(const std::string& path);
 // Starts this process's socket listener (once); false when it cannot listen.
 bool EnsureListening();
 LRESULT SendToOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

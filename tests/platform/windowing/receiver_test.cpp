@@ -5,6 +5,7 @@
 
 #include "win32/ipc_frame.h"
 #include "win32/messages.h"
+#include "win32/private_folder.h"
 #include "win32/window_internal.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "win32/file_lock_listing.h"
 #include "win32/immortal.h"
 #include "win32/mutex_object.h"
+#include "win32/private_folder.h"
 #include "win32/text.h"
 #include "win32/time.h"
 
@@ -35,7 +36,7 @@ bool IsSharedStickyFolder(const char* path) {
     return (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
 }
 
-const char* LockFolder() {
+const char* ChooseLockFolder() {
     static const char* const folder = [] {
         for (const char* candidate : {"/run/lock", "/tmp"}) {
             if (IsSharedStickyFolder(candidate))
@@ -46,10 +47,11 @@ const char* LockFolder() {
     return folder;
 }
 
-// Opens the lock file without following links, creating it (readable by all,
-// so that other users can lock it too) when create is set. Sets errno and
-// returns -1 on failure.
-int OpenLockFile(const std::string& path, bool create) {
+// Opens the lock file without following links and without waiting, creating it when create
+// is set (readable by all in the shared folder, so that other users can lock it too; by this
+// user alone in a private one). Refuses anything but a regular file. Sets errno and returns
+// -1 on failure.
+int OpenLockFile(const std::string& path, bool create, mode_t mode) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
@@ -63,9 +65,9 @@ int OpenLockFile(const std::string& path, bool create) {
         }
         if (errno != ENOENT || !create)
             return -1;
-        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            ::fchmod(fd, 0644); // whatever the umask, others must be able to open it
+            ::fchmod(fd, mode); // whatever the umask, others must (or must not) open it
             return fd;
         }
         if (errno != EEXIST)
@@ -76,23 +78,114 @@ int OpenLockFile(const std::string& path, bool create) {
     return -1;
 }
 
+// Where a name's lock files lie. A machine-wide name has one in the shared lock folder, which
+// every user can reach, and one in this user's private runtime folder, which no one else can
+// touch: another user may take the shared one's place with something that is not a lock (a
+// FIFO, a file this user cannot open) or keep it locked without holding the name, but never
+// the private one, so two processes of this user never hold the name at once. A name of the
+// session's namespace has its private lock file only. A user without a private runtime
+// folder has the shared lock file alone.
+struct LockPaths {
+    std::string key;         // names the mutex in this process
+    std::string privateFile; // empty when the user has no private runtime folder
+    std::string sharedFile;  // empty for a name of the session's namespace
+};
+
+std::optional<LockPaths> PathsOf(LPCWSTR name) {
+    const auto fileName = LockFileName(name, static_cast<unsigned>(::geteuid()));
+    if (!fileName)
+        return std::nullopt;
+    LockPaths paths;
+    paths.key = *fileName;
+    const std::string privateFolder = PrivateRuntimeFolder("win32-locks");
+    if (!privateFolder.empty())
+        paths.privateFile = privateFolder + "/" + *fileName;
+    // Without a private folder every name lies in the shared one.
+    if (privateFolder.empty() || std::u16string_view(name).starts_with(kGlobalPrefix))
+        paths.sharedFile = std::string(SharedLockFolder()) + "/" + *fileName;
+    return paths;
+}
+
+// A name's lock files, opened. A shared one that cannot be used (see LockPaths) is left out
+// when there is a private one.
+struct LockFiles {
+    int privateFd = -1;
+    int sharedFd = -1;
+};
+
+std::optional<LockFiles> OpenLockFiles(const LockPaths& paths, bool create) {
+    LockFiles files;
+    int error = ENOENT;
+    if (!paths.privateFile.empty()) {
+        files.privateFd = OpenLockFile(paths.privateFile, create, 0600);
+        error = errno;
+        if (files.privateFd < 0 && error != ENOENT)
+            return std::nullopt;
+    }
+    if (!paths.sharedFile.empty()) {
+        files.sharedFd = OpenLockFile(paths.sharedFile, create, 0644);
+        if (files.sharedFd < 0 && paths.privateFile.empty())
+            error = errno;
+    }
+    if (files.privateFd < 0 && files.sharedFd < 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return files;
+}
+
 class NamedMutex : public Mutex {
   public:
-    NamedMutex(std::string key, int fd) : key_(std::move(key)), fd_(fd) {}
+    NamedMutex(std::string key, LockFiles files)
+        : key_(std::move(key)), private_(files.privateFd), shared_(files.sharedFd),
+          useShared_(files.sharedFd >= 0) {}
     ~NamedMutex() override;
 
     const std::string& Key() const { return key_; }
-    int Descriptor() const { return fd_.get(); }
     bool HoldsName() const { return holds_; }
 
-    // Takes the name's file lock without waiting; true when this process holds it.
+    // Takes every lock file of the name without waiting (all or none); true when this
+    // process holds the name. Sets errno when it does not.
     bool TryHoldName() {
         if (holds_)
             return true;
-        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
+        const int fds[] = {private_.get(), useShared_ ? shared_.get() : -1};
+        std::size_t taken = 0;
+        for (; taken < 2; ++taken) {
+            if (fds[taken] >= 0 && ::flock(fds[taken], LOCK_EX | LOCK_NB) != 0)
+                break;
+        }
+        if (taken == 2) {
             holds_ = true;
-        return holds_;
+            return true;
+        }
+        const int error = errno;
+        for (std::size_t i = 0; i < taken; ++i) {
+            if (fds[i] >= 0)
+                ::flock(fds[i], LOCK_UN);
+        }
+        errno = error;
+        return false;
     }
+
+    // Whether the system lists a holder of one of the name's lock files.
+    bool HolderListed() const {
+        return (private_.get() >= 0 && ExclusiveFileLockListed(private_.get())) ||
+               (useShared_ && ExclusiveFileLockListed(shared_.get()));
+    }
+
+    // Whether this process could take the name but for the shared lock file.
+    bool BlockedOnlyBySharedFile() {
+        if (!useShared_ || private_.get() < 0)
+            return false;
+        if (::flock(private_.get(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+        ::flock(private_.get(), LOCK_UN);
+        return true;
+    }
+
+    // Leaves out the shared lock file, which someone keeps locked without holding the name.
+    void IgnoreSharedFile() { useShared_ = false; }
 
     bool IsAvailableTo(DWORD thread) override {
         return Mutex::IsAvailableTo(thread) && TryHoldName();
@@ -101,7 +194,9 @@ class NamedMutex : public Mutex {
 
   private:
     std::string key_;
-    FileDescriptor fd_; // closing it lets the name go
+    FileDescriptor private_; // closing them lets the name go
+    FileDescriptor shared_;
+    bool useShared_;
     std::atomic<bool> holds_ = false;
 };
 
@@ -126,7 +221,10 @@ NamedMutex::~NamedMutex() {
 
 // Takes the name when no process holds it. Looking whether a name exists takes
 // a short shared lock, which must not be taken for a holder: the name is given
-// up only once the system lists an exclusive lock on it, or after a while.
+// up only once the system lists an exclusive lock on it, or after a while. A
+// shared lock file that stays locked that long while the private one is free is
+// held by no instance (someone keeps it locked to shut others out): it is left
+// out and the private one alone decides.
 bool TryHoldNameUnlessHeld(NamedMutex& mutex) {
     constexpr int kAttempts = 200; // about 0.2 s when the lock list cannot tell
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -137,24 +235,37 @@ bool TryHoldNameUnlessHeld(NamedMutex& mutex) {
             errno = error;
             return false;
         }
-        if (ExclusiveFileLockListed(mutex.Descriptor())) {
+        if (mutex.HolderListed()) {
             errno = EWOULDBLOCK;
             return false;
         }
         ::usleep(1000);
     }
+    if (mutex.BlockedOnlyBySharedFile()) {
+        mutex.IgnoreSharedFile();
+        if (mutex.TryHoldName())
+            return true;
+    }
     errno = EWOULDBLOCK;
     return false;
 }
 
-std::optional<std::string> LockFilePath(LPCWSTR name) {
-    const auto fileName = LockFileName(name, static_cast<unsigned>(::geteuid()));
-    if (!fileName)
-        return std::nullopt;
-    return std::string(LockFolder()) + "/" + *fileName;
+// Whether the lock file open as fd is held by a process: the system lists an exclusive lock
+// on it, or a shared look cannot be had. A look that can be had is let go at once.
+bool IsHeld(int fd) {
+    if (fd < 0)
+        return false;
+    if (ExclusiveFileLockListed(fd) || ::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        return true;
+    ::flock(fd, LOCK_UN);
+    return false;
 }
 
 } // namespace
+
+const char* SharedLockFolder() {
+    return ChooseLockFolder();
+}
 
 std::optional<std::string> LockFileName(std::u16string_view name, unsigned userId) {
     std::string fileName = "win32-mutex.";
@@ -187,24 +298,24 @@ std::optional<std::string> LockFileName(std::u16string_view name, unsigned userI
 }
 
 HANDLE CreateNamedMutex(LPCWSTR name, bool initialOwner) {
-    const auto path = LockFilePath(name);
-    if (!path) {
+    const auto paths = PathsOf(name);
+    if (!paths) {
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     }
     std::shared_ptr<NamedMutex> mutex; // a failed one is destroyed after the table's lock
     NameTable& names = Names();
     std::lock_guard guard(names.lock);
-    if (auto existing = names.mutexes[*path].lock()) {
+    if (auto existing = names.mutexes[paths->key].lock()) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return InsertHandle(std::move(existing));
     }
-    const int fd = OpenLockFile(*path, true);
-    if (fd < 0) {
+    const auto files = OpenLockFiles(*paths, true);
+    if (!files) {
         SetLastError(ErrorFromErrno(errno));
         return nullptr;
     }
-    mutex = std::make_shared<NamedMutex>(*path, fd);
+    mutex = std::make_shared<NamedMutex>(paths->key, *files);
     DWORD error = ERROR_SUCCESS;
     if (TryHoldNameUnlessHeld(*mutex)) {
         if (initialOwner) {
@@ -217,42 +328,43 @@ HANDLE CreateNamedMutex(LPCWSTR name, bool initialOwner) {
         SetLastError(ErrorFromErrno(errno));
         return nullptr;
     }
-    names.mutexes[*path] = mutex;
+    names.mutexes[paths->key] = mutex;
     const HANDLE handle = InsertHandle(mutex);
     SetLastError(error);
     return handle;
 }
 
 HANDLE OpenNamedMutex(LPCWSTR name) {
-    const auto path = LockFilePath(name);
-    if (!path) {
+    const auto paths = PathsOf(name);
+    if (!paths) {
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     }
     NameTable& names = Names();
     std::lock_guard guard(names.lock);
-    const auto found = names.mutexes.find(*path);
+    const auto found = names.mutexes.find(paths->key);
     if (found != names.mutexes.end()) {
         if (auto existing = found->second.lock()) {
             SetLastError(ERROR_SUCCESS);
             return InsertHandle(std::move(existing));
         }
     }
-    const int fd = OpenLockFile(*path, false);
-    if (fd < 0) {
+    const auto files = OpenLockFiles(*paths, false);
+    if (!files) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
         return nullptr;
     }
-    // A listed exclusive lock means a holder. Otherwise a shared lock that can
-    // be had means none: it is let go at once (closing the file), and a creator
-    // racing with this look tries again before it gives up the name.
-    if (!ExclusiveFileLockListed(fd) && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-        ::close(fd);
+    // A racing creator that meets one of these looks tries again before it gives up the name.
+    if (!IsHeld(files->privateFd) && !IsHeld(files->sharedFd)) {
+        if (files->privateFd >= 0)
+            ::close(files->privateFd);
+        if (files->sharedFd >= 0)
+            ::close(files->sharedFd);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    auto mutex = std::make_shared<NamedMutex>(*path, fd);
-    names.mutexes[*path] = mutex;
+    auto mutex = std::make_shared<NamedMutex>(paths->key, *files);
+    names.mutexes[paths->key] = mutex;
     SetLastError(ERROR_SUCCESS);
     return InsertHandle(std::move(mutex));
 }

@@ -18,4 +18,8 @@ HANDLE OpenNamedMutex(LPCWSTR name);
 // the name is not valid (empty object name, a backslash in it, too long).
 std::optional<std::string> LockFileName(std::u16string_view name, unsigned userId);
 
+// The folder every user shares for the lock files of machine-wide names: /run/lock, else /tmp
+// (the first that is world-writable with the sticky bit and no link).
+const char* SharedLockFolder();
+
 } // namespace win32::detail

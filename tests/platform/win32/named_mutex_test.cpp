@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace win32;
@@ -144,6 +145,52 @@ TEST(NamedMutex, ProcessesRacingToCreateItMakeExactlyOneOwner) {
             EXPECT_EQ(racer->Wait(), 0);
         }
         EXPECT_FALSE(Exists(Utf8ToUtf16(name)));
+    }
+}
+
+// Another user may put something that is no lock at a machine-wide name's shared path, or keep
+// the file there locked without holding the name: the name still has one holder among this
+// user's processes, never two and never none.
+TEST(NamedMutex, AnotherUsersTrapAtTheSharedPathNeverLetsTwoHoldTheName) {
+    struct Trap {
+        const char* what;
+        void (*make)(const std::string& path, int& keptOpen);
+    };
+    const Trap traps[] = {
+        {"a FIFO",
+         [](const std::string& path, int&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
+        {"a file kept locked for looking",
+         [](const std::string& path, int& keptOpen) {
+             keptOpen = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+             ASSERT_GE(keptOpen, 0);
+             ASSERT_EQ(::flock(keptOpen, LOCK_SH), 0);
+         }},
+        {"a link", [](const std::string& path,
+                      int&) { ASSERT_EQ(::symlink("/etc/passwd", path.c_str()), 0); }},
+    };
+    int round = 0;
+    for (const Trap& trap : traps) {
+        SCOPED_TRACE(trap.what);
+        const std::string name = UniqueName("trap" + std::to_string(++round));
+        const std::string shared = std::string(detail::SharedLockFolder()) + "/" +
+                                   *detail::LockFileName(Utf8ToUtf16(name), ::geteuid());
+        int keptOpen = -1;
+        trap.make(shared, keptOpen);
+
+        Subprocess first("hold-mutex", {name});
+        first.Write("g");
+        EXPECT_EQ(first.ReadLine(), "created");
+        EXPECT_TRUE(Exists(Utf8ToUtf16(name)));
+        Subprocess second("hold-mutex", {name});
+        second.Write("g");
+        EXPECT_EQ(second.ReadLine(), "exists");
+        first.CloseInput();
+        second.CloseInput();
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+        if (keptOpen >= 0)
+            ::close(keptOpen);
+        ::unlink(shared.c_str());
     }
 }
 

@@ -227,8 +227,11 @@ void SyncDesktopAssociations(RegistryScope scope) {
     if (!listExists && defaults.empty())
         return;
     const std::string updated = UpdateDefaultApplications(list, defaults, ownIds);
+    struct stat listInfo {};
+    const mode_t mode =
+        listExists && stat(listPath.c_str(), &listInfo) == 0 ? listInfo.st_mode & 07777 : 0644;
     if (updated != list && MakeFolders(ContainingFolder(listPath), 0755))
-        WriteFileAtomically(listPath, updated, 0644);
+        WriteFileAtomically(listPath, updated, mode);
 }
 
 } // namespace win32

@@ -11,10 +11,11 @@
 //   - a file type (".ext" whose default value names a class with an open
 //     command, for the extensions whose media type is known): a desktop entry
 //     "<program>-<class>.desktop" declaring the media types, taking a path (%f);
-// and makes each entry the default application of its types. Entries it wrote
-// earlier that are no longer registered are removed, with their defaults.
-// It touches only the entries it wrote (marked X-Registry-Class) and, in the
-// default list, only the lines naming them.
+// and makes each entry the default application of its types, ahead of the
+// handlers the user had. Entries it wrote earlier that are no longer
+// registered are removed, with their defaults. It touches only the entries it
+// wrote (marked X-Registry-Class) and, in the default list, only its own ids;
+// the list keeps its file mode.
 //
 // Per user: $XDG_DATA_HOME/applications and $XDG_CONFIG_HOME/mimeapps.list.
 // Machine-wide: /usr/local/share/applications and /etc/xdg/mimeapps.list.
@@ -48,9 +49,12 @@ std::string CommandProgram(const std::string& command);
 std::string EscapeDesktopString(const std::string& text);
 
 // A default-application list's text with its [Default Applications] group
-// brought in line: each media type of defaults names its desktop entry id
-// alone; every other line loses the ids in ownIds (and goes when none is
-// left). Everything else is kept as it was.
+// brought in line, the XDG way: each media type of defaults names its desktop
+// entry id first, the user's other handlers after it; every other line loses
+// the ids in ownIds (and goes when none is left, as does a group that is left
+// without lines that way, with the blank line that set it apart). Everything
+// else is kept as it was, the text's last line break (or its absence) too, so
+// taking ours out again gives the list back as it was before.
 std::string UpdateDefaultApplications(const std::string& text,
                                       const std::map<std::string, std::string>& defaults,
                                       const std::set<std::string>& ownIds);

@@ -63,7 +63,7 @@ TEST(UpdateDefaultApplications, SetsOwnDefaultsAndKeepsTheRest) {
               "text/plain=gedit.desktop;harrowmere-old.desktop;\n"
               "\n"
               "[Default Applications]\n"
-              "x-scheme-handler/magnet=harrowmere-magnet.desktop;\n"
+              "x-scheme-handler/magnet=harrowmere-magnet.desktop;other.desktop;\n"
               "application/x-bittorrent=other.desktop;\n"
               "text/html=firefox.desktop;\n"
               "\n"
@@ -75,6 +75,41 @@ TEST(UpdateDefaultApplications, SetsOwnDefaultsAndKeepsTheRest) {
           "[Default Applications]\r\ntext/html=firefox.desktop;\r\n",
           "[Default Applications]\ntext/html=firefox.desktop;", "\n\n# comment\n"})
         EXPECT_EQ(UpdateDefaultApplications(unchanged, {}, own), unchanged);
+}
+
+// Installing puts ours first and keeps the user's other handlers; uninstalling takes out only
+// ours: the list comes back as it was, byte for byte, with no line or group left behind.
+TEST(UpdateDefaultApplications, InstallThenUninstallGivesTheListBack) {
+    const std::set<std::string> own = {"harrowmere-magnet.desktop"};
+    const std::map<std::string, std::string> ours = {
+        {"x-scheme-handler/magnet", "harrowmere-magnet.desktop"}};
+    struct Case {
+        std::string before;
+        std::string installed;
+    };
+    const Case cases[] = {
+        {"", "[Default Applications]\nx-scheme-handler/magnet=harrowmere-magnet.desktop;\n"},
+        {"[Default Applications]\nx-scheme-handler/magnet=other.desktop;third.desktop;\n",
+         "[Default Applications]\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;other.desktop;third.desktop;\n"},
+        {"[Added Associations]\ntext/plain=gedit.desktop;\n",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;\n"},
+        {"[Default Applications]\ntext/html=firefox.desktop;\n\n[Removed Associations]\n"
+         "image/gif=viewer.desktop;\n",
+         "[Default Applications]\ntext/html=firefox.desktop;\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;\n\n[Removed Associations]\n"
+         "image/gif=viewer.desktop;\n"},
+        {"[Default Applications]\ntext/html=firefox.desktop;",
+         "[Default Applications]\ntext/html=firefox.desktop;\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string installed = UpdateDefaultApplications(c.before, ours, own);
+        EXPECT_EQ(installed, c.installed);
+        EXPECT_EQ(UpdateDefaultApplications(installed, {}, own), c.before);
+    }
 }
 
 class DesktopAssociationsTest : public ::testing::Test {
@@ -123,8 +158,11 @@ TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
         std::ofstream other(list);
         other << "[Default Applications]\ntext/html=firefox.desktop;\n";
     }
+    std::filesystem::permissions(list, std::filesystem::perms(0600));
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\",
                    u"\"/opt/Harrow Mere/harrowmere\" \"%1\"");
+    // The list keeps the mode its owner gave it.
+    EXPECT_EQ(std::filesystem::status(list).permissions(), std::filesystem::perms(0600));
     RegisterTorrent(HKEY_CURRENT_USER, u"Software\\Classes\\",
                     u"\"/opt/Harrow Mere/harrowmere\" \"%1\"");
 

@@ -1,17 +1,14 @@
 // The program icon: a PNG file installed with the program, found at run time.
+#include "win32/program_icon.h"
 #include "win32/window.h"
 #include "win32/window_internal.h"
 
 #include <deque>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace win32 {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct IconRecord {
     std::u16string name;
@@ -27,34 +24,8 @@ IconTable& Icons() {
     return detail::Immortal<IconTable>();
 }
 
-// Where an installed program, a build tree and the source tree keep the image.
-std::vector<fs::path> Candidates() {
-    std::vector<fs::path> folders;
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const fs::path dir = executable.parent_path();
-        folders.push_back(dir / "resources");
-        folders.push_back(dir);
-        folders.push_back(dir.parent_path() / "resources");
-        folders.push_back(dir.parent_path() / "share" / "harrowmere");
-    }
-    // This file lives in platform/win32 of the source tree.
-    folders.push_back(fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources");
-    std::vector<fs::path> files;
-    for (const auto& folder : folders)
-        for (const char* name : {"harrowmere.png", "icon_1.png"})
-            files.push_back(folder / name);
-    return files;
-}
-
 std::string FindProgramIcon() {
-    for (const auto& file : Candidates()) {
-        std::error_code error;
-        if (fs::is_regular_file(file, error))
-            return file.string();
-    }
-    return {};
+    return detail::ProgramIconFile(detail::OwnExecutablePath());
 }
 
 bool SameName(LPCWSTR a, const char16_t* b) {

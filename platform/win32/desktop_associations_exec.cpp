@@ -11,7 +11,7 @@ namespace {
 
 // Splits a registry command line into its arguments: blanks separate them
 // outside double quotes, and the quotes themselves are dropped.
-std::vector<std::string> SplitCommand(const std::string& command) {
+std::vector<std::string> SplitArguments(const std::string& command) {
     std::vector<std::string> arguments;
     std::string current;
     bool quoted = false;
@@ -35,18 +35,40 @@ std::vector<std::string> SplitCommand(const std::string& command) {
     return arguments;
 }
 
-// One argument quoted by the Desktop Entry rules: inside double quotes, ", `, $
-// and \ are preceded by a backslash; a literal % is written %%.
+// The form the registrar writes, "<program>" "%1": the program may hold a double
+// quote itself (a Linux path can), so it runs from the first quote to the one
+// before the argument, not to the next quote.
+constexpr std::string_view kQuotedArgumentTail = "\" \"%1\"";
+
+std::vector<std::string> SplitCommand(const std::string& command) {
+    const std::string_view text = command;
+    if (text.size() > kQuotedArgumentTail.size() && text.front() == '"' &&
+        text.ends_with(kQuotedArgumentTail))
+        return {std::string(text.substr(1, text.size() - 1 - kQuotedArgumentTail.size())), "%1"};
+    return SplitArguments(command);
+}
+
+// Characters the Desktop Entry rules reserve: an argument with one of them must be
+// quoted. Any other argument stays bare, as every launcher takes it.
+bool NeedsQuotes(const std::string& argument) {
+    return argument.empty() ||
+           argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+}
+
+// One argument by the Desktop Entry rules: quoted only where needed, and inside
+// double quotes ", `, $ and \ are preceded by a backslash; a literal % is
+// written %% either way.
 std::string QuoteArgument(const std::string& argument) {
-    std::string quoted = "\"";
+    const bool quoted = NeedsQuotes(argument);
+    std::string text = quoted ? "\"" : "";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
+        if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            text += '\\';
         if (c == '%')
-            quoted += '%';
-        quoted += c;
+            text += '%';
+        text += c;
     }
-    return quoted + "\"";
+    return quoted ? text + "\"" : text;
 }
 
 bool IsArgumentPlaceholder(const std::string& argument) {

@@ -5,6 +5,7 @@
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "engine/support/engine_harness.h"
+#include "win32/desktop_associations.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,10 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
     EXPECT_NE(entryText.find(std::string("MimeType=") + association.mediaType + ";\n"),
               std::string::npos)
         << entryText;
-    EXPECT_NE(entryText.find("Exec=\"" + e2e::ProgramPath() + "\" " + association.fieldCode + "\n"),
-              std::string::npos)
-        << entryText;
+    // The program's path quoted only where the Desktop Entry rules require it.
+    const std::string exec =
+        win32::DesktopExecValue("\"" + e2e::ProgramPath() + "\" \"%1\"", association.fieldCode);
+    EXPECT_NE(entryText.find("\nExec=" + exec + "\n"), std::string::npos) << entryText;
     const std::string defaultsText = ReadText(defaults);
     EXPECT_NE(defaultsText.find("[Default Applications]\n"), std::string::npos) << defaultsText;
     EXPECT_TRUE(std::regex_search(defaultsText, defaultLine)) << defaultsText;

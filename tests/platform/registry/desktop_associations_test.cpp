@@ -12,21 +12,28 @@ namespace {
 
 using namespace win32;
 
-TEST(DesktopExecValue, QuotesAndEscapesEachArgument) {
+// An argument is quoted only when the Desktop Entry rules require it (a reserved character):
+// xdg-open's own launcher takes a quoted program literally, quotes included.
+TEST(DesktopExecValue, QuotesAndEscapesEachArgumentOnlyWhereNeeded) {
     struct Case {
         std::string command;
         std::string fieldCode;
         std::string exec;
     };
     const Case cases[] = {
-        {R"("/usr/bin/harrowmere" "%1")", "%u", R"("/usr/bin/harrowmere" %u)"},
+        {R"("/usr/bin/harrowmere" "%1")", "%u", R"(/usr/bin/harrowmere %u)"},
         {R"("/opt/My Apps/harrowmere" "%1")", "%f", R"("/opt/My Apps/harrowmere" %f)"},
         {R"("/opt/a$b`c/x" "%1")", "%u", R"("/opt/a\\$b\\`c/x" %u)"},
-        {R"("/opt/100%/x" "%1")", "%u", R"("/opt/100%%/x" %u)"},
+        {R"("/opt/100%/x" "%1")", "%u", R"(/opt/100%%/x %u)"},
         {R"("/opt/back\slash/x" "%1")", "%u", R"("/opt/back\\\\slash/x" %u)"},
         {R"("/opt/semi;colon & pipe|x" "%1")", "%u", R"("/opt/semi;colon & pipe|x" %u)"},
-        {"/usr/bin/plain %1", "%f", R"("/usr/bin/plain" %f)"},
-        {R"("/usr/bin/x")", "%u", R"("/usr/bin/x")"},
+        {R"("/opt/it's/x" "%1")", "%u", R"("/opt/it's/x" %u)"},
+        {R"("/opt/a=b+c,d@e/x" "%1")", "%u", R"(/opt/a=b+c,d@e/x %u)"},
+        // A double quote in the program's path: the registered command's program runs to
+        // the quote before its argument.
+        {R"("/opt/say "hi"/x" "%1")", "%u", R"("/opt/say \\"hi\\"/x" %u)"},
+        {"/usr/bin/plain %1", "%f", R"(/usr/bin/plain %f)"},
+        {R"("/usr/bin/x")", "%u", R"(/usr/bin/x)"},
         {"", "%u", ""},
         {R"("%1")", "%u", ""},
     };
@@ -37,6 +44,7 @@ TEST(DesktopExecValue, QuotesAndEscapesEachArgument) {
 
 TEST(DesktopExecValue, ProgramIsTheFirstArgument) {
     EXPECT_EQ(CommandProgram(R"("/opt/My Apps/harrowmere" "%1")"), "/opt/My Apps/harrowmere");
+    EXPECT_EQ(CommandProgram(R"("/opt/say "hi"/x" "%1")"), R"(/opt/say "hi"/x)");
     EXPECT_EQ(CommandProgram(""), "");
 }
 
@@ -198,7 +206,7 @@ TEST_F(DesktopAssociationsTest, MachineRegistrationUsesTheSystemFolders) {
     RegisterMagnet(HKEY_CLASSES_ROOT, u"", u"\"/usr/bin/harrowmere\" \"%1\"");
     const std::string entry =
         home.system() + "/usr/local/share/applications/harrowmere-magnet.desktop";
-    EXPECT_NE(FileText(entry).find("\nExec=\"/usr/bin/harrowmere\" %u\n"), std::string::npos);
+    EXPECT_NE(FileText(entry).find("\nExec=/usr/bin/harrowmere %u\n"), std::string::npos);
     EXPECT_NE(FileText(home.system() + "/etc/xdg/mimeapps.list")
                   .find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
               std::string::npos);

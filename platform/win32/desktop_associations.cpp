@@ -1,12 +1,16 @@
 #include "win32/desktop_associations.h"
 
+#include "win32/program_icon.h"
+
 #include <cctype>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace win32 {
 
@@ -17,6 +21,12 @@ constexpr char kOpenCommandPath[] = "shell\\open\\command";
 constexpr char kUrlProtocolValue[] = "URL Protocol";
 constexpr char kMarkerKey[] = "X-Registry-Class";
 constexpr char kDesktopSuffix[] = ".desktop";
+constexpr char kDefaultIconPath[] = "DefaultIcon";
+constexpr char kIconSuffix[] = ".png";
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
 
 // A desktop entry the registered classes call for.
 struct WantedEntry {
@@ -24,6 +34,7 @@ struct WantedEntry {
     std::string program;
     std::string exec;
     std::set<std::string> mediaTypes;
+    std::string iconImage; // the program's icon image file; empty when it has none
 };
 
 std::string Lowercase(std::string text) {
@@ -72,7 +83,22 @@ std::string OpenCommand(const RegistryHive& hive, const std::string& classPath) 
     return hive.GetString(JoinRegistryPath(classPath, kOpenCommandPath), "").value_or("");
 }
 
-void AddWanted(std::map<std::string, WantedEntry>& wanted, const std::string& className,
+// The program whose icon a class shows: the one its DefaultIcon value names
+// ("<program>,<index>"), else the program of its command.
+std::string IconProgram(const RegistryHive& hive, const std::string& classPath,
+                        const std::string& commandProgram) {
+    std::string value =
+        hive.GetString(JoinRegistryPath(classPath, kDefaultIconPath), "").value_or("");
+    const auto comma = value.rfind(',');
+    if (comma != std::string::npos)
+        value.erase(comma);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value.empty() ? commandProgram : value;
+}
+
+void AddWanted(std::map<std::string, WantedEntry>& wanted, const RegistryHive& hive,
+               const std::string& className, const std::string& classPath,
                const std::string& command, const std::string& fieldCode,
                const std::string& mediaType) {
     const std::string exec = DesktopExecValue(command, fieldCode);
@@ -85,6 +111,7 @@ void AddWanted(std::map<std::string, WantedEntry>& wanted, const std::string& cl
         entry.className = className;
         entry.program = program;
         entry.exec = exec;
+        entry.iconImage = detail::ProgramIconFile(IconProgram(hive, classPath, program));
     }
     entry.mediaTypes.insert(mediaType);
 }
@@ -98,20 +125,78 @@ std::map<std::string, WantedEntry> WantedEntries(const RegistryHive& hive) {
             const std::string className = hive.GetString(path, "").value_or("");
             if (!mediaType || className.empty() || className.find('\\') != std::string::npos)
                 continue;
-            const std::string command =
-                OpenCommand(hive, JoinRegistryPath(kClassesPath, className));
+            const std::string classPath = JoinRegistryPath(kClassesPath, className);
+            const std::string command = OpenCommand(hive, classPath);
             if (!command.empty())
-                AddWanted(wanted, className, command, "%f", *mediaType);
+                AddWanted(wanted, hive, className, classPath, command, "%f", *mediaType);
         } else if (IsUrlScheme(name) && hive.GetValue(path, kUrlProtocolValue)) {
             const std::string command = OpenCommand(hive, path);
             if (!command.empty())
-                AddWanted(wanted, name, command, "%u", "x-scheme-handler/" + Lowercase(name));
+                AddWanted(wanted, hive, name, path, command, "%u",
+                          "x-scheme-handler/" + Lowercase(name));
         }
     }
     return wanted;
 }
 
-std::string DesktopEntryText(const WantedEntry& entry) {
+// The name under which an entry's icon is installed: the entry's id without ".desktop".
+std::string IconName(const std::string& id) {
+    return id.substr(0, id.size() - std::char_traits<char>::length(kDesktopSuffix));
+}
+
+// The width and height of a PNG image, from its header; nothing for another file.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> PngSize(const std::string& image) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (image.size() < 24 || image.compare(0, 8, kSignature, 8) != 0 ||
+        image.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto number = [&image](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(image[i]);
+        return value;
+    };
+    return std::make_pair(number(16), number(20));
+}
+
+std::string IconThemeFolder(RegistryScope scope) {
+    if (scope == RegistryScope::User)
+        return UserDataFolder() + "/icons/hicolor";
+    return SystemRoot() + "/usr/local/share/icons/hicolor";
+}
+
+// Installs the entry's icon image in the icon theme where the desktop looks for the Icon=
+// name (hicolor/<width>x<height>/apps/<name>.png); false when there is no usable image.
+bool InstallIcon(RegistryScope scope, const std::string& id, const WantedEntry& entry) {
+    std::string image;
+    if (entry.iconImage.empty() || !ReadWholeFile(entry.iconImage, image))
+        return false;
+    const auto size = PngSize(image);
+    if (!size || size->first == 0 || size->first != size->second)
+        return false;
+    const std::string folder = IconThemeFolder(scope) + "/" + std::to_string(size->first) + "x" +
+                               std::to_string(size->second) + "/apps";
+    const std::string path = folder + "/" + IconName(id) + kIconSuffix;
+    std::string current;
+    if (ReadWholeFile(path, current) && current == image)
+        return true;
+    return MakeFolders(folder, 0755) && WriteFileAtomically(path, image, 0644);
+}
+
+// Removes the icon installed for an entry, in every size it was installed in.
+void RemoveIcon(RegistryScope scope, const std::string& id) {
+    const std::string theme = IconThemeFolder(scope);
+    std::unique_ptr<DIR, DirectoryCloser> sizes(opendir(theme.c_str()));
+    if (!sizes)
+        return;
+    while (const dirent* item = readdir(sizes.get())) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            unlink((theme + "/" + name + "/apps/" + IconName(id) + kIconSuffix).c_str());
+    }
+}
+
+std::string DesktopEntryText(const WantedEntry& entry, const std::string& iconName) {
     std::string types;
     for (const std::string& type : entry.mediaTypes)
         types += type + ";";
@@ -124,8 +209,7 @@ std::string DesktopEntryText(const WantedEntry& entry) {
            entry.exec +
            "\n"
            "MimeType=" +
-           types +
-           "\n"
+           types + "\n" + (iconName.empty() ? "" : "Icon=" + EscapeDesktopString(iconName) + "\n") +
            "NoDisplay=true\n"
            "Terminal=false\n" +
            kMarkerKey + "=" + EscapeDesktopString(entry.className) + "\n";
@@ -139,10 +223,6 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 bool IsOwnEntry(const std::string& text) {
     return text.find(std::string("\n") + kMarkerKey + "=") != std::string::npos;
 }
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { closedir(directory); }
-};
 
 // Whether the path holds a desktop entry this layer wrote (a regular file with
 // the marker).
@@ -211,14 +291,17 @@ void SyncDesktopAssociations(RegistryScope scope) {
         ownIds.insert(id);
         for (const std::string& type : entry.mediaTypes)
             defaults[type] = id;
-        const std::string text = DesktopEntryText(entry);
+        const std::string text =
+            DesktopEntryText(entry, InstallIcon(scope, id, entry) ? IconName(id) : "");
         std::string current;
         if (!ReadWholeFile(path, current) || current != text)
             WriteFileAtomically(path, text, 0644);
     }
     for (const std::string& id : previous) {
-        if (wanted.count(id) == 0)
+        if (wanted.count(id) == 0) {
             unlink((folder + "/" + id).c_str());
+            RemoveIcon(scope, id);
+        }
     }
 
     const std::string listPath = DefaultApplicationsListPath(scope);

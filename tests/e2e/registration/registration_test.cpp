@@ -70,6 +70,12 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
     const std::string exec =
         win32::DesktopExecValue("\"" + e2e::ProgramPath() + "\" \"%1\"", association.fieldCode);
     EXPECT_NE(entryText.find("\nExec=" + exec + "\n"), std::string::npos) << entryText;
+    // The program's icon, installed in the icon theme under the entry's name.
+    const std::string iconName = std::filesystem::path(association.entry).stem().string();
+    const std::filesystem::path icon =
+        home.DataHome() / "icons" / "hicolor" / "32x32" / "apps" / (iconName + ".png");
+    EXPECT_NE(entryText.find("\nIcon=" + iconName + "\n"), std::string::npos) << entryText;
+    EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
     const std::string defaultsText = ReadText(defaults);
     EXPECT_NE(defaultsText.find("[Default Applications]\n"), std::string::npos) << defaultsText;
     EXPECT_TRUE(std::regex_search(defaultsText, defaultLine)) << defaultsText;
@@ -79,6 +85,7 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
     ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {association.uninstall}));
 
     EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(icon));
     EXPECT_EQ(ReadText(defaults).find(association.entry), std::string::npos) << ReadText(defaults);
     EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
 }

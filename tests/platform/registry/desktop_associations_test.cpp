@@ -1,5 +1,6 @@
 #include "win32/desktop_associations.h"
 #include "win32/registry.h"
+#include "win32/text.h"
 
 #include "temporary_home.h"
 
@@ -200,6 +201,35 @@ TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
               ERROR_SUCCESS);
     EXPECT_FALSE(FileExists(applications + "/harrowmere-harrowmerefile.desktop"));
     EXPECT_EQ(FileText(list), "[Default Applications]\ntext/html=firefox.desktop;\n");
+}
+
+// The entry shows the program's icon: the image installed with the program is put into the
+// icon theme under the entry's name, and goes with the entry.
+TEST_F(DesktopAssociationsTest, EntryShowsTheProgramsIconInstalledInTheIconTheme) {
+    const std::string app = home.root() + "/app";
+    std::filesystem::create_directories(app + "/resources");
+    std::ofstream(app + "/harrowmere") << "";
+    // A PNG header of a 48 x 48 image.
+    const std::string image = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                              std::string("\0\0\0\x30\0\0\0\x30\x08\x06\0\0\0", 13);
+    std::ofstream(app + "/resources/icon_1.png", std::ios::binary) << image;
+    HKEY icon = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet\\DefaultIcon");
+    Set(icon, u"", Utf8ToUtf16(app + "/harrowmere,1"));
+    RegCloseKey(icon);
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\",
+                   Utf8ToUtf16("\"" + app + "/harrowmere\" \"%1\""));
+
+    const std::string entry = home.data() + "/applications/harrowmere-magnet.desktop";
+    EXPECT_NE(FileText(entry).find("\nIcon=harrowmere-magnet\n"), std::string::npos)
+        << FileText(entry);
+    const std::string installed = home.data() + "/icons/hicolor/48x48/apps/harrowmere-magnet.png";
+    EXPECT_EQ(FileText(installed), image);
+
+    HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    EXPECT_EQ(RegDeleteTreeW(magnet, nullptr), ERROR_SUCCESS);
+    RegCloseKey(magnet);
+    EXPECT_FALSE(FileExists(entry));
+    EXPECT_FALSE(FileExists(installed));
 }
 
 TEST_F(DesktopAssociationsTest, MachineRegistrationUsesTheSystemFolders) {

@@ -1,19 +1,24 @@
 // `MainWindowT<D>`: the markup base of the program's window class D. It composes the platform's
 // Window, loads "ms-appx:///MainWindow.xaml" into the window once, and keeps what the markup's
 // connector hands it: the window's bindings object and the 29 named elements that the window's
-// code reaches, each in a typed field with a getter and a setter. D implements IMainWindow and
-// INotifyPropertyChanged; the markup runtime reaches Connect and GetBindingConnector through
+// code reaches, each in a typed field with a getter and a setter. Its connector also wires the
+// elements' events to the window's handlers (MainWindowHandlers, which D implements with
+// IMainWindow and INotifyPropertyChanged) and makes the bindings objects of the window and of
+// the item templates' rows. The markup runtime reaches Connect and GetBindingConnector through
 // IComponentConnector, and D may extend both.
 //
 //   class MainWindow : public markup::MainWindowT<MainWindow> {
 //     public:
 //       MainWindow() { InitializeComponent(); }
-//       ... (IMainWindow, PropertyChanged)
+//       ... (IMainWindow, PropertyChanged, the handlers)
 //   };
 //
 // Cleanup follows the declaration order below: D's own fields first, then the elements from
 // the last connection id to the first, then the bindings, then the composed window.
 #pragma once
+
+#include "markup/connection.h"
+#include "markup/main_window_handlers.h"
 
 #include "shell/main_window_factory.h"
 
@@ -71,7 +76,8 @@ inline constexpr std::u16string_view kMainWindowMarkup = u"ms-appx:///MainWindow
 
 template <typename D>
 class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotifyPropertyChanged,
-                                        xaml::IComponentConnector> {
+                                        xaml::IComponentConnector>,
+                    public MainWindowHandlers {
   public:
     static constexpr std::u16string_view runtime_class_name = kMainWindowClassName;
 
@@ -87,8 +93,9 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
     }
 
     // IComponentConnector. Connect keeps an element of a field id in its field (an element
-    // of another class fails with E_NOINTERFACE and ends the loading), ignores every other
-    // id, and in every case marks the markup loaded.
+    // of another class fails with E_NOINTERFACE and ends the loading), adds the handlers of an
+    // element with events (holding the window weakly), ignores every other id, and in every
+    // case marks the markup loaded.
     void Connect(std::int32_t connectionId, const rt::com_ptr<rt::IInspectable>& target) override {
         switch (connectionId) {
 #define HARROWMERE_CONNECT_ELEMENT(id, name, type)                                                 \
@@ -100,19 +107,28 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
         default:
             break;
         }
+        ConnectWindowEvents(
+            connectionId, target,
+            rt::weak_ref<IMainWindow>(this->get_strong().template as<IMainWindow>()));
         componentLoaded_ = true;
     }
-    // The connector of a binding scope: none here.
+    // The connector of a binding scope: the window's bindings (id 1, kept in Bindings) and
+    // those of an item template's realised row (4, 18, 23, owned by the row's root); null for
+    // every other id.
     rt::com_ptr<xaml::IComponentConnector>
-    GetBindingConnector(std::int32_t, const rt::com_ptr<rt::IInspectable>&) override {
-        return nullptr;
+    GetBindingConnector(std::int32_t connectionId,
+                        const rt::com_ptr<rt::IInspectable>& target) override {
+        rt::com_ptr<XamlBindings> wrapper = MakeBindingConnector(connectionId, target);
+        if (connectionId == 1 && wrapper)
+            Bindings_ = wrapper;
+        return wrapper ? wrapper.template as<xaml::IComponentConnector>() : nullptr;
     }
 
     // The window's bindings object, once made.
-    const rt::com_ptr<rt::IInspectable>& Bindings() const {
+    const rt::com_ptr<XamlBindings>& Bindings() const {
         return Bindings_;
     }
-    void Bindings(rt::com_ptr<rt::IInspectable> value) {
+    void Bindings(rt::com_ptr<XamlBindings> value) {
         Bindings_ = std::move(value);
     }
     bool IsComponentLoaded() const {
@@ -135,7 +151,7 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
     MainWindowT() = default;
 
   private:
-    rt::com_ptr<rt::IInspectable> Bindings_;
+    rt::com_ptr<XamlBindings> Bindings_;
     bool componentLoaded_ = false;
 #define HARROWMERE_ELEMENT_FIELD(id, name, type) rt::com_ptr<type> name##_;
     HARROWMERE_MAIN_WINDOW_ELEMENTS(HARROWMERE_ELEMENT_FIELD)

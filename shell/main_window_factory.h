@@ -1,7 +1,8 @@
 // What the markup glue needs of the main window class besides its interface
 // (core/main_window_interface.h): the class name, `IMainWindowStatics` (which the window's
-// activation factory answers), and MakeMainWindowFactory, the one way the glue (the type table,
-// the activation lookup) makes the window's factory without depending on the window's header.
+// activation factory answers), MainWindowText (the captions' texts), and MakeMainWindowFactory,
+// the one way the glue (the type table, the activation lookup) makes the window's factory
+// without depending on the window's header.
 #pragma once
 
 #include "core/main_window_interface.h"
@@ -25,6 +26,10 @@ struct IMainWindowStatics : rt::IInspectable {
     ~IMainWindowStatics() = default;
 };
 
+// The UI text of an id in the language in force, as the window's txt answers it: ids 0 to 53;
+// a negative id or one above 53 gives the empty text.
+rt::hstring MainWindowText(std::int32_t id);
+
 // A new activation factory of "Harrowmere.MainWindow" (IActivationFactory and
-// IMainWindowStatics), or null while the program has no window class.
+// IMainWindowStatics).
 rt::com_ptr<rt::IActivationFactory> MakeMainWindowFactory();

@@ -13,6 +13,18 @@ namespace {
 
 using WindowBase = MarkupGlueTest;
 
+// A bindings object that logs its end.
+class WitnessBindings final : public markup::ReferenceTypeXamlBindings<rt::IInspectable> {
+  public:
+    explicit WitnessBindings(Log log) : log_(std::move(log)) {}
+    ~WitnessBindings() override { log_->push_back("bindings"); }
+    void Connect(std::int32_t, const Object&) override {}
+    void Update_(const Object&, std::uint32_t) override {}
+
+  private:
+    Log log_;
+};
+
 std::size_t CountOf(const Log& log, const std::string& entry) {
     return static_cast<std::size_t>(std::count(log->begin(), log->end(), entry));
 }
@@ -56,7 +68,7 @@ TEST_F(WindowBase, LoadsItsMarkupOnceAndKeepsEveryNamedElement) {
     EXPECT_EQ(window->Input3()->Name(), u"Input3");
     EXPECT_EQ(window->ButtonTheme()->Name(), u"ButtonStyle");
     EXPECT_EQ(window->ButtonHide()->Name(), u"ButtonHide");
-    EXPECT_FALSE(window->Bindings()) << "no bindings object is made here";
+    EXPECT_TRUE(window->Bindings()) << "the window's own bindings are made for id 1";
 
     // The splitter of the markup was made through the application's type tables.
     auto splitter = window->Grid1()->FindName(u"Splitter").try_as<Resizer>();
@@ -72,7 +84,7 @@ TEST_F(WindowBase, ConnectStoresFieldElementsOnlyAndAlwaysMarksTheMarkupLoaded) 
     EXPECT_FALSE(window->IsComponentLoaded());
     auto connector = window.as<xaml::IComponentConnector>();
     const Object grid = rt::make<xaml::Grid>().as<rt::IInspectable>();
-    for (std::int32_t id : {0, 1, 3, 17, 22, 29, 30, 82, -1}) {
+    for (std::int32_t id : {0, 3, 17, 22, 29, 30, 82, -1}) {
         connector->Connect(id, grid);
         EXPECT_TRUE(window->IsComponentLoaded()) << id;
     }
@@ -100,7 +112,7 @@ TEST_F(WindowBase, ConnectStoresFieldElementsOnlyAndAlwaysMarksTheMarkupLoaded) 
     EXPECT_FALSE(window->UpnpCheckBox());
     EXPECT_FALSE(window->Input3());
 
-    for (std::int32_t id : {1, 2, 4, 18, 23, 30, 99})
+    for (std::int32_t id : {0, 2, 3, 17, 22, 30, 99})
         EXPECT_FALSE(connector->GetBindingConnector(id, grid)) << id;
 }
 
@@ -127,7 +139,8 @@ TEST_F(WindowBase, LetsGoOfItsOwnFieldsThenTheElementsLastIdFirstThenTheBindings
             grid->Tag(rt::make<Witness>(log, "element " + std::to_string(id)));
             connector->Connect(id, grid.as<rt::IInspectable>());
         }
-        window->Bindings(rt::make<Witness>(log, "bindings").as<rt::IInspectable>());
+        window->Bindings(
+            rt::make_self<markup::XamlBindings>(std::make_shared<WitnessBindings>(log)));
         window->ownField = rt::make<Witness>(log, "window's own field").as<rt::IInspectable>();
         auto content = rt::make_self<xaml::Grid>();
         content->Tag(rt::make<Witness>(log, "window content"));

@@ -93,12 +93,21 @@ TEST(ActivationLookup, ANullClassIdIsTheEmptyNameAndANullOutPointerIsRefused) {
     EXPECT_EQ(DllGetActivationFactory(id.get_abi(), nullptr), rt::E_POINTER);
 }
 
-TEST(ActivationLookup, WithoutAWindowClassTheWindowsNameIsNotAvailable) {
-    // The window's factory comes with the window class; until the program has one, the
-    // module has no factory to hand out for it.
-    rt::HRESULT code = rt::S_OK;
-    EXPECT_FALSE(Lookup(u"Harrowmere.MainWindow", &code));
-    EXPECT_EQ(code, rt::CLASS_E_CLASSNOTAVAILABLE);
+TEST(ActivationLookup, TheWindowsNameGivesADistinctFactoryEachTimeThatAnswersItsStatics) {
+    rt::HRESULT first = rt::E_FAIL, second = rt::E_FAIL;
+    FactoryRef a = Lookup(u"Harrowmere.MainWindow", &first);
+    FactoryRef b = Lookup(u"Harrowmere.MainWindow", &second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(first, rt::S_OK);
+    EXPECT_EQ(second, rt::S_OK);
+    EXPECT_FALSE(rt::same_object(a, b));
+    EXPECT_EQ(rt::get_class_name(a.get()), u"Harrowmere.MainWindow");
+    const std::vector<rt::guid> expected = {rt::IActivationFactory::iid, IMainWindowStatics::iid};
+    EXPECT_EQ(rt::get_interfaces(a.get()), expected);
+    auto statics = a.as<IMainWindowStatics>();
+    EXPECT_EQ(statics->txt(-1), u"");
+    EXPECT_EQ(statics->txt(54), u"");
+    EXPECT_EQ(statics->txt(0), u"");
 }
 
 TEST(ActivationLookup, EachRequestMakesADistinctFactoryThatCountsInTheModule) {

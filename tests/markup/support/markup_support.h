@@ -116,6 +116,59 @@ class TestWindow final : public markup::MainWindowT<TestWindow> {
     rt::com_ptr<xaml::IComponentConnector> GetBindingConnector(std::int32_t id,
                                                                const Object& target) override;
 
+    // The handlers log their name (and their fixed number, where they take one) in `handled`.
+#define HARROWMERE_LOGGED_HANDLER(name)                                                            \
+    void name() override {                                                                         \
+        handled.push_back(#name);                                                                  \
+    }
+    HARROWMERE_LOGGED_HANDLER(OnPauseSelectedClick)
+    HARROWMERE_LOGGED_HANDLER(OnResumeSelectedClick)
+    HARROWMERE_LOGGED_HANDLER(OnViewSelectedClick)
+    HARROWMERE_LOGGED_HANDLER(OnDeleteSelectedClick)
+    HARROWMERE_LOGGED_HANDLER(OnSelectCompletedClick)
+    HARROWMERE_LOGGED_HANDLER(OnSelectAllClick)
+    HARROWMERE_LOGGED_HANDLER(OnSelectNoneClick)
+    HARROWMERE_LOGGED_HANDLER(OnSelectAllFilesClick)
+    HARROWMERE_LOGGED_HANDLER(OnSelectNoFilesClick)
+    HARROWMERE_LOGGED_HANDLER(OnMagnetClick)
+    HARROWMERE_LOGGED_HANDLER(OnTcpPortClick)
+    HARROWMERE_LOGGED_HANDLER(OnAboutClick)
+    HARROWMERE_LOGGED_HANDLER(HideToTray)
+    HARROWMERE_LOGGED_HANDLER(OnDialogPrimaryButtonClick)
+    HARROWMERE_LOGGED_HANDLER(OnOpenClick)
+    HARROWMERE_LOGGED_HANDLER(OnTorrentDirectoryClick)
+    HARROWMERE_LOGGED_HANDLER(ShowSettingsPage)
+    HARROWMERE_LOGGED_HANDLER(OnClosed)
+    HARROWMERE_LOGGED_HANDLER(OnRegisterTorrentClick)
+    HARROWMERE_LOGGED_HANDLER(OnRegisterMagnetClick)
+    HARROWMERE_LOGGED_HANDLER(OnUnregisterTorrentClick)
+    HARROWMERE_LOGGED_HANDLER(OnUnregisterMagnetClick)
+#undef HARROWMERE_LOGGED_HANDLER
+    void OnTorrentItemClick(const Object&, const rt::com_ptr<xaml::ItemClickEventArgs>&) override {
+        handled.push_back("OnTorrentItemClick");
+    }
+    void OnFolderItemClick(const Object&, const rt::com_ptr<xaml::ItemClickEventArgs>&) override {
+        handled.push_back("OnFolderItemClick");
+    }
+    void OnFileItemClick(const Object&, const rt::com_ptr<xaml::ItemClickEventArgs>&) override {
+        handled.push_back("OnFileItemClick");
+    }
+    void SetFilePriority(std::int32_t mode) override {
+        handled.push_back("SetFilePriority " + std::to_string(mode));
+    }
+    void
+    OnNavigationItemInvoked(const rt::com_ptr<xaml::NavigationViewItemInvokedEventArgs>&) override {
+        handled.push_back("OnNavigationItemInvoked");
+    }
+    void OnStyleTapped(const Object&, const rt::com_ptr<xaml::TappedRoutedEventArgs>&) override {
+        handled.push_back("OnStyleTapped");
+    }
+    void OnThemeClick(std::int32_t theme) override {
+        handled.push_back("OnThemeClick " + std::to_string(theme));
+    }
+
+    std::vector<std::string> handled;
+
     Log log;
     // A field of the window's own.
     Object ownField;

@@ -1,0 +1,295 @@
+#include "markup/item_template_bindings.h"
+
+#include "shell/torrent_file_item.h"
+#include "shell/torrent_item.h"
+
+#include "xaml/panels.h"
+#include "xaml/progress_bar.h"
+#include "xaml/selectors.h"
+#include "xaml/shapes.h"
+#include "xaml/text_controls.h"
+
+#include <array>
+#include <span>
+
+namespace markup {
+namespace {
+
+using ElementRef = rt::com_ptr<xaml::DependencyObject>;
+
+// One binding of a template: the row property it reads, the element (by ConnectionId) and
+// property it sets, the phase words that read and that set it, and whether a change
+// notification naming its property runs it again.
+template <typename Row> struct TemplateBinding {
+    std::u16string_view source;
+    std::int32_t target;
+    const xaml::DependencyPropertyRef& (*property)();
+    std::uint32_t readMask;
+    std::uint32_t setMask;
+    bool followsChanges;
+    Object (*read)(Row& row);
+};
+
+// One element of a template with the kind it must be.
+struct TemplateElement {
+    std::int32_t id;
+    ElementRef (*take)(const Object& target);
+};
+
+template <typename T> ElementRef Take(const Object& target) {
+    return ElementAs<T>(target);
+}
+
+// A template: its root (the first element), the two texts that phases 1 and 2 show, whether
+// the root's Loaded event applies the row's mark, and its bindings in the order they run.
+template <typename Row> struct TemplateShape {
+    std::span<const TemplateElement> elements;
+    std::int32_t phase1Text;
+    std::int32_t phase2Text;
+    bool appliesMarkWhenLoaded;
+    std::span<const TemplateBinding<Row>> bindings;
+};
+
+// The values the rows give, as the targets take them.
+template <typename Row> Object ColorOf(Row& row) {
+    return xaml::AsInspectable(row.ColorX());
+}
+template <typename Row> Object NameOf(Row& row) {
+    return rt::box_value(row.Name1());
+}
+Object SecondTextOf(ITorrentFileItem& row) {
+    return rt::box_value(row.Name2());
+}
+Object SizeTextOf(ITorrentItem& row) {
+    return rt::box_value(row.Size_X());
+}
+Object IndeterminateOf(ITorrentItem& row) {
+    return rt::box_value(row.Indt());
+}
+Object ProgressOf(ITorrentItem& row) {
+    // The bar runs from 0 to 100; the percentage is widened to the bar's double.
+    return rt::box_value(static_cast<double>(row.Indv()));
+}
+
+const xaml::DependencyPropertyRef& Fill() {
+    return xaml::Shape::FillProperty();
+}
+const xaml::DependencyPropertyRef& Text() {
+    return xaml::TextBlock::TextProperty();
+}
+const xaml::DependencyPropertyRef& IsIndeterminate() {
+    return xaml::ProgressBar::IsIndeterminateProperty();
+}
+const xaml::DependencyPropertyRef& BarValue() {
+    return xaml::RangeBase::ValueProperty();
+}
+
+constexpr bool kFollows = true;
+constexpr bool kOneTime = false;
+
+// Template C: a torrent row.
+constexpr TemplateElement kTorrentRowElements[] = {
+    {23, &Take<xaml::SelectorItem>}, {24, &Take<xaml::Shape>},     {25, &Take<xaml::TextBlock>},
+    {26, &Take<xaml::ProgressBar>},  {27, &Take<xaml::TextBlock>},
+};
+// source       target  property          read mask    set mask     on change  read
+constexpr TemplateBinding<ITorrentItem> kTorrentRowBindings[] = {
+    {u"ColorX", 24, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentItem>},
+    {u"Indt", 26, &IsIndeterminate, 0xC0000001, 0xC0000001, kFollows, &IndeterminateOf},
+    {u"Indv", 26, &BarValue, 0xC0000001, 0xC0000001, kFollows, &ProgressOf},
+    {u"Name1", 25, &Text, 0x80000003, 0x80000002, kOneTime, &NameOf<ITorrentItem>},
+    {u"Size_X", 27, &Text, 0xC0000005, 0xC0000004, kFollows, &SizeTextOf},
+};
+constexpr TemplateShape<ITorrentItem> kTorrentRow{kTorrentRowElements, 25, 27, true,
+                                                  kTorrentRowBindings};
+
+// Template B: a file row of the marked torrent.
+constexpr TemplateElement kFileRowElements[] = {
+    {18, &Take<xaml::SelectorItem>},
+    {19, &Take<xaml::Shape>},
+    {20, &Take<xaml::TextBlock>},
+    {21, &Take<xaml::TextBlock>},
+};
+constexpr TemplateBinding<ITorrentFileItem> kFileRowBindings[] = {
+    {u"ColorX", 19, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentFileItem>},
+    {u"Name1", 20, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
+    {u"Name2", 21, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
+};
+constexpr TemplateShape<ITorrentFileItem> kFileRow{kFileRowElements, 20, 21, true,
+                                                   kFileRowBindings};
+
+// Template A: an entry of the torrent folder.
+constexpr TemplateElement kFolderEntryElements[] = {
+    {4, &Take<xaml::Grid>},
+    {5, &Take<xaml::Shape>},
+    {6, &Take<xaml::TextBlock>},
+    {7, &Take<xaml::TextBlock>},
+};
+constexpr TemplateBinding<ITorrentFileItem> kFolderEntryBindings[] = {
+    {u"ColorX", 5, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentFileItem>},
+    {u"Name1", 6, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
+    {u"Name2", 7, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
+};
+constexpr TemplateShape<ITorrentFileItem> kFolderEntry{kFolderEntryElements, 6, 7, false,
+                                                       kFolderEntryBindings};
+
+constexpr std::size_t kMostElements = 5;
+
+// The bindings object of one realised row of a template.
+template <typename Row, const TemplateShape<Row>& Shape>
+class ItemTemplateBindings final : public ReferenceTypeXamlBindings<Row> {
+  public:
+    ~ItemTemplateBindings() override { ReleaseAllListeners(); }
+
+    void Connect(std::int32_t connectionId, const Object& target) override {
+        const std::size_t slot = SlotOf(connectionId);
+        if (slot == kNone)
+            return;
+        ElementRef element = Shape.elements[slot].take(target);
+        if (slot == 0) {
+            root_ = element
+                        ? rt::weak_ref<xaml::FrameworkElement>(element.as<xaml::FrameworkElement>())
+                        : nullptr;
+            if (element && Shape.appliesMarkWhenLoaded)
+                AddLoadedHandler(*element.as<xaml::UIElement>());
+            return;
+        }
+        elements_[slot] = std::move(element);
+    }
+
+    void Update_(const rt::com_ptr<Row>& row, std::uint32_t phase) override {
+        this->Tracking().UpdatePropertyChangedListener(
+            row ? row.template as<rt::INotifyPropertyChanged>() : nullptr, cachedRow_, rowToken_);
+        if (!row)
+            return;
+        for (const TemplateBinding<Row>& binding : Shape.bindings)
+            Run(binding, *row, phase);
+    }
+
+    void ProcessBindings(const Object& item, std::int32_t, std::int32_t phase,
+                         std::int32_t& nextPhase) override {
+        nextPhase = -1;
+        switch (phase) {
+        case 0:
+            nextPhase = 1;
+            this->SetDataRoot(item);
+            // From now on the list, not the root's data context, supplies the row.
+            if (rt::event_token& token = this->DataContextChangedToken(); token) {
+                if (auto root = root_.get())
+                    root->DataContextChanged(token);
+                token = {};
+            }
+            this->Initialized(true);
+            break;
+        case 1:
+            xaml::XamlBindingHelper::ResumeRendering(Text(Shape.phase1Text));
+            nextPhase = 2;
+            break;
+        case 2:
+            xaml::XamlBindingHelper::ResumeRendering(Text(Shape.phase2Text));
+            break;
+        default:
+            break;
+        }
+        const rt::com_ptr<Row> row = item ? item.template as<Row>() : nullptr;
+        Update_(row, phase >= 0 && phase < 30 ? PhaseBit(phase) : 0);
+    }
+
+    void Recycle() override {
+        ReleaseAllListeners();
+        // A reused row shows none of its old texts until its phases run again.
+        xaml::XamlBindingHelper::SuspendRendering(Text(Shape.phase1Text));
+        xaml::XamlBindingHelper::SuspendRendering(Text(Shape.phase2Text));
+    }
+
+    void ReleaseAllListeners() override {
+        this->Tracking().UpdatePropertyChangedListener(nullptr, cachedRow_, rowToken_);
+    }
+
+    void PropertyChanged(const Object& sender,
+                         const rt::com_ptr<rt::IPropertyChangedEventArgs>& args) override {
+        const rt::com_ptr<Row> root = this->DataRoot();
+        if (!root || !rt::same_object(root, sender))
+            return;
+        const rt::hstring name = args->PropertyName();
+        for (const TemplateBinding<Row>& binding : Shape.bindings) {
+            if (!binding.followsChanges)
+                continue;
+            if (name.empty()) {
+                Run(binding, *root, DATA_CHANGED);
+            } else if (binding.source == name) {
+                Run(binding, *root, DATA_CHANGED);
+                return;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static std::size_t SlotOf(std::int32_t id) {
+        for (std::size_t i = 0; i < Shape.elements.size(); ++i)
+            if (Shape.elements[i].id == id)
+                return i;
+        return kNone;
+    }
+
+    rt::com_ptr<xaml::UIElement> Text(std::int32_t id) const {
+        const std::size_t slot = SlotOf(id);
+        return slot == kNone || !elements_[slot] ? nullptr
+                                                 : elements_[slot].template as<xaml::UIElement>();
+    }
+
+    // Reads the binding's source when the phase word meets its read mask and sets the target
+    // when it also meets the set mask. A target that was never connected is left alone.
+    void Run(const TemplateBinding<Row>& binding, Row& row, std::uint32_t phase) {
+        if (!PhaseMeets(phase, binding.readMask))
+            return;
+        Object value = binding.read(row);
+        if (!PhaseMeets(phase, binding.setMask))
+            return;
+        const std::size_t slot = SlotOf(binding.target);
+        if (slot != kNone && elements_[slot])
+            elements_[slot]->SetValue(binding.property(), value);
+    }
+
+    // The root's Loaded handler: the row's mark becomes the root's selection state. It holds
+    // this object only weakly.
+    void AddLoadedHandler(xaml::UIElement& root) {
+        std::weak_ptr<XamlBindingsBase> weak = this->WeakSelf();
+        root.Loaded(xaml::RoutedEventHandler(
+            [weak](const Object& sender, const rt::com_ptr<xaml::RoutedEventArgs>& args) {
+                const std::shared_ptr<XamlBindingsBase> self = weak.lock();
+                if (!self)
+                    return;
+                if (rt::com_ptr<Row> row = static_cast<ItemTemplateBindings&>(*self).DataRoot())
+                    row->ApplySelection(sender, args);
+            }));
+    }
+
+    rt::weak_ref<xaml::FrameworkElement> root_;
+    std::array<ElementRef, kMostElements> elements_{};
+    rt::weak_ref<rt::INotifyPropertyChanged> cachedRow_;
+    rt::event_token rowToken_;
+};
+
+using MainWindow_obj4_Bindings = ItemTemplateBindings<ITorrentFileItem, kFolderEntry>;
+using MainWindow_obj18_Bindings = ItemTemplateBindings<ITorrentFileItem, kFileRow>;
+using MainWindow_obj23_Bindings = ItemTemplateBindings<ITorrentItem, kTorrentRow>;
+
+} // namespace
+
+std::shared_ptr<XamlBindingsBase> MakeItemTemplateBindings(std::int32_t rootId) {
+    switch (rootId) {
+    case 4:
+        return MakeBindings<MainWindow_obj4_Bindings>();
+    case 18:
+        return MakeBindings<MainWindow_obj18_Bindings>();
+    case 23:
+        return MakeBindings<MainWindow_obj23_Bindings>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace markup

@@ -140,6 +140,10 @@ void ElementView::Refresh() {
         widget->setFixedHeight(static_cast<int>(height));
     else
         widget->setMaximumHeight(QWIDGETSIZE_MAX);
+    // The element's margin keeps its content (or, for a panel, its children) off its edges.
+    const xaml::Thickness margin = framework->Margin();
+    widget->setContentsMargins(static_cast<int>(margin.Left), static_cast<int>(margin.Top),
+                               static_cast<int>(margin.Right), static_cast<int>(margin.Bottom));
     const auto theme = framework->RequestedTheme();
     if (theme != paletteTheme_) {
         paletteTheme_ = theme;

@@ -63,7 +63,13 @@ class WindowWidget final : public QWidget {
             layout_->addWidget(widget);
     }
 
-    void ApplyTheme() { setPalette(PaletteFor(ApplicationIsDark())); }
+    // The application's theme is the whole program's: widgets that carry style sheets take
+    // their colours from the application's palette, not from their window's.
+    void ApplyTheme() {
+        const QPalette palette = PaletteFor(ApplicationIsDark());
+        QApplication::setPalette(palette);
+        setPalette(palette);
+    }
 
     // Set when the model closed the window for good: the widget then closes.
     bool closing = false;

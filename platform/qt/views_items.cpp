@@ -266,8 +266,15 @@ void InfoBarView::Refresh() {
     auto& bar = dynamic_cast<xaml::InfoBar&>(Element());
     title_->setText(ToQString(bar.Title()));
     title_->setVisible(!bar.Title().empty());
-    message_->setText(ToQString(bar.Message()));
-    message_->setVisible(!bar.Message().empty());
+    // A text given as the bar's content shows below the message.
+    const rt::hstring contentText =
+        rt::try_unbox_value<rt::hstring>(bar.Content()).value_or(rt::hstring());
+    const QString message =
+        ToQString(bar.Message()) +
+        (!bar.Message().empty() && !contentText.empty() ? QStringLiteral("\n") : QString()) +
+        ToQString(contentText);
+    message_->setText(message);
+    message_->setVisible(!message.isEmpty());
     close_->setVisible(bar.IsClosable());
     const QColor accent = SeverityColor(bar.Severity());
     Widget()->setStyleSheet(

@@ -22,7 +22,12 @@ NavigationItemView::NavigationItemView(ViewRegistry& registry, rt::com_ptr<xaml:
     auto* button = qobject_cast<QPushButton*>(Widget());
     button->setFlat(true);
     button->setCheckable(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; }"));
+    // A flat row; the selected item stands out on the base colour with an accent edge.
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding: 8px 12px; border: none; border-radius: 4px; }"
+        "QPushButton:hover { background-color: palette(midlight); }"
+        "QPushButton:checked { background-color: palette(base); font-weight: 600;"
+        " border-left: 3px solid palette(highlight); padding-left: 9px; }"));
     QObject::connect(button, &QPushButton::clicked, this, [this] {
         if (updating_)
             return;

@@ -26,9 +26,11 @@ std::filesystem::path ExecutableFolder() {
     return error ? std::filesystem::path() : exe.parent_path();
 }
 
-// The source tree this file belongs to (platform/xaml/ lies two levels down).
+// The markup folder of the source tree this file belongs to (platform/xaml/ lies two levels
+// down).
 std::filesystem::path SourceTreeMarkup() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "markup";
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "markup" /
+           "xaml";
 }
 
 bool IsFolder(const std::filesystem::path& path) {

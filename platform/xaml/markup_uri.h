@@ -1,7 +1,7 @@
 // Where "ms-appx:///X" markup lives: the program's installed markup folder
 // beside the executable (<exe dir>/markup, or <exe dir>/../share/harrowmere/markup
-// for an installed layout), else the source tree's markup/ folder when the
-// program runs from its build folder.
+// for an installed layout), else the source tree's markup/xaml/ folder when the
+// program runs from a build folder without one.
 #pragma once
 
 #include <filesystem>

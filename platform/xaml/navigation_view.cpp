@@ -77,10 +77,18 @@ void NavigationView::OnPropertyValueChanged(const DependencyProperty& property,
         &property == PaneCustomContentProperty().get() ||
         &property == ContentOverlayProperty().get())
         ReparentPropertyChild(*this, oldValue, newValue);
+    // One item is selected at a time: the one that becomes the selected item, also when an
+    // item was marked selected without being the selected item (as markup does).
     if (&property == SelectedItemProperty().get())
-        if (auto old = rt::unbox_value_or<rt::com_ptr<NavigationViewItemBase>>(oldValue, nullptr))
-            if (!rt::same_object(oldValue, newValue))
-                old->IsSelected(false);
+        for (const auto& items : {m_menuItems, m_footerMenuItems})
+            for (const auto& entry : items->Items())
+                if (auto item =
+                        rt::unbox_value_or<rt::com_ptr<NavigationViewItemBase>>(entry, nullptr))
+                    if (!rt::same_object(entry, newValue) && item->IsSelected())
+                        item->IsSelected(false);
+    if (&property == SelectedItemProperty().get() && m_settingsItem->IsSelected() &&
+        !rt::same_object(m_settingsItem, newValue))
+        m_settingsItem->IsSelected(false);
 }
 
 void NavigationView::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {

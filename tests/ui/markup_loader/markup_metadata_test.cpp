@@ -313,8 +313,10 @@ TEST(MarkupUriTest, AppxLocationsResolveInsideTheApplicationFolder) {
 TEST(MarkupUriTest, WithoutAnInstalledFolderTheSourceTreeServes) {
     xaml::SetAppxFolder({});
     // The test runs from the build folder, which has no markup folder beside it.
-    EXPECT_EQ(xaml::AppxFolder().filename(), "markup");
-    EXPECT_TRUE(std::filesystem::exists(xaml::AppxFolder().parent_path() / "platform" / "xaml"));
+    EXPECT_EQ(xaml::AppxFolder().filename(), "xaml");
+    EXPECT_EQ(xaml::AppxFolder().parent_path().filename(), "markup");
+    EXPECT_TRUE(std::filesystem::exists(xaml::AppxFolder().parent_path().parent_path() /
+                                        "platform" / "xaml"));
 }
 
 } // namespace

@@ -159,7 +159,7 @@ class ItemTemplateBindings final : public ReferenceTypeXamlBindings<Row> {
 
     void Update_(const rt::com_ptr<Row>& row, std::uint32_t phase) override {
         this->Tracking().UpdatePropertyChangedListener(
-            row ? row.template as<rt::INotifyPropertyChanged>() : nullptr, cachedRow_, rowToken_);
+            row.template try_as<rt::INotifyPropertyChanged>(), cachedRow_, rowToken_);
         if (!row)
             return;
         for (const TemplateBinding<Row>& binding : Shape.bindings)

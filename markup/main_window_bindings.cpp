@@ -304,7 +304,8 @@ void MainWindow_obj1_Bindings::RunAll(IMainWindow& window, std::uint32_t phase) 
 }
 
 void MainWindow_obj1_Bindings::Update_(const rt::com_ptr<IMainWindow>& root, std::uint32_t phase) {
-    Tracking().UpdatePropertyChangedListener(root ? root.as<rt::INotifyPropertyChanged>() : nullptr,
+    // A window that reports no changes is read at the full updates only.
+    Tracking().UpdatePropertyChangedListener(root.try_as<rt::INotifyPropertyChanged>(),
                                              cachedWindow_, windowToken_);
     if (root && PhaseMeets(phase, kUpdateMask))
         RunAll(*root, phase);

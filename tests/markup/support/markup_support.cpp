@@ -12,6 +12,9 @@ TestWindow::TestWindow(bool load, Log logTo) : log(std::move(logTo)) {
 
 void TestWindow::Connect(std::int32_t id, const Object& target) {
     log->push_back("Connect " + std::to_string(id));
+    // Id 1 is the window itself, which must not keep itself alive.
+    if (id != 1)
+        elements[id] = target;
     MainWindowT::Connect(id, target);
 }
 

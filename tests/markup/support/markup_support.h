@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ class StubMainWindow final : public rt::implements<StubMainWindow, IMainWindow> 
     double offset = 0.0;
 };
 
+std::string Narrow(std::u16string_view text);
+
 // A window on the glue's base that logs every connection call, as the program's window will
 // be built on it.
 class TestWindow final : public markup::MainWindowT<TestWindow> {
@@ -91,18 +94,40 @@ class TestWindow final : public markup::MainWindowT<TestWindow> {
     FileList Files() override { return stub_->Files(); }
     FileList Torrents() override { return stub_->Torrents(); }
     bool upch() override { return stub_->upch(); }
-    void upch(bool value) override { stub_->upch(value); }
-    void OnTorrentFilterChanged(const Object&,
-                                const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
-    void OnFileFilterChanged(const Object&,
-                             const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
+    void upch(bool value) override {
+        writes.push_back("upch " + std::to_string(value));
+        stub_->upch(value);
+    }
+    void OnTorrentFilterChanged(const Object& sender,
+                                const rt::com_ptr<xaml::TextChangedEventArgs>&) override {
+        handled.push_back("OnTorrentFilterChanged " + Narrow(sender.as<xaml::TextBox>()->Text()));
+    }
+    void OnFileFilterChanged(const Object& sender,
+                             const rt::com_ptr<xaml::TextChangedEventArgs>&) override {
+        handled.push_back("OnFileFilterChanged " + Narrow(sender.as<xaml::TextBox>()->Text()));
+    }
     bool IsPackaged() override { return false; }
     bool IsUnPackaged() override { return true; }
     std::int32_t WhatLanguage() override { return stub_->WhatLanguage(); }
-    void WhatLanguage(std::int32_t index) override { stub_->WhatLanguage(index); }
+    void WhatLanguage(std::int32_t index) override {
+        writes.push_back("WhatLanguage " + std::to_string(index));
+        stub_->WhatLanguage(index);
+    }
     double V1() override { return stub_->V1(); }
-    void V1(double value) override { stub_->V1(value); }
+    void V1(double value) override {
+        writes.push_back("V1 " + std::to_string(static_cast<int>(value)));
+        stub_->V1(value);
+    }
     rt::GridLength VV1() override { return stub_->VV1(); }
+
+    // The stand-in behind IMainWindow, and the window's PropertyChanged with a name.
+    StubMainWindow& Stub() { return *stub_; }
+    void Raise(std::u16string_view name) {
+        rt::raise_property_changed(propertyChanged_, get_strong().as<rt::IInspectable>(),
+                                   rt::hstring(name));
+    }
+    // What the bindings wrote back into the window, in order.
+    std::vector<std::string> writes;
 
     rt::event_token PropertyChanged(const rt::PropertyChangedEventHandler& handler) override {
         return propertyChanged_.add(handler);
@@ -111,7 +136,8 @@ class TestWindow final : public markup::MainWindowT<TestWindow> {
         propertyChanged_.remove(token);
     }
 
-    // Logs "Connect <id>" / "GetBindingConnector <id>", then the base's.
+    // Logs "Connect <id>" / "GetBindingConnector <id>" (and keeps the element of each id but
+    // the window's own in `elements`), then the base's.
     void Connect(std::int32_t id, const Object& target) override;
     rt::com_ptr<xaml::IComponentConnector> GetBindingConnector(std::int32_t id,
                                                                const Object& target) override;
@@ -170,6 +196,7 @@ class TestWindow final : public markup::MainWindowT<TestWindow> {
     std::vector<std::string> handled;
 
     Log log;
+    std::map<std::int32_t, Object> elements;
     // A field of the window's own.
     Object ownField;
 

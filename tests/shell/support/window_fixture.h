@@ -10,6 +10,7 @@
 
 #include "markup/app_t.h"
 
+#include "markup_support.h"
 #include "xaml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 namespace windowtest {
 
 using Object = rt::com_ptr<rt::IInspectable>;
+using markuptest::CodeOf;
 
 // The program's application markup on the glue's base.
 class WindowApp final : public markup::AppT<WindowApp> {

@@ -1,0 +1,122 @@
+// The progress pass on a real download from a loopback seeder: only torrent rows whose torrent
+// changed repaint, and file rows repaint only while their torrent is the one marked torrent
+// that changed and only until they showed the whole file.
+#include "shell/support/window_fixture.h"
+
+#include "core/torrent_record.h"
+#include "fixtures/torrent/seeder.h"
+#include "fixtures/torrent/wait_until.h"
+
+#include <libtorrent/torrent_status.hpp>
+
+#include <map>
+
+namespace windowtest {
+namespace {
+
+namespace lt = libtorrent;
+using namespace shelltest;
+using namespace std::chrono_literals;
+
+// Counts the PropertyChanged notices of rows by their first text.
+class RepaintLog {
+  public:
+    template <typename Rows> void Follow(const Rows& rows) {
+        for (const auto& row : rows) {
+            const std::u16string name = row->Name1().str();
+            row.template as<rt::INotifyPropertyChanged>()->PropertyChanged(
+                rt::PropertyChangedEventHandler(
+                    [this, name](const Object&, const rt::com_ptr<rt::IPropertyChangedEventArgs>&) {
+                        ++counts_[name];
+                    }));
+        }
+    }
+    // The counts since the last call.
+    std::map<std::u16string, int> Take() { return std::exchange(counts_, {}); }
+
+  private:
+    std::map<std::u16string, int> counts_;
+};
+
+class ProgressPass : public MainWindowTest {
+  protected:
+    ProgressPass() {
+        const auto made = session.MakeTorrent(
+            "Transfer", {{"done.bin", 2 * kPiece}, {"big.bin", 3 * kMiB}});
+        seeder.Seed(made.torrentFile, session.Root() / "content");
+        // The first file is complete before the download starts.
+        CopyPrefix(session.Content(made) / "done.bin",
+                   session.Sub("download") / "Transfer" / "done.bin", 2 * kPiece);
+        markedRecord = CreateTorrentUserData(1);
+        markedRecord->selected = true;
+        transfer = session.Add(made, session.Sub("download"), markedRecord);
+        const auto still = session.MakeTorrent("Still", {{"still.bin", kMiB}});
+        stillTorrent = session.Add(still, session.Root() / "content", CreateTorrentUserData(2));
+        EXPECT_TRUE(WaitForState(transfer, lt::torrent_status::downloading));
+        EXPECT_TRUE(WaitForState(stillTorrent, lt::torrent_status::seeding));
+        Show();
+        // As the engine's notice after the torrents were added: the file list is built from
+        // the torrent list that the first activation built.
+        window->Refresh();
+        log.Follow(g_torrentList);
+        log.Follow(g_fileList);
+    }
+
+    std::int64_t Done() { return transfer.status().total_done; }
+
+    fixtures::Seeder seeder{256 * 1024};
+    TorrentUserData* markedRecord = nullptr;
+    lt::torrent_handle transfer;
+    lt::torrent_handle stillTorrent;
+    RepaintLog log;
+};
+
+using Counts = std::map<std::u16string, int>;
+
+TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
+    ASSERT_EQ(window->List1()->ItemCount(), 2u);
+    ASSERT_EQ(window->List2()->ItemCount(), 2u) << "the marked torrent's files";
+    const std::u16string done = u"Transfer/done.bin";
+    const std::u16string big = u"Transfer/big.bin";
+
+    // The first pass finds every torrent changed (nothing was checked yet); the marked one's
+    // files repaint unless they already showed the whole file (done.bin, complete from the
+    // start, never repaints).
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}, {big, 1}}));
+
+    // Nothing moves: nothing repaints.
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), Counts{});
+
+    // The download runs: the marked torrent and its unfinished file repaint.
+    const std::int64_t before = Done();
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(fixtures::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {big, 1}}));
+
+    // Unmarked, the torrent still repaints, its files no more.
+    markedRecord->selected = false;
+    const std::int64_t later = Done();
+    ASSERT_TRUE(fixtures::WaitUntil([&] { return Done() > later || Done() == 2 * kPiece + 3 * kMiB; },
+                                    60s, 20ms));
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}}));
+}
+
+TEST_F(ProgressPass, TheFinishingPassRepaintsAnUnfinishedFileOnceMore) {
+    window->UpdateProgress();
+    log.Take();
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
+    // The pass that finds the torrent finished repaints the big file once more: the row reads
+    // the whole file then.
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}));
+    window->UpdateProgress();
+    EXPECT_EQ(log.Take(), Counts{});
+}
+
+} // namespace
+} // namespace windowtest

@@ -54,7 +54,8 @@ std::int32_t IndexOfLanguage(MainWindow& window, std::uint32_t language) {
 TEST_F(Translation, ChoosingALanguageShowsEveryCaptionInItOnceInOnePass) {
     Show();
     const std::vector<ShownText> captions = CaptionsOf(*window->NavView());
-    ASSERT_EQ(ShownCaptions(*window, captions), ExpectedCaptions(9)) << "English at the first activation";
+    ASSERT_EQ(ShownCaptions(*window, captions), ExpectedCaptions(9))
+        << "English at the first activation";
 
     // How often each caption changes.
     std::map<std::pair<xaml::DependencyObject*, const xaml::DependencyProperty*>, int> changes;

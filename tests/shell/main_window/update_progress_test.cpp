@@ -41,8 +41,8 @@ class RepaintLog {
 class ProgressPass : public MainWindowTest {
   protected:
     ProgressPass() {
-        const auto made = session.MakeTorrent(
-            "Transfer", {{"done.bin", 2 * kPiece}, {"big.bin", 3 * kMiB}});
+        const auto made =
+            session.MakeTorrent("Transfer", {{"done.bin", 2 * kPiece}, {"big.bin", 3 * kMiB}});
         seeder.Seed(made.torrentFile, session.Root() / "content");
         // The first file is complete before the download starts.
         CopyPrefix(session.Content(made) / "done.bin",
@@ -99,8 +99,8 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     // Unmarked, the torrent still repaints, its files no more.
     markedRecord->selected = false;
     const std::int64_t later = Done();
-    ASSERT_TRUE(fixtures::WaitUntil([&] { return Done() > later || Done() == 2 * kPiece + 3 * kMiB; },
-                                    60s, 20ms));
+    ASSERT_TRUE(fixtures::WaitUntil(
+        [&] { return Done() > later || Done() == 2 * kPiece + 3 * kMiB; }, 60s, 20ms));
     window->UpdateProgress();
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}}));
 }

@@ -100,13 +100,13 @@ TEST_F(WindowMembers, LanguageIndexFollowsTheLangSettingThroughTheItemsTags) {
 
 TEST_F(WindowMembers, WithoutALangSettingTheUsersLanguageIsSelected) {
     setenv("LANGUAGE", "fr_FR", 1);
-    EXPECT_EQ(rt::unbox_value<rt::hstring>(
-                  window->LanguageList()
-                      ->Items()
-                      ->GetAt(static_cast<std::uint32_t>(window->WhatLanguage()))
-                      .as<xaml::ComboBoxItem>()
-                      ->Tag()),
-              u"12");
+    EXPECT_EQ(
+        rt::unbox_value<rt::hstring>(window->LanguageList()
+                                         ->Items()
+                                         ->GetAt(static_cast<std::uint32_t>(window->WhatLanguage()))
+                                         .as<xaml::ComboBoxItem>()
+                                         ->Tag()),
+        u"12");
     unsetenv("LANGUAGE");
 }
 
@@ -137,7 +137,8 @@ TEST_F(WindowMembers, SplitterOffsetAndFirstColumnFollowARealDrag) {
     auto mouse = rt::make_self<xaml::Pointer>(1, xaml::PointerDeviceType::Mouse);
     auto send = [&](xaml::PointerEventKind kind, float x) {
         xaml::UIElement::DeliverPointerEvent(
-            splitter.get(), kind, rt::make_self<xaml::PointerRoutedEventArgs>(mouse, xaml::Point{x, 300}));
+            splitter.get(), kind,
+            rt::make_self<xaml::PointerRoutedEventArgs>(mouse, xaml::Point{x, 300}));
     };
     send(xaml::PointerEventKind::Pressed, 500);
     send(xaml::PointerEventKind::Moved, 560);
@@ -205,7 +206,8 @@ TEST_F(FilteredWindow, TypingInAFilterBoxRebindsOnlyItsOwnList) {
 TEST_F(FilteredWindow, AFilterTextBeyond999CharactersIsCutThere) {
     // 999 a's and more: what passes the filter buffer is the 999 a's, which the long name
     // holds; the whole text would match nothing.
-    window->TorrentFilter()->Text(rt::hstring(std::u16string(999, u'a') + std::u16string(4000, u'z')));
+    window->TorrentFilter()->Text(
+        rt::hstring(std::u16string(999, u'a') + std::u16string(4000, u'z')));
     ASSERT_EQ(Rows(), 1u);
     EXPECT_EQ(window->List1()->ItemAt(0).as<ITorrentItem>()->Name1().str(),
               std::u16string(999, u'a') + u"b");

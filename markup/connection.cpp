@@ -61,12 +61,16 @@ void ItemClick(const Object& target, const WindowRef& window) {
         }));
 }
 
-template <void (H::*Handler)()> void MenuClick(const Object& target, const WindowRef& window) {
-    ElementAs<xaml::MenuFlyoutItem>(target)->Click(xaml::RoutedEventHandler(
+// The Click of a menu item (Element MenuFlyoutItem) or a button (Element ButtonBase).
+template <typename Element, void (H::*Handler)()>
+void Click(const Object& target, const WindowRef& window) {
+    ElementAs<Element>(target)->Click(xaml::RoutedEventHandler(
         [window](const Object&, const rt::com_ptr<xaml::RoutedEventArgs>&) {
             WithWindow(window, [](H& h) { (h.*Handler)(); });
         }));
 }
+template <void (H::*Handler)()> constexpr auto MenuClick = &Click<xaml::MenuFlyoutItem, Handler>;
+template <void (H::*Handler)()> constexpr auto ButtonClick = &Click<xaml::ButtonBase, Handler>;
 
 // A menu item that passes its fixed number (a priority mode, a theme).
 template <void (H::*Handler)(std::int32_t), std::int32_t Number>
@@ -74,13 +78,6 @@ void MenuClickWith(const Object& target, const WindowRef& window) {
     ElementAs<xaml::MenuFlyoutItem>(target)->Click(xaml::RoutedEventHandler(
         [window](const Object&, const rt::com_ptr<xaml::RoutedEventArgs>&) {
             WithWindow(window, [](H& h) { (h.*Handler)(Number); });
-        }));
-}
-
-template <void (H::*Handler)()> void ButtonClick(const Object& target, const WindowRef& window) {
-    ElementAs<xaml::ButtonBase>(target)->Click(xaml::RoutedEventHandler(
-        [window](const Object&, const rt::com_ptr<xaml::RoutedEventArgs>&) {
-            WithWindow(window, [](H& h) { (h.*Handler)(); });
         }));
 }
 
@@ -116,27 +113,27 @@ constexpr EventRow kEventRows[] = {
     {38, &MenuClickWith<&H::SetFilePriority, 1>},
     {39, &MenuClickWith<&H::SetFilePriority, 2>},
     {40, &MenuClickWith<&H::SetFilePriority, 3>},
-    {41, &MenuClick<&H::OnSelectAllFilesClick>},
-    {42, &MenuClick<&H::OnSelectNoFilesClick>},
+    {41, MenuClick<&H::OnSelectAllFilesClick>},
+    {42, MenuClick<&H::OnSelectNoFilesClick>},
     {44, &ItemClick<&H::OnTorrentItemClick>},
     {46, &ItemClick<&H::OnFolderItemClick>},
-    {49, &ButtonClick<&H::OnTorrentDirectoryClick>},
-    {51, &ButtonClick<&H::OnTcpPortClick>},
-    {56, &MenuClick<&H::OnAboutClick>},
-    {57, &MenuClick<&H::OnRegisterTorrentClick>},
-    {58, &MenuClick<&H::OnRegisterMagnetClick>},
-    {59, &MenuClick<&H::OnUnregisterTorrentClick>},
-    {60, &MenuClick<&H::OnUnregisterMagnetClick>},
-    {61, &MenuClick<&H::OnSelectCompletedClick>},
-    {62, &MenuClick<&H::OnSelectAllClick>},
-    {63, &MenuClick<&H::OnSelectNoneClick>},
-    {64, &MenuClick<&H::OnPauseSelectedClick>},
-    {65, &MenuClick<&H::OnResumeSelectedClick>},
-    {66, &MenuClick<&H::OnViewSelectedClick>},
-    {67, &MenuClick<&H::OnDeleteSelectedClick>},
-    {68, &MenuClick<&H::OnOpenClick>},
-    {69, &MenuClick<&H::OnMagnetClick>},
-    {70, &MenuClick<&H::ShowSettingsPage>},
+    {49, ButtonClick<&H::OnTorrentDirectoryClick>},
+    {51, ButtonClick<&H::OnTcpPortClick>},
+    {56, MenuClick<&H::OnAboutClick>},
+    {57, MenuClick<&H::OnRegisterTorrentClick>},
+    {58, MenuClick<&H::OnRegisterMagnetClick>},
+    {59, MenuClick<&H::OnUnregisterTorrentClick>},
+    {60, MenuClick<&H::OnUnregisterMagnetClick>},
+    {61, MenuClick<&H::OnSelectCompletedClick>},
+    {62, MenuClick<&H::OnSelectAllClick>},
+    {63, MenuClick<&H::OnSelectNoneClick>},
+    {64, MenuClick<&H::OnPauseSelectedClick>},
+    {65, MenuClick<&H::OnResumeSelectedClick>},
+    {66, MenuClick<&H::OnViewSelectedClick>},
+    {67, MenuClick<&H::OnDeleteSelectedClick>},
+    {68, MenuClick<&H::OnOpenClick>},
+    {69, MenuClick<&H::OnMagnetClick>},
+    {70, MenuClick<&H::ShowSettingsPage>},
     {77, &TappedWithArgs<&H::OnStyleTapped>},
     {78, &Tapped<&H::HideToTray>},
     {79, &MenuClickWith<&H::OnThemeClick, 0>},

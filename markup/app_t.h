@@ -10,6 +10,7 @@
 //   };
 #pragma once
 
+#include "markup/glue_hooks.h"
 #include "markup/xaml_meta_data_provider.h"
 
 #include "xaml/application.h"
@@ -40,16 +41,16 @@ class AppT : public rt::composes<D, xaml::Application, rt::overrides<xaml::IAppl
     // The application's metadata provider, made on the first call.
     rt::com_ptr<XamlMetaDataProvider> AppProvider() {
         if (!provider_)
-            provider_ = rt::make_self<XamlMetaDataProvider>();
+            provider_ = Glue().makeMetaDataProvider();
         return provider_;
     }
 
     // IXamlMetadataProvider
     rt::com_ptr<xaml::IXamlType> GetXamlType(const xaml::TypeName& type) override {
-        return AppProvider()->Provider()->GetXamlTypeByType(type);
+        return AppProvider()->GetXamlType(type);
     }
     rt::com_ptr<xaml::IXamlType> GetXamlType(const rt::hstring& fullName) override {
-        return AppProvider()->Provider()->GetXamlTypeByName(fullName);
+        return AppProvider()->GetXamlType(fullName);
     }
     std::vector<xaml::XmlnsDefinition> GetXmlnsDefinitions() override {
         AppProvider();

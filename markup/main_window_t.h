@@ -17,7 +17,8 @@
 // the last connection id to the first, then the bindings, then the composed window.
 #pragma once
 
-#include "markup/connection.h"
+#include "markup/bindings.h"
+#include "markup/glue_hooks.h"
 #include "markup/main_window_handlers.h"
 
 #include "shell/main_window_factory.h"
@@ -107,7 +108,7 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
         default:
             break;
         }
-        ConnectWindowEvents(
+        Glue().connectWindowEvents(
             connectionId, target,
             rt::weak_ref<IMainWindow>(this->get_strong().template as<IMainWindow>()));
         componentLoaded_ = true;
@@ -118,7 +119,7 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
     rt::com_ptr<xaml::IComponentConnector>
     GetBindingConnector(std::int32_t connectionId,
                         const rt::com_ptr<rt::IInspectable>& target) override {
-        rt::com_ptr<XamlBindings> wrapper = MakeBindingConnector(connectionId, target);
+        rt::com_ptr<XamlBindings> wrapper = Glue().makeBindingConnector(connectionId, target);
         if (connectionId == 1 && wrapper)
             Bindings_ = wrapper;
         return wrapper ? wrapper.template as<xaml::IComponentConnector>() : nullptr;

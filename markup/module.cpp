@@ -1,5 +1,7 @@
 #include "markup/module.h"
 
+#include "markup/glue_hooks.h"
+
 #include "markup/xaml_meta_data_provider.h"
 
 #include "shell/main_window_factory.h"
@@ -43,6 +45,9 @@ rt::HRESULT GetActivationFactoryByName(rt::HSTRING classId,
         return rt::E_POINTER;
     *factory = nullptr;
     try {
+        // A host that loads the module (the designer) never ran the program's entry: the
+        // window a factory makes needs the glue's table.
+        InstallGlue();
         std::uint32_t length = 0;
         const char16_t* text = rt::WindowsGetStringRawBuffer(classId, &length);
         const std::u16string_view name(text, length);

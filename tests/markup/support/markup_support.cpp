@@ -1,5 +1,6 @@
 #include "markup_support.h"
 
+#include "markup/glue_hooks.h"
 #include "xaml/markup_loader.h"
 #include "xaml/markup_uri.h"
 
@@ -47,6 +48,7 @@ rt::com_ptr<xaml::IXamlMember> ProviderTest::Member(std::u16string_view longName
 
 void MarkupGlueTest::SetUp() {
     xaml::InstallMarkupLoader();
+    markup::InstallGlue();
     xaml::SetAppxFolder(MARKUP_GLUE_FIXTURES);
 }
 

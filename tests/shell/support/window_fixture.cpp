@@ -1,5 +1,6 @@
 #include "shell/support/window_fixture.h"
 
+#include "markup/glue_hooks.h"
 #include "xaml/buttons.h"
 #include "xaml/content_dialog.h"
 #include "xaml/flyouts.h"
@@ -15,6 +16,7 @@ namespace windowtest {
 
 MarkupFolderScope::MarkupFolderScope() {
     xaml::InstallMarkupLoader();
+    markup::InstallGlue();
     xaml::SetAppxFolder(HARROWMERE_MARKUP_FOLDER);
 }
 

@@ -13,15 +13,12 @@ namespace bench {
 void OpenHarrowmereStore(const std::filesystem::path& dataFolder,
                          const std::filesystem::path& torrentFolder) {
     std::filesystem::create_directories(dataFolder / "runtime");
-    std::filesystem::create_directories(torrentFolder);
     setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (dataFolder / "runtime").c_str(), 1);
     InitDataStore();
     if (!g_database || !g_database->db)
         throw std::runtime_error("no data store in " + dataFolder.string());
-    enginetest::StoreSetting(SETTING_UPNPNAT, "0");
-    enginetest::StoreSetting(SETTING_TCPPORT, std::to_string(enginetest::FreePort()));
-    enginetest::StoreSetting(SETTING_TORRENTDIR, torrentFolder.string());
+    enginetest::StoreLoopbackSettings(torrentFolder);
 }
 
 } // namespace bench

@@ -7,7 +7,7 @@
 #include "private_network.h"
 #include "startup.h"
 
-#include "fixtures/torrent/temp_dir.h"
+#include "support/sandbox_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,11 +142,11 @@ int main(int argc, char** argv) {
         }
         if (!options.folder.empty())
             setenv("TMPDIR", options.folder.c_str(), 1);
-        fixtures::TempDir folder("engine-speed");
+        testsupport::SandboxFolder folder("engine-speed");
         if (options.downloads)
-            bench::RunDownloads(folder.path() / "downloads", options.download);
+            bench::RunDownloads(folder.Path() / "downloads", options.download);
         if (options.startups)
-            bench::RunStartup(folder.path() / "startup", options.startup);
+            bench::RunStartup(folder.Path() / "startup", options.startup);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "engine_speed: %s\n", error.what());

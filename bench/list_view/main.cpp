@@ -11,6 +11,7 @@
 // 16 ms (goal: at most 1).
 #include "fixtures/list_rows/text_rows.h"
 #include "qt/desktop.h"
+#include "support/desktop_folders.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -71,35 +72,10 @@ rt::com_ptr<rt::IObservableVector<TextRowRef>> Collection(std::vector<TextRowRef
     return rt::single_threaded_observable_vector<TextRowRef>(std::move(rows));
 }
 
-// Desktop folders of the benchmark's own (window sockets, registry hives), removed at the end.
-class PrivateFolders {
-  public:
-    PrivateFolders() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "harrowmere-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-        std::filesystem::create_directories(path_ / "runtime");
-        std::filesystem::permissions(path_ / "runtime", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        setenv("XDG_RUNTIME_DIR", (path_ / "runtime").c_str(), 1);
-        setenv("HOME", path_.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path_ / "config").c_str(), 1);
-    }
-    ~PrivateFolders() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    PrivateFolders folders;
+    testsupport::PrivateDesktopFolders folders("harrowmere-bench");
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);

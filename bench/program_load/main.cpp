@@ -15,8 +15,8 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "e2e/support/wait.h"
 #include "fixtures/display/virtual_display.h"
+#include "support/wait.h"
 
 #include <unistd.h>
 
@@ -90,7 +90,7 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
     e2e::ProgramRun run({}, home);
     const pid_t pid = run.Pid();
     // Looked at twice a second: a reader holds the database the program writes to.
-    const bool added = e2e::WaitUntil(
+    const bool added = testsupport::WaitUntil(
         [&] {
             if (!run.Running())
                 return true;

@@ -4,6 +4,8 @@
 
 #include "data_folder.h"
 
+#include "support/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const std::u16string& text) {
-    StringPair pair{text, {}};
-    return ToUtf8(pair);
-}
+using testsupport::Narrow;
 
 std::set<std::string> Tables(const std::shared_ptr<sqlite::sqlite>& connection) {
     std::set<std::string> names;
@@ -64,13 +63,13 @@ TEST_F(DataStore, FirstStartCreatesFolderFileTablesAndTorrentFolder) {
 
     EXPECT_TRUE(fs::is_directory(DataFolder()));
     EXPECT_TRUE(fs::is_regular_file(DatabaseFile()));
-    EXPECT_EQ(Utf8(g_databasePath), DatabaseFile().string());
+    EXPECT_EQ(Narrow(g_databasePath), DatabaseFile().string());
     ASSERT_TRUE(g_database && g_database->db);
     EXPECT_EQ(Tables(g_database), (std::set<std::string>{"SETTINGS", "TORRENTS"}));
 
     const fs::path torrents = DataFolder() / "Torrents";
     EXPECT_TRUE(fs::is_directory(torrents));
-    EXPECT_EQ(Utf8(Setting("TORRENTDIR", "", false).w), torrents.string());
+    EXPECT_EQ(Narrow(Setting("TORRENTDIR", "", false).w), torrents.string());
 }
 
 TEST_F(DataStore, LaterStartKeepsRowsOfBothTablesAndTheChosenFolder) {
@@ -102,7 +101,7 @@ TEST_F(DataStore, EmptiedTorrentFolderIsReplacedByTheDefaultAtNextStart) {
     Setting("TORRENTDIR", "", true);
     EXPECT_EQ(Setting("TORRENTDIR", "unused default", false).w, u""); // stored empty
     Restart();
-    EXPECT_EQ(Utf8(Setting("TORRENTDIR", "", false).w), (DataFolder() / "Torrents").string());
+    EXPECT_EQ(Narrow(Setting("TORRENTDIR", "", false).w), (DataFolder() / "Torrents").string());
     EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = 'TORRENTDIR'"), 1);
 }
 
@@ -265,7 +264,8 @@ TEST_F(DataStore, LockNeverFreedMakesTheWriteGiveUpInsteadOfHanging) {
 
 TEST_F(DataStore, DataFolderPathTooLongForTheShellRunsWithoutPersistence) {
     // The application-data folder alone does not fit the shell's 260 characters.
-    dataHome = temp.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
+    dataHome =
+        desktop.Path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     InitDataStore();
     EXPECT_TRUE(g_databasePath.empty());
@@ -285,7 +285,7 @@ TEST_F(DataStore, DataFolderPathOfTheShellsFullLengthRunsWithoutPersistence) {
     } cases[] = {{200, true}, {258, true}, {259, false}, {270, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataFolderLength);
-        dataHome = PathOfLength(temp.path() / std::to_string(c.dataFolderLength),
+        dataHome = PathOfLength(desktop.Path() / std::to_string(c.dataFolderLength),
                                 c.dataFolderLength - std::string("/Harrowmere").size());
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         ASSERT_EQ(DataFolder().string().size(), c.dataFolderLength);

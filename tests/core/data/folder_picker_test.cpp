@@ -1,6 +1,7 @@
 #include "core/folder_picker.h"
 
-#include "fixtures/torrent/temp_dir.h"
+#include "support/sandbox_folder.h"
+#include "support/text.h"
 #include "win32/dialog_script.h"
 #include "win32/dialogs.h"
 
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Wide(const fs::path& path) {
-    return path.u16string();
-}
+using testsupport::WidePath;
 
 class FolderPicker : public ::testing::Test {
   protected:
@@ -29,8 +28,8 @@ class FolderPicker : public ::testing::Test {
 
     std::u16string Out() const { return std::u16string(out.data()); }
 
-    fixtures::TempDir temp{"harrowmere-picker"};
-    const fs::path& root = temp.path();
+    testsupport::SandboxFolder sandbox{"harrowmere-picker"};
+    const fs::path& root = sandbox.Path();
     std::shared_ptr<win32::ScriptedDialogBackend> script =
         std::make_shared<win32::ScriptedDialogBackend>();
     win32::ScopedDialogBackend installed{script};
@@ -40,7 +39,7 @@ class FolderPicker : public ::testing::Test {
 } // namespace
 
 TEST_F(FolderPicker, OpensOnAnExistingInitialFolderAndReturnsTheConfirmedOne) {
-    const std::u16string initial = Wide(root);
+    const std::u16string initial = WidePath(root);
     script->AnswerFolderBrowser(std::u16string()); // confirm what the dialog opened on
     EXPECT_TRUE(BrowseForFolder(u"Pick a folder", initial.c_str(), out.data()));
     EXPECT_EQ(Out(), initial);
@@ -54,15 +53,15 @@ TEST_F(FolderPicker, OpensOnAnExistingInitialFolderAndReturnsTheConfirmedOne) {
 }
 
 TEST_F(FolderPicker, ReturnsTheFolderTheUserPicked) {
-    script->AnswerFolderBrowser(Wide(root / "chosen"));
-    EXPECT_TRUE(BrowseForFolder(u"t", Wide(root).c_str(), out.data()));
-    EXPECT_EQ(Out(), Wide(root / "chosen"));
+    script->AnswerFolderBrowser(WidePath(root / "chosen"));
+    EXPECT_TRUE(BrowseForFolder(u"t", WidePath(root).c_str(), out.data()));
+    EXPECT_EQ(Out(), WidePath(root / "chosen"));
 }
 
 TEST_F(FolderPicker, CancelReturnsFalseAndLeavesTheBufferAlone) {
     script->AnswerFolderBrowser(std::nullopt);
     const std::u16string before = Out();
-    EXPECT_FALSE(BrowseForFolder(u"t", Wide(root).c_str(), out.data()));
+    EXPECT_FALSE(BrowseForFolder(u"t", WidePath(root).c_str(), out.data()));
     EXPECT_EQ(Out(), before);
     EXPECT_EQ(script->FolderBrowsers().size(), 1u);
 }
@@ -74,14 +73,14 @@ TEST_F(FolderPicker, ConfirmedFolderTooLongForTheBufferIsNoChoice) {
     while (deep.native().size() < win32::MAX_PATH + 20)
         deep /= std::string(40, 'd');
     fs::create_directories(deep);
-    script->AnswerFolderBrowser(Wide(deep));
+    script->AnswerFolderBrowser(WidePath(deep));
     const std::u16string before = Out();
-    EXPECT_FALSE(BrowseForFolder(u"t", Wide(root).c_str(), out.data()));
+    EXPECT_FALSE(BrowseForFolder(u"t", WidePath(root).c_str(), out.data()));
     EXPECT_EQ(Out(), before);
 }
 
 TEST_F(FolderPicker, NoUsableInitialFolderOpensAtTheDefaultPlace) {
-    const std::u16string missing = Wide(root / "missing");
+    const std::u16string missing = WidePath(root / "missing");
     const std::u16string tooLong = u"/" + std::u16string(1200, u'a');
     const char16_t* initials[] = {nullptr, u"", missing.c_str(), tooLong.c_str()};
     for (const char16_t* initial : initials) {

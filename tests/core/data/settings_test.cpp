@@ -2,18 +2,15 @@
 #include "core/settings.h"
 #include "core/text.h"
 
-#include "data_folder.h"
+#include "support/data_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-class Settings : public DataFolderTest {
+class Settings : public ::testing::Test {
   protected:
-    void SetUp() override {
-        DataFolderTest::SetUp();
-        InitDataStore();
-    }
+    testsupport::PrivateDataStore store;
 };
 
 TEST_F(Settings, KeyNeverWrittenReadsAsTheDefaultItsReaderPasses) {

@@ -5,7 +5,8 @@
 #include "win32/shell_security.h"
 #include "win32/text.h"
 
-#include "temporary_home.h"
+#include "support/desktop_folders.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ class RegistrarTest : public ::testing::Test {
 
     static constexpr char kPath[] = "/opt/Harrow Apps/harrowmere";
     const std::string user = "Software\\Classes\\";
-    TemporaryHome home;
+    testsupport::PrivateDesktopFolders home;
 };
 
 TEST_F(RegistrarTest, IsAdministratorFollowsTheEffectiveUser) {
@@ -115,9 +116,10 @@ TEST_F(RegistrarTest, PerUserRegistrationWritesTheEntries) {
     EXPECT_EQ(LoadHive(RegistryScope::User).Serialize(), before);
 
     // The desktop now opens magnet links and .torrent files with the program.
-    const std::string entry = FileText(home.data() + "/applications/harrowmere-magnet.desktop");
+    const std::string entry =
+        testsupport::ReadFileText(home.DataHome() / "applications/harrowmere-magnet.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/Harrow Apps/harrowmere\" %u"), std::string::npos) << entry;
-    const std::string list = FileText(home.config() + "/mimeapps.list");
+    const std::string list = testsupport::ReadFileText(home.ConfigHome() / "mimeapps.list");
     EXPECT_NE(list.find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"), std::string::npos);
     EXPECT_NE(list.find("application/x-bittorrent=harrowmere-harrowmerefile.desktop;"),
               std::string::npos);
@@ -137,9 +139,12 @@ TEST_F(RegistrarTest, PerUserUnregistrationLeavesEmptyKeys) {
     EXPECT_EQ(UnregisterTorrentFileTypeForUser(), S_OK);
     for (const char* key : {"magnet", ".torrent", "HarrowmereFile"})
         EXPECT_EQ(KeysBelow(RegistryScope::User, user + key), (Keys{{user + key, {}}})) << key;
-    EXPECT_FALSE(FileExists(home.data() + "/applications/harrowmere-magnet.desktop"));
-    EXPECT_FALSE(FileExists(home.data() + "/applications/harrowmere-harrowmerefile.desktop"));
-    EXPECT_EQ(FileText(home.config() + "/mimeapps.list").find("harrowmere"), std::string::npos);
+    EXPECT_FALSE(
+        std::filesystem::exists(home.DataHome() / "applications/harrowmere-magnet.desktop"));
+    EXPECT_FALSE(std::filesystem::exists(home.DataHome() /
+                                         "applications/harrowmere-harrowmerefile.desktop"));
+    EXPECT_EQ(testsupport::ReadFileText(home.ConfigHome() / "mimeapps.list").find("harrowmere"),
+              std::string::npos);
 }
 
 TEST_F(RegistrarTest, AdministratorRegistersMachineWide) {
@@ -151,8 +156,8 @@ TEST_F(RegistrarTest, AdministratorRegistersMachineWide) {
     EXPECT_EQ(KeysBelow(RegistryScope::Machine, machine + "HarrowmereFile"),
               TorrentClassEntries(machine, kPath));
     EXPECT_TRUE(LoadHive(RegistryScope::User).SubkeyNames("").empty());
-    EXPECT_TRUE(
-        FileExists(home.system() + "/usr/local/share/applications/harrowmere-magnet.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(home.SystemRoot() /
+                                        "usr/local/share/applications/harrowmere-magnet.desktop"));
 
     EXPECT_EQ(UnregisterMagnetProtocol(), S_OK);
     EXPECT_EQ(UnregisterTorrentFileType(), S_OK);
@@ -161,10 +166,11 @@ TEST_F(RegistrarTest, AdministratorRegistersMachineWide) {
     // ".torrent" stays, naming the class that is gone.
     EXPECT_EQ(KeysBelow(RegistryScope::Machine, machine + ".torrent"),
               (Keys{{machine + ".torrent", {{"", "HarrowmereFile"}}}}));
+    EXPECT_FALSE(std::filesystem::exists(home.SystemRoot() /
+                                         "usr/local/share/applications/harrowmere-magnet.desktop"));
     EXPECT_FALSE(
-        FileExists(home.system() + "/usr/local/share/applications/harrowmere-magnet.desktop"));
-    EXPECT_FALSE(FileExists(home.system() +
-                            "/usr/local/share/applications/harrowmere-harrowmerefile.desktop"));
+        std::filesystem::exists(home.SystemRoot().string() +
+                                "/usr/local/share/applications/harrowmere-harrowmerefile.desktop"));
 }
 
 TEST_F(RegistrarTest, WithoutAdministratorTheUserEntriesAreUsed) {
@@ -179,7 +185,7 @@ TEST_F(RegistrarTest, WithoutAdministratorTheUserEntriesAreUsed) {
 
 TEST_F(RegistrarTest, UnwritableHiveReportsAccessDenied) {
     SetAdministratorForTesting(true);
-    const std::string blocked = home.root() + "/blocked";
+    const std::string blocked = (home.Path() / "blocked").string();
     FILE* file = std::fopen(blocked.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
@@ -201,14 +207,14 @@ TEST_F(RegistrarTest, MenuCommandRelaunchesElevatedAndWaits) {
     // the switch names the file it makes.
     SetElevationLauncherForTesting("/usr/bin/env");
     setenv("PACK_{7BB7A7DE-199A-430C-ABF8-E3BA06F7405B}", "/usr/bin/touch", 1);
-    const std::u16string marker = Utf8ToUtf16(home.root() + "/elevated-ran");
+    const std::u16string marker = Utf8ToUtf16((home.Path() / "elevated-ran").string());
     static bool perUserRan;
     perUserRan = false;
     RunRegistryCommand(marker.c_str(), [] {
         perUserRan = true;
         return S_OK;
     });
-    EXPECT_TRUE(FileExists(home.root() + "/elevated-ran"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "elevated-ran"));
     EXPECT_FALSE(perUserRan);
 
     // The command returns only once the started process has ended: a slow one

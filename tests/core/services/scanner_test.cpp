@@ -7,7 +7,7 @@
 #include "win32/sync.h"
 #include "win32/text.h"
 
-#include "temporary_home.h"
+#include "support/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ const std::string kHash = "0123456789ABCDEF0123456789ABCDEF01234567";
 class ScannerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitDataStore();
         ASSERT_NE(g_database, nullptr);
         Statement insert(g_database, "INSERT INTO TORRENTS (MAGNET, HASH) VALUES ('m', ?)");
         insert.BindText(1, kHash);
@@ -36,9 +35,7 @@ class ScannerTest : public ::testing::Test {
     }
 
     std::u16string WriteFile(const std::string& name, const std::string& content) {
-        const std::string path = home.root() + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return win32::Utf8ToUtf16(path);
+        return win32::Utf8ToUtf16(store.Write(name, content).string());
     }
 
     static void Queue(std::vector<std::u16string> files) {
@@ -60,7 +57,7 @@ class ScannerTest : public ::testing::Test {
         return length;
     }
 
-    TemporaryHome home;
+    testsupport::PrivateDataStore store;
     amsi::HAMSICONTEXT context = nullptr;
 };
 
@@ -73,7 +70,7 @@ TEST_F(ScannerTest, OneMaliciousFileMakesTheVerdictTwo) {
 }
 
 TEST_F(ScannerTest, OnlyMissingFilesMakeTheVerdictOne) {
-    Queue({WriteFile("gone", ""), win32::Utf8ToUtf16(home.root() + "/missing-file")});
+    Queue({WriteFile("gone", ""), win32::Utf8ToUtf16((store.Path() / "missing-file").string())});
     EXPECT_TRUE(ScanNextJob(context));
     EXPECT_EQ(Scanned(), "1");
 }
@@ -130,9 +127,8 @@ TEST(MappedFile, StartsEmpty) {
 
 TEST(MappedFile, ClosesWhatItHolds) {
     using namespace win32;
-    TemporaryHome home;
-    const std::string path = home.root() + "/mapped.bin";
-    std::ofstream(path, std::ios::binary) << "content to map";
+    testsupport::SandboxFolder folder;
+    const std::string path = folder.Write("mapped.bin", "content to map").string();
     HANDLE file = INVALID_HANDLE_VALUE;
     HANDLE mapping = INVALID_HANDLE_VALUE;
     LPVOID view = nullptr;

@@ -6,7 +6,8 @@
 
 #include "gateway_fixture.h"
 #include "private_network.h"
-#include "temporary_home.h"
+
+#include "support/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,6 @@ void UseTwoAdapters() {
     });
 }
 
-void StartDataStore() {
-    InitDataStore();
-    ASSERT_NE(g_database, nullptr);
-}
-
 int CountActions(const GatewayFixture& gateway, const std::string& name) {
     const auto actions = gateway.Actions();
     return static_cast<int>(std::count(actions.begin(), actions.end(), name));
@@ -51,8 +47,8 @@ int CountActions(const GatewayFixture& gateway, const std::string& name) {
 // The bodies below run in a private network of their own (see the tests).
 
 void FollowTheSettings() {
-    TemporaryHome home;
-    StartDataStore();
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
     UseTwoAdapters();
     GatewayFixture gateway;
     ASSERT_TRUE(gateway.started());
@@ -112,8 +108,8 @@ void MapToNoAddress() {
 }
 
 void KeepUpnpOff() {
-    TemporaryHome home;
-    StartDataStore();
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
     UseTwoAdapters();
     GatewayFixture gateway;
     ASSERT_TRUE(gateway.started());
@@ -125,8 +121,8 @@ void KeepUpnpOff() {
 }
 
 void MapWithoutGateway() {
-    TemporaryHome home;
-    StartDataStore();
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
     UseTwoAdapters();
     RefreshPortMapping();
     ASSERT_NE(g_portMapping, nullptr);
@@ -137,8 +133,8 @@ void MapWithoutGateway() {
 }
 
 void MapWithUnusableAddresses() {
-    TemporaryHome home;
-    StartDataStore();
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
     net::SetAdaptersAddressesForTesting(std::vector<AdapterAddresses>{
         Adapter("lo", net::IF_TYPE_SOFTWARE_LOOPBACK, {"127.0.0.1", "192.168.0.2"}),
         Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,

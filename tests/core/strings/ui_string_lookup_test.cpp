@@ -3,7 +3,7 @@
 #include "core/database.h"
 #include "core/settings.h"
 #include "core/ui_strings.h"
-#include "tests/core/data/data_folder.h"
+#include "support/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,16 @@
 
 namespace {
 
-// Each case gets its own data folder (XDG_DATA_HOME) with a fresh database, a
-// plain English environment and a lookup that has not read LANG yet.
-class UiStringLookup : public DataFolderTest {
+// Each case gets its own data store with a fresh database, a plain English environment and a
+// lookup that has not read LANG yet.
+class UiStringLookup : public ::testing::Test {
   protected:
     void SetUp() override {
-        DataFolderTest::SetUp();
         SetUserLanguage("en_US.UTF-8");
-        InitDataStore();
         g_languageId = kLanguageIdUnset;
     }
 
-    void TearDown() override {
-        g_languageId = kLanguageIdUnset;
-        DataFolderTest::TearDown();
-    }
+    void TearDown() override { g_languageId = kLanguageIdUnset; }
 
     // The desktop's language as the session's locale variables give it.
     static void SetUserLanguage(const char* locale) {
@@ -43,6 +38,8 @@ class UiStringLookup : public DataFolderTest {
     static void WriteLang(const char* value) { Setting(SETTING_LANG, value, true); }
 
     static std::u16string_view Text(std::uint64_t id) { return UiString(id); }
+
+    testsupport::PrivateDataStore store;
 };
 
 TEST_F(UiStringLookup, AnswersEveryIdFromTheTableOfTheLanguage) {

@@ -4,8 +4,8 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "e2e/support/wait.h"
 #include "fixtures/display/virtual_display.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(DisplayLoss, EndsTheProgramThroughItsShutdownWithExitCodeOne) {
 
     e2e::ProgramRun run({}, home);
     // Each torrent added has its info-hash stored: then the program runs in full.
-    ASSERT_TRUE(e2e::WaitUntil([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         const auto rows = e2e::TorrentRows(home.Database());
         return std::all_of(rows.begin(), rows.end(),
                            [](const e2e::TorrentRow& row) { return !row.hash.empty(); }) ||

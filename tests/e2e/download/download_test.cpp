@@ -4,11 +4,11 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "e2e/support/wait.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
 #include "fixtures/torrent/tracker.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ namespace {
 using e2e::ProgramHome;
 using e2e::ProgramRun;
 using e2e::TorrentRows;
-using e2e::WaitUntil;
+using testsupport::WaitUntil;
 
-using e2e::kMiB;
+using fixtures::kMiB;
 
 bool IsInfoHashText(const std::string& text) {
     return std::regex_match(text, std::regex("[0-9A-F]{40}"));

@@ -4,13 +4,12 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "engine/support/engine_harness.h"
+#include "support/free_port.h"
+#include "support/text.h"
 #include "win32/desktop_associations.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <regex>
 
@@ -29,11 +28,6 @@ struct Association {
 
 void PrintTo(const Association& association, std::ostream* out) {
     *out << association.install;
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // Runs the program with these arguments and expects it to end by itself with code 0.
@@ -57,12 +51,12 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
     // A link beside the switch: the switch ends the program before anything is added.
     const std::string link = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567"
                              "&x.pe=127.0.0.1:" +
-                             std::to_string(enginetest::FreePort());
+                             std::to_string(testsupport::FreePort());
 
     ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {association.install, link}));
 
     ASSERT_TRUE(std::filesystem::is_regular_file(entry)) << entry;
-    const std::string entryText = ReadText(entry);
+    const std::string entryText = testsupport::ReadFileText(entry);
     EXPECT_NE(entryText.find(std::string("MimeType=") + association.mediaType + ";\n"),
               std::string::npos)
         << entryText;
@@ -76,7 +70,7 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
         home.DataHome() / "icons" / "hicolor" / "32x32" / "apps" / (iconName + ".png");
     EXPECT_NE(entryText.find("\nIcon=" + iconName + "\n"), std::string::npos) << entryText;
     EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
-    const std::string defaultsText = ReadText(defaults);
+    const std::string defaultsText = testsupport::ReadFileText(defaults);
     EXPECT_NE(defaultsText.find("[Default Applications]\n"), std::string::npos) << defaultsText;
     EXPECT_TRUE(std::regex_search(defaultsText, defaultLine)) << defaultsText;
     EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
@@ -86,7 +80,8 @@ TEST_P(Registration, SwitchRegistersForTheUserThenUnregistersAndEndsTheProgram) 
 
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_FALSE(std::filesystem::exists(icon));
-    EXPECT_EQ(ReadText(defaults).find(association.entry), std::string::npos) << ReadText(defaults);
+    EXPECT_EQ(testsupport::ReadFileText(defaults).find(association.entry), std::string::npos)
+        << testsupport::ReadFileText(defaults);
     EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
 }
 

@@ -5,11 +5,11 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "e2e/support/wait.h"
-#include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
+#include "support/free_port.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 #include <libtorrent/add_torrent_params.hpp>
@@ -24,14 +24,14 @@ namespace lt = libtorrent;
 using e2e::ProgramHome;
 using e2e::ProgramRun;
 using e2e::TorrentRows;
-using e2e::WaitUntil;
+using testsupport::WaitUntil;
 
-using e2e::kMiB;
+using fixtures::kMiB;
 
 TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
     ProgramHome home;
     // A fixed listening port, so that the new client below knows where to find the program.
-    const std::uint16_t programPort = enginetest::FreePort();
+    const std::uint16_t programPort = testsupport::FreePort();
     e2e::StoreSettings(home.Database(), {{"TCPPORT", std::to_string(programPort)}});
 
     const std::vector<fixtures::PayloadFile> files = {{"part.bin", 2 * kMiB + 99},

@@ -9,8 +9,6 @@
 
 namespace e2e {
 
-inline constexpr std::uint64_t kMiB = 1024 * 1024;
-
 // True when every file of `files` below `copy` holds the same bytes as below `original`.
 bool SamePayload(const std::filesystem::path& original, const std::filesystem::path& copy,
                  const std::vector<fixtures::PayloadFile>& files);

@@ -1,11 +1,11 @@
 #include "e2e/support/program_run.h"
 
-#include "e2e/support/wait.h"
+#include "support/child_process.h"
+#include "support/text.h"
+#include "support/wait.h"
 
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -13,18 +13,12 @@
 
 namespace e2e {
 
+using testsupport::WaitUntil;
+
 namespace {
 
 // The user id the program has inside its own user namespace when the test runs as root.
 constexpr unsigned kOrdinaryUser = 1000;
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 // Writes the whole text to a /proc file; only system calls, as the forked child may make.
 bool WriteProcFile(const char* path, const std::string& text) {
@@ -54,15 +48,15 @@ ProgramRun::ProgramRun(const std::vector<std::string>& arguments, const ProgramH
                        const std::filesystem::path& workingFolder) {
     const std::string& program = ProgramPath();
     static int runs = 0;
-    log_ = home.Root() / ("program-" + std::to_string(++runs) + ".log");
+    log_ = home.Path() / ("program-" + std::to_string(++runs) + ".log");
     const std::string logPath = log_.string();
     const std::string folder = (workingFolder.empty() ? home.Home() : workingFolder).string();
 
     std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envText = home.Environment();
-    std::vector<char*> argv = Pointers(argvText);
-    std::vector<char*> envp = Pointers(envText);
+    std::vector<char*> argv = testsupport::NullTerminated(argvText);
+    std::vector<char*> envp = testsupport::NullTerminated(envText);
 
     // Everything the child needs is made before the fork: after it, only system calls.
     const bool asOrdinaryUser = ::geteuid() == 0;
@@ -135,9 +129,8 @@ void ProgramRun::Stop() {
 }
 
 std::string ProgramRun::Output() const {
-    std::ifstream file(log_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return "--- output of the program (" + log_.filename().string() + ") ---\n" + text;
+    return "--- output of the program (" + log_.filename().string() + ") ---\n" +
+           testsupport::ReadFileText(log_);
 }
 
 } // namespace e2e

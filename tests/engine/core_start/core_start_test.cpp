@@ -3,10 +3,10 @@
 #include "core/core_start.h"
 #include "core/core_start_flags.h"
 #include "core/settings.h"
-#include "engine/support/child_process.h"
 #include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
+#include "support/child_process.h"
 #include "win32/sync.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ namespace {
 namespace lt = libtorrent;
 using namespace enginetest;
 using namespace std::chrono_literals;
+using testsupport::ChildProcess;
 
 // The parts of a "ROW id|magnet|file|hash" line.
 std::vector<std::string> RowsOf(const ChildProcess& child) {
@@ -53,7 +54,7 @@ class CoreStart : public ::testing::Test {
 
     fixtures::MadeTorrent Make(const std::string& name) {
         auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 50000}});
-        return fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+        return fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
     }
 
     EngineEnvironment environment;

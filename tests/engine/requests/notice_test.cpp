@@ -18,7 +18,7 @@ TEST_F(Notices, AClosedQueueDropsThemAndTheEngineGoesOn) {
     for (const char* name : {"first", "second"}) {
         auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"d.bin", 70000}});
         made.push_back(
-            fixtures::MakeTorrent(content, environment.Root() / (std::string(name) + ".torrent")));
+            fixtures::MakeTorrent(content, environment.Path() / (std::string(name) + ".torrent")));
         AddTorrentFile(Wide(made.back().torrentFile.string()).c_str(), false, false);
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.back().infoHashHex).empty(); }));
     }

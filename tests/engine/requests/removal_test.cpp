@@ -30,7 +30,7 @@ class Removal : public WindowedEngineTest {
     fixtures::MadeTorrent AddSeeding(const std::string& name) {
         auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"x.bin", 150000}});
         fixtures::MadeTorrent made =
-            fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+            fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
         AddTorrentFile(Wide(made.torrentFile.string()).c_str(), false, false);
         EXPECT_TRUE(PumpUntil([&] {
             lt::torrent_handle handle = FindTorrent(made.infoHashHex);
@@ -44,7 +44,7 @@ class Removal : public WindowedEngineTest {
         auto content =
             fixtures::WritePayload(environment.Sub("elsewhere"), name, {{"y.bin", 150000}});
         fixtures::MadeTorrent made =
-            fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+            fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
         std::string link = lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string()));
         AddMagnet(Wide(link).c_str(), false);
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));

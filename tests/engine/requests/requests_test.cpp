@@ -32,7 +32,7 @@ using namespace enginetest;
 
 fixtures::MadeTorrent Make(const EngineEnvironment& environment, const std::string& name) {
     auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 100000}});
-    return fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    return fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
 }
 
 std::string MagnetOf(const fixtures::MadeTorrent& made) {
@@ -57,7 +57,7 @@ TEST(RunRequests, EveryRequestRunsInOrderAndFailuresAreDropped) {
 
     std::queue<TREQUEST> queue;
     queue.push(Request(TREQ_ADD_FILE, {}, byFile.torrentFile.string(), 11));
-    queue.push(Request(TREQ_ADD_FILE, {}, (environment.Root() / "missing.torrent").string(), 12));
+    queue.push(Request(TREQ_ADD_FILE, {}, (environment.Path() / "missing.torrent").string(), 12));
     queue.push(Request(TREQ_ADD_MAGNET, {}, "magnet:?xt=urn:btih:not-a-hash", 13));
     queue.push(Request(TREQ_ADD_MAGNET, {}, MagnetOf(byMagnet), 14));
     queue.push(Request(99));
@@ -123,7 +123,7 @@ TEST(RunRequests, RemoveWithFilesListsEveryFileBelowTheTorrentsOwnFolder) {
     StartSession();
     auto content = fixtures::WritePayload(environment.Sub("src"), "multi",
                                           {{"one.bin", 1000}, {"sub/two.bin", 2000}});
-    fixtures::MadeTorrent made = fixtures::MakeTorrent(content, environment.Root() / "m.torrent");
+    fixtures::MadeTorrent made = fixtures::MakeTorrent(content, environment.Path() / "m.torrent");
     std::queue<TREQUEST> queue;
     queue.push(Request(TREQ_ADD_FILE, {}, made.torrentFile.string(), 1));
     bool ran = false;
@@ -194,7 +194,7 @@ TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
     std::filesystem::current_path(previous);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["FILE"], (environment.Root() / "cwd" / "sub" / "ü.torrent").string());
+    EXPECT_EQ(rows[0]["FILE"], (environment.Path() / "cwd" / "sub" / "ü.torrent").string());
 }
 
 TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {

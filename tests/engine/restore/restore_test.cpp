@@ -46,7 +46,7 @@ struct Stored {
 Stored MakeStored(const EngineEnvironment& environment, const std::string& name) {
     auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 200000}});
     Stored stored;
-    stored.made = fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    stored.made = fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
     stored.magnet = lt::make_magnet_uri(lt::torrent_info(stored.made.torrentFile.string()));
     return stored;
 }
@@ -130,7 +130,7 @@ TEST(StartupLoad, ResumeDataWithMetadataNeedsNoTorrentFile) {
     std::string dir = environment.TorrentDir().string();
     Stored moved = MakeStored(environment, "moved-away");
     const std::string resume = ResumeText(moved.made, true, dir);
-    const std::filesystem::path elsewhere = environment.Root() / "elsewhere.torrent";
+    const std::filesystem::path elsewhere = environment.Path() / "elsewhere.torrent";
     std::filesystem::rename(moved.made.torrentFile, elsewhere);
     ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
                {moved.made.torrentFile.string(), resume});
@@ -206,7 +206,7 @@ TEST(StartupLoad, AnAddThatFailsChangesNoRowAndTheEngineGoesOn) {
 TEST(StartupLoad, FileThatIsNoRegularFileIsSkippedWithoutWaiting) {
     EngineEnvironment environment;
     StartSession();
-    const std::filesystem::path fifo = environment.Root() / "x.torrent";
+    const std::filesystem::path fifo = environment.Path() / "x.torrent";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Stored after = MakeStored(environment, "after-the-fifo");
     ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {fifo.string()});

@@ -7,7 +7,7 @@
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
-#include "fixtures/torrent/wait_until.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 #include <libtorrent/add_torrent_params.hpp>
@@ -42,9 +42,9 @@ struct Shared {
 // sharing this torrent's info-hash could take the place of the seeder.
 Shared MakeShared(const EngineEnvironment& environment) {
     Shared shared{environment.Sub("seed"), {}};
-    std::string name = "limited-" + environment.Root().filename().string();
+    std::string name = "limited-" + environment.Path().filename().string();
     auto content = fixtures::WritePayload(shared.parent, name, {{"data.bin", kPayloadBytes}});
-    shared.made = fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    shared.made = fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
     return shared;
 }
 
@@ -59,7 +59,7 @@ struct Transfer {
 Transfer Follow(const lt::torrent_handle& handle) {
     Transfer transfer;
     auto start = Clock::now();
-    transfer.finished = fixtures::WaitUntil(
+    transfer.finished = testsupport::WaitUntil(
         [&] {
             std::vector<lt::peer_info> peers;
             handle.get_peer_info(peers);
@@ -140,7 +140,7 @@ TEST(Upload, AcceptsAPeerThatConnectsOnlyOverUtpWithinTheUploadLimit) {
     lt::add_torrent_params seeding = Params(shared, shared.parent);
     seeding.flags |= lt::torrent_flags::seed_mode;
     g_session->add_torrent(std::move(seeding));
-    ASSERT_TRUE(fixtures::WaitUntil([] { return g_session->listen_port() != 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return g_session->listen_port() != 0; }));
 
     lt::settings_pack pack = fixtures::LoopbackSettings();
     pack.set_bool(lt::settings_pack::enable_outgoing_tcp, false);

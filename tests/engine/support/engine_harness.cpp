@@ -5,18 +5,9 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shared_queues.h"
-#include "core/text.h"
 #include "core/torrent_record.h"
-#include "win32/message_loop.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <stdexcept>
 #include <thread>
 
 namespace enginetest {
@@ -24,33 +15,21 @@ namespace enginetest {
 namespace lt = libtorrent;
 using namespace std::chrono_literals;
 
-std::uint16_t FreePort() {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no free port");
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-EngineEnvironment::EngineEnvironment() {
-    setenv("XDG_DATA_HOME", dir_.Sub("data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.Sub("runtime").c_str(), 1);
-    g_instanceMutexName = u"Global\\HarrowmereTest-" + Wide(dir_.path().filename().string());
-    InitDataStore();
+void StoreLoopbackSettings(const std::filesystem::path& torrentFolder) {
     StoreSetting(SETTING_UPNPNAT, "0");
     StoreSetting(SETTING_TCPPORT, std::to_string(FreePort()));
-    std::filesystem::create_directories(TorrentDir());
-    StoreSetting(SETTING_TORRENTDIR, TorrentDir().string());
+    std::filesystem::create_directories(torrentFolder);
+    StoreSetting(SETTING_TORRENTDIR, torrentFolder.string());
+}
+
+EngineEnvironment::EngineEnvironment() : PrivateDataStore("engine") {
+    g_instanceMutexName = u"Global\\HarrowmereTest-" + Wide(Path().filename().string());
+    StoreLoopbackSettings(TorrentDir());
 }
 
 EngineEnvironment::~EngineEnvironment() {
     StopEngine();
-    // The session's files lie in the temporary folder: let it go before the folder does.
+    // The session's files lie in the sandbox: let it go before the folder does.
     if (g_session)
         g_session->pause();
 }
@@ -90,23 +69,6 @@ bool StopEngine() {
     g_quitRequested = false;
     g_engineEnded = false;
     return ended;
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto queue = win32::ThreadMessageQueue::ForCurrentThread();
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        queue->PumpPending();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        queue->WaitForWork(20ms);
-    }
-}
-
-void PumpFor(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
 }
 
 std::vector<Row> TorrentRows() {
@@ -157,17 +119,6 @@ std::size_t QueuedCount() {
     std::size_t count = 0;
     g_requests.LockRead([&count](const std::queue<TREQUEST>& queue) { count = queue.size(); });
     return count;
-}
-
-std::u16string Wide(const std::string& text) {
-    std::u16string wide;
-    Utf8ToWide(wide, text.c_str());
-    return wide;
-}
-
-std::string Narrow(const std::u16string& text) {
-    StringPair pair{text, {}};
-    return ToUtf8(pair);
 }
 
 } // namespace enginetest

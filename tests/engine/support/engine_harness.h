@@ -1,41 +1,43 @@
-// What every engine test process sets up: its own data folder, runtime folder and instance
-// name, a fresh database with settings for loopback transfers, and helpers to start, stop and
-// watch the engine thread from the test's main thread, which plays the UI thread.
+// What every engine test process sets up: its own desktop folders and instance name, a fresh
+// database with settings for loopback transfers, and helpers to start, stop and watch the
+// engine thread from the test's main thread, which plays the UI thread.
 #pragma once
 
 #include "core/database.h"
 #include "core/main_window_interface.h"
-#include "fixtures/torrent/temp_dir.h"
+#include "support/data_store.h"
+#include "support/free_port.h"
+#include "support/text.h"
+#include "support/wait.h"
 
 #include <libtorrent/torrent_handle.hpp>
-#include <queue>
 
-#include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace enginetest {
 
-// An unused TCP port on loopback (bound once and released).
-std::uint16_t FreePort();
+using testsupport::FreePort;
+using testsupport::Narrow;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+using testsupport::Wide;
 
-class EngineEnvironment {
+// Stores the settings of a program that transfers on loopback only: UPNPNAT 0, a free TCPPORT
+// and TORRENTDIR = `torrentFolder` (created).
+void StoreLoopbackSettings(const std::filesystem::path& torrentFolder);
+
+class EngineEnvironment : public testsupport::PrivateDataStore {
   public:
-    // Points XDG_DATA_HOME and XDG_RUNTIME_DIR into a fresh temporary folder, gives the
-    // instance lock a name of its own, opens the data store and stores UPNPNAT 0, a free
-    // TCPPORT and TORRENTDIR = <temp>/Torrents.
+    // A private data store, the instance lock under a name of its own and the loopback
+    // settings with TORRENTDIR = <sandbox>/Torrents.
     EngineEnvironment();
+    // Stops an engine still running and pauses the session, whose files lie in the sandbox.
     ~EngineEnvironment();
 
-    const std::filesystem::path& Root() const { return dir_.path(); }
-    std::filesystem::path TorrentDir() const { return dir_.path() / "Torrents"; }
-    std::filesystem::path Sub(const std::string& name) const { return dir_.Sub(name); }
-
-  private:
-    fixtures::TempDir dir_{"engine"};
+    std::filesystem::path TorrentDir() const { return Path() / "Torrents"; }
 };
 
 // Starts EngineThread on a detached thread, as the core start does.
@@ -47,13 +49,6 @@ bool WaitUntilEngineCycles();
 // Sets the quit flag, waits (bounded) until the engine thread has ended, then clears both
 // flags so that another engine may start. False when the engine never ended.
 bool StopEngine();
-
-// Handles the calling (UI) thread's messages and posted work until `done` holds or the time
-// runs out; returns the last answer of `done`.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(40));
-// Handles the calling thread's messages and work for the given time.
-void PumpFor(std::chrono::milliseconds time);
 
 // Every row of TORRENTS (through the shared connection), in row order.
 std::vector<Row> TorrentRows();
@@ -69,9 +64,5 @@ void ExecuteSql(const char* sql, const std::vector<std::string>& parameters = {}
 // How many handles the engine's list and the request queue hold.
 std::size_t HandleCount();
 std::size_t QueuedCount();
-
-// UTF-8 / UTF-16 for test texts.
-std::u16string Wide(const std::string& text);
-std::string Narrow(const std::u16string& text);
 
 } // namespace enginetest

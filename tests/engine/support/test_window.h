@@ -3,8 +3,7 @@
 // the WM_TORRENT_FINISHED messages its native window receives.
 #pragma once
 
-#include "core/main_window_interface.h"
-#include "xaml/window.h"
+#include "support/null_main_window.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,7 +13,7 @@
 
 namespace enginetest {
 
-class TestMainWindow : public rt::composes<TestMainWindow, xaml::Window, IMainWindow> {
+class TestMainWindow : public testsupport::NullMainWindowT<TestMainWindow> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Harrowmere.Tests.MainWindow";
 
@@ -25,28 +24,6 @@ class TestMainWindow : public rt::composes<TestMainWindow, xaml::Window, IMainWi
 
     void Refresh() override;
     void UpdateProgress() override;
-    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() override {
-        return nullptr;
-    }
-    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>> Files() override {
-        return nullptr;
-    }
-    rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>> Torrents() override {
-        return nullptr;
-    }
-    bool upch() override { return false; }
-    void upch(bool) override {}
-    void OnTorrentFilterChanged(const rt::com_ptr<rt::IInspectable>&,
-                                const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
-    void OnFileFilterChanged(const rt::com_ptr<rt::IInspectable>&,
-                             const rt::com_ptr<xaml::TextChangedEventArgs>&) override {}
-    bool IsPackaged() override { return false; }
-    bool IsUnPackaged() override { return true; }
-    std::int32_t WhatLanguage() override { return 0; }
-    void WhatLanguage(std::int32_t) override {}
-    double V1() override { return 0; }
-    void V1(double) override {}
-    rt::GridLength VV1() override { return {1, rt::GridUnitType::Star}; }
 
     int RefreshCount() const { return refreshes_; }
     int ProgressCount() const { return progress_; }

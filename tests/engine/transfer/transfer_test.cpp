@@ -27,7 +27,7 @@ namespace {
 namespace lt = libtorrent;
 using namespace enginetest;
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+using fixtures::kMiB;
 
 struct Shared {
     std::filesystem::path content;
@@ -40,7 +40,7 @@ Shared MakeShared(const EngineEnvironment& environment, const std::string& name,
     shared.content = fixtures::WritePayload(environment.Sub("seed"), name,
                                             {{"a.bin", 3 * kMiB + 5}, {"b/c.bin", 300000}});
     shared.made =
-        fixtures::MakeTorrent(shared.content, environment.Root() / (name + ".torrent"), trackers);
+        fixtures::MakeTorrent(shared.content, environment.Path() / (name + ".torrent"), trackers);
     return shared;
 }
 
@@ -69,7 +69,7 @@ using Transfer = WindowedEngineTest;
 TEST_F(Transfer, MagnetLinkDownloadsAndReportsFinished) {
     Shared shared = MakeShared(environment, "Ünïcode ☃ Ψ payload");
     fixtures::Seeder seeder;
-    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
     std::string link = seeder.MagnetWithPeer(seeded, shared.made.name);
 
     AddMagnet(Wide(link).c_str(), false);
@@ -95,7 +95,7 @@ TEST_F(Transfer, TorrentFileDownloadsThroughTracker) {
     fixtures::Tracker tracker;
     Shared shared = MakeShared(environment, "tracked", {tracker.AnnounceUrl()});
     fixtures::Seeder seeder;
-    seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
     tracker.AddPeer(seeder.Port());
 
     AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
@@ -111,12 +111,12 @@ TEST_F(Transfer, TorrentErrorLeavesTheEngineRunning) {
     Shared failing = MakeShared(environment, "cannot-write");
     Shared working = MakeShared(environment, "keeps-going");
     lt::torrent_handle failingSeed =
-        seeder.Seed(failing.made.torrentFile, environment.Root() / "seed");
+        seeder.Seed(failing.made.torrentFile, environment.Path() / "seed");
     lt::torrent_handle workingSeed =
-        seeder.Seed(working.made.torrentFile, environment.Root() / "seed");
+        seeder.Seed(working.made.torrentFile, environment.Path() / "seed");
 
     // A save path below a regular file can never be created.
-    std::filesystem::path blocker = environment.Root() / "blocker";
+    std::filesystem::path blocker = environment.Path() / "blocker";
     std::ofstream(blocker) << "not a folder";
     StoreSetting(SETTING_TORRENTDIR, (blocker / "sub").string());
     AddMagnet(Wide(seeder.MagnetWithPeer(failingSeed, failing.made.name)).c_str(), false);
@@ -165,7 +165,7 @@ TEST_F(Transfer, FinishingSavesTheResumeDataAtOnce) {
     g_resumeDataIntervalMs = 3600 * 1000; // no timed save comes during the test
     Shared shared = MakeShared(environment, "saved-when-done");
     fixtures::Seeder seeder;
-    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
     AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
     ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
     EXPECT_TRUE(PumpUntil([&] { return IsComplete(StoredResume(shared.made.infoHashHex)); }));
@@ -195,9 +195,9 @@ TEST_F(Transfer, HybridTorrentFromAV2LinkKeepsItsRowMatched) {
     g_resumeDataIntervalMs = 300;
     auto content = fixtures::WritePayload(environment.Sub("seed"), "hybrid", {{"h.bin", 300000}});
     fixtures::MadeTorrent made =
-        fixtures::MakeHybridTorrent(content, environment.Root() / "hybrid.torrent");
+        fixtures::MakeHybridTorrent(content, environment.Path() / "hybrid.torrent");
     fixtures::Seeder seeder;
-    seeder.Seed(made.torrentFile, environment.Root() / "seed");
+    seeder.Seed(made.torrentFile, environment.Path() / "seed");
     lt::add_torrent_params v2Only;
     v2Only.info_hashes.v2 = lt::torrent_info(made.torrentFile.string()).info_hashes().v2;
     const std::string link = lt::make_magnet_uri(v2Only) + "&x.pe=" + seeder.Endpoint();
@@ -225,7 +225,7 @@ TEST(Restart, MagnetTorrentKeepsItsMetadata) {
     {
         fixtures::Seeder seeder;
         lt::torrent_handle seeded =
-            seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+            seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
         StartSession();
         StartEngine(nullptr);
         AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
@@ -265,7 +265,7 @@ TEST(Restart, ACompleteTorrentIsNotAnnouncedAgain) {
     {
         fixtures::Seeder seeder;
         lt::torrent_handle seeded =
-            seeder.Seed(shared.made.torrentFile, environment.Root() / "seed");
+            seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
         StartSession();
         auto window = TestMainWindow::Create();
         StartEngine(window.as<IMainWindow>());

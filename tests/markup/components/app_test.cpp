@@ -29,14 +29,11 @@ TEST_F(AppBase, LoadsItsMarkupOnce) {
 }
 
 TEST_F(AppBase, AFailedLoadIsThrownAndNotTriedAgain) {
-    const std::filesystem::path empty =
-        std::filesystem::temp_directory_path() / "markup-glue-empty";
-    std::filesystem::create_directories(empty);
-    xaml::SetAppxFolder(empty);
+    const testsupport::SandboxFolder empty("markup-glue-empty");
+    xaml::SetAppxFolder(empty.Path());
     auto app = rt::make_self<TestApp>();
     EXPECT_THROW(app->InitializeComponent(), rt::hresult_error);
     EXPECT_NO_THROW(app->InitializeComponent());
-    std::filesystem::remove_all(empty);
 }
 
 TEST_F(AppBase, ReportsItsFirstInterfacesNameAndItsInterfacesInOrder) {

@@ -29,7 +29,7 @@ class RecordingWindowTest : public ::testing::Test {
             .str();
     }
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders desktop;
     MarkupFolderScope markupFolder;
     rt::com_ptr<WindowApp> app = rt::make_self<WindowApp>(std::nullopt);
     rt::com_ptr<TestWindow> window = rt::make_self<TestWindow>();

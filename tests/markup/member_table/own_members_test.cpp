@@ -8,9 +8,9 @@
 #include "markup/type_info_provider.h"
 
 #include "shell/resizer.h"
-#include "shell/support/shell_session.h"
 #include "shell/torrent_file_item.h"
 #include "shell/torrent_item.h"
+#include "support/loopback_session.h"
 #include "xaml/shapes.h"
 
 #include <fstream>
@@ -101,9 +101,9 @@ TEST_F(OwnMembers, TheWindowsMembers) {
 }
 
 TEST_F(OwnMembers, TheTorrentRowsMembersOnARealTorrent) {
-    shelltest::ShellSession session;
+    testsupport::LoopbackSession session;
     TorrentUserData* record = CreateTorrentUserData(4);
-    const auto made = session.MakeTorrent("Members", {{"data.bin", 3 * shelltest::kPiece}});
+    const auto made = session.MakeTorrent("Members", {{"data.bin", 3 * fixtures::kPieceSize}});
     const libtorrent::torrent_handle torrent = session.Add(made, session.Sub("download"), record);
     auto row = rt::make_self<TorrentItem>();
     row->SetHandle(torrent);
@@ -148,7 +148,7 @@ TEST_F(OwnMembers, TheTorrentRowsMembersOnARealTorrent) {
 }
 
 TEST_F(OwnMembers, TheFileRowsMembers) {
-    shelltest::ShellSession session;
+    testsupport::LoopbackSession session;
     auto entry = rt::make_self<TorrentFileItem>();
     const Object instance = entry.as<rt::IInspectable>();
     const std::filesystem::path file = session.Sub("folder") / "entry.bin";

@@ -56,12 +56,4 @@ void MarkupGlueTest::TearDown() {
     xaml::SetAppxFolder({});
 }
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
-std::string Narrow(std::u16string_view text) {
-    return rt::to_utf8(text);
-}
-
 } // namespace markuptest

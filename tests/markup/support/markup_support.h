@@ -2,7 +2,7 @@
 // built on the glue's bases, a plain IMainWindow (StubMainWindow) for the member table, an
 // object that logs its own end (Witness), a fixture with a type-information provider of its
 // own (ProviderTest), and one that serves the fixtures folder as the application's package with
-// a private runtime folder for windows (MarkupGlueTest).
+// a private desktop for windows (MarkupGlueTest).
 #pragma once
 
 #include "markup/app_t.h"
@@ -11,7 +11,8 @@
 
 #include "shell/main_window_lists.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ using Object = rt::com_ptr<rt::IInspectable>;
 using TypeRef = rt::com_ptr<xaml::IXamlType>;
 using MemberRef = rt::com_ptr<xaml::IXamlMember>;
 using Log = std::shared_ptr<std::vector<std::string>>;
+using testsupport::Narrow;
+using testsupport::Wide;
 
 // Adds its name to the log when it ends.
 struct IWitness : rt::IInspectable {
@@ -77,8 +80,6 @@ class StubMainWindow final : public rt::implements<StubMainWindow, IMainWindow> 
     std::int32_t language = 3;
     double offset = 0.0;
 };
-
-std::string Narrow(std::u16string_view text);
 
 // A window on the glue's base that logs every connection call, as the program's window will
 // be built on it.
@@ -220,16 +221,12 @@ class ProviderTest : public ::testing::Test {
 };
 
 // Serves the fixtures folder (or another) as "ms-appx:///", with the markup loader installed and
-// a private runtime folder for windows.
+// a private desktop for windows.
 class MarkupGlueTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    xaml_test::PrivateRuntimeFolder runtimeFolder_;
+    testsupport::PrivateDesktopFolders desktop_;
 };
-
-// UTF-16 text of a test's UTF-8 text, and back.
-std::u16string Wide(const std::string& text);
-std::string Narrow(std::u16string_view text);
 
 } // namespace markuptest

@@ -2,7 +2,8 @@
 #include "win32/registry.h"
 #include "win32/text.h"
 
-#include "temporary_home.h"
+#include "support/desktop_folders.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -156,13 +157,13 @@ class DesktopAssociationsTest : public ::testing::Test {
                   ERROR_SUCCESS);
     }
 
-    TemporaryHome home;
+    testsupport::PrivateDesktopFolders home;
 };
 
 TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
-    const std::string applications = home.data() + "/applications";
-    const std::string list = home.config() + "/mimeapps.list";
-    std::filesystem::create_directories(home.config());
+    const std::string applications = (home.DataHome() / "applications").string();
+    const std::string list = (home.ConfigHome() / "mimeapps.list").string();
+    std::filesystem::create_directories(home.ConfigHome());
     {
         std::ofstream other(list);
         other << "[Default Applications]\ntext/html=firefox.desktop;\n";
@@ -175,14 +176,16 @@ TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
     RegisterTorrent(HKEY_CURRENT_USER, u"Software\\Classes\\",
                     u"\"/opt/Harrow Mere/harrowmere\" \"%1\"");
 
-    const std::string magnet = FileText(applications + "/harrowmere-magnet.desktop");
+    const std::string magnet =
+        testsupport::ReadFileText(applications + "/harrowmere-magnet.desktop");
     EXPECT_NE(magnet.find("\nName=Harrowmere\n"), std::string::npos) << magnet;
     EXPECT_NE(magnet.find("\nExec=\"/opt/Harrow Mere/harrowmere\" %u\n"), std::string::npos);
     EXPECT_NE(magnet.find("\nMimeType=x-scheme-handler/magnet;\n"), std::string::npos);
-    const std::string file = FileText(applications + "/harrowmere-harrowmerefile.desktop");
+    const std::string file =
+        testsupport::ReadFileText(applications + "/harrowmere-harrowmerefile.desktop");
     EXPECT_NE(file.find("\nExec=\"/opt/Harrow Mere/harrowmere\" %f\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\nMimeType=application/x-bittorrent;\n"), std::string::npos);
-    const std::string defaults = FileText(list);
+    const std::string defaults = testsupport::ReadFileText(list);
     EXPECT_NE(defaults.find("text/html=firefox.desktop;"), std::string::npos);
     EXPECT_NE(defaults.find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
               std::string::npos);
@@ -193,20 +196,21 @@ TEST_F(DesktopAssociationsTest, UserRegistrationWritesAndRemovesEntries) {
     HKEY magnetKey = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
     EXPECT_EQ(RegDeleteTreeW(magnetKey, nullptr), ERROR_SUCCESS);
     RegCloseKey(magnetKey);
-    EXPECT_FALSE(FileExists(applications + "/harrowmere-magnet.desktop"));
-    EXPECT_TRUE(FileExists(applications + "/harrowmere-harrowmerefile.desktop"));
-    EXPECT_EQ(FileText(list).find("x-scheme-handler/magnet"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(applications + "/harrowmere-magnet.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(applications + "/harrowmere-harrowmerefile.desktop"));
+    EXPECT_EQ(testsupport::ReadFileText(list).find("x-scheme-handler/magnet"), std::string::npos);
 
     EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Classes\\HarrowmereFile"),
               ERROR_SUCCESS);
-    EXPECT_FALSE(FileExists(applications + "/harrowmere-harrowmerefile.desktop"));
-    EXPECT_EQ(FileText(list), "[Default Applications]\ntext/html=firefox.desktop;\n");
+    EXPECT_FALSE(std::filesystem::exists(applications + "/harrowmere-harrowmerefile.desktop"));
+    EXPECT_EQ(testsupport::ReadFileText(list),
+              "[Default Applications]\ntext/html=firefox.desktop;\n");
 }
 
 // The entry shows the program's icon: the image installed with the program is put into the
 // icon theme under the entry's name, and goes with the entry.
 TEST_F(DesktopAssociationsTest, EntryShowsTheProgramsIconInstalledInTheIconTheme) {
-    const std::string app = home.root() + "/app";
+    const std::string app = (home.Path() / "app").string();
     std::filesystem::create_directories(app + "/resources");
     std::ofstream(app + "/harrowmere") << "";
     // A PNG header of a 48 x 48 image.
@@ -219,38 +223,42 @@ TEST_F(DesktopAssociationsTest, EntryShowsTheProgramsIconInstalledInTheIconTheme
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\",
                    Utf8ToUtf16("\"" + app + "/harrowmere\" \"%1\""));
 
-    const std::string entry = home.data() + "/applications/harrowmere-magnet.desktop";
-    EXPECT_NE(FileText(entry).find("\nIcon=harrowmere-magnet\n"), std::string::npos)
-        << FileText(entry);
-    const std::string installed = home.data() + "/icons/hicolor/48x48/apps/harrowmere-magnet.png";
-    EXPECT_EQ(FileText(installed), image);
+    const std::string entry = (home.DataHome() / "applications/harrowmere-magnet.desktop").string();
+    EXPECT_NE(testsupport::ReadFileText(entry).find("\nIcon=harrowmere-magnet\n"),
+              std::string::npos)
+        << testsupport::ReadFileText(entry);
+    const std::string installed =
+        (home.DataHome() / "icons/hicolor/48x48/apps/harrowmere-magnet.png").string();
+    EXPECT_EQ(testsupport::ReadFileText(installed), image);
 
     HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
     EXPECT_EQ(RegDeleteTreeW(magnet, nullptr), ERROR_SUCCESS);
     RegCloseKey(magnet);
-    EXPECT_FALSE(FileExists(entry));
-    EXPECT_FALSE(FileExists(installed));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(installed));
 }
 
 TEST_F(DesktopAssociationsTest, MachineRegistrationUsesTheSystemFolders) {
     RegisterMagnet(HKEY_CLASSES_ROOT, u"", u"\"/usr/bin/harrowmere\" \"%1\"");
     const std::string entry =
-        home.system() + "/usr/local/share/applications/harrowmere-magnet.desktop";
-    EXPECT_NE(FileText(entry).find("\nExec=/usr/bin/harrowmere %u\n"), std::string::npos);
-    EXPECT_NE(FileText(home.system() + "/etc/xdg/mimeapps.list")
+        (home.SystemRoot() / "usr/local/share/applications/harrowmere-magnet.desktop").string();
+    EXPECT_NE(testsupport::ReadFileText(entry).find("\nExec=/usr/bin/harrowmere %u\n"),
+              std::string::npos);
+    EXPECT_NE(testsupport::ReadFileText(home.SystemRoot() / "etc/xdg/mimeapps.list")
                   .find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
               std::string::npos);
     // Nothing lands in the user's folders.
-    EXPECT_FALSE(FileExists(home.data() + "/applications"));
-    EXPECT_FALSE(FileExists(home.config() + "/mimeapps.list"));
+    EXPECT_FALSE(std::filesystem::exists(home.DataHome() / "applications"));
+    EXPECT_FALSE(std::filesystem::exists(home.ConfigHome() / "mimeapps.list"));
 
     EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, u"magnet"), ERROR_SUCCESS);
-    EXPECT_FALSE(FileExists(entry));
-    EXPECT_EQ(FileText(home.system() + "/etc/xdg/mimeapps.list").find("magnet"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(testsupport::ReadFileText(home.SystemRoot() / "etc/xdg/mimeapps.list").find("magnet"),
+              std::string::npos);
 }
 
 TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
-    const std::string applications = home.data() + "/applications";
+    const std::string applications = (home.DataHome() / "applications").string();
     std::filesystem::create_directories(applications);
     {
         std::ofstream foreign(applications + "/harrowmere-magnet.desktop");
@@ -259,42 +267,46 @@ TEST_F(DesktopAssociationsTest, ForeignEntriesAreNeverTouched) {
     HKEY key = Key(HKEY_CURRENT_USER, u"Software\\Classes\\Unrelated");
     Set(key, u"", u"x");
     RegCloseKey(key);
-    EXPECT_NE(FileText(applications + "/harrowmere-magnet.desktop").find("Name=Packaged"),
+    EXPECT_NE(testsupport::ReadFileText(applications + "/harrowmere-magnet.desktop")
+                  .find("Name=Packaged"),
               std::string::npos);
 
     // Not even when a registered class wants an entry of the same name: the
     // foreign one stays as it is and is not made anyone's default.
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
-    EXPECT_EQ(FileText(applications + "/harrowmere-magnet.desktop"),
+    EXPECT_EQ(testsupport::ReadFileText(applications + "/harrowmere-magnet.desktop"),
               "[Desktop Entry]\nType=Application\nName=Packaged\nExec=harrowmere %u\n");
-    EXPECT_EQ(FileText(home.config() + "/mimeapps.list").find("harrowmere-magnet.desktop"),
+    EXPECT_EQ(testsupport::ReadFileText(home.ConfigHome() / "mimeapps.list")
+                  .find("harrowmere-magnet.desktop"),
               std::string::npos);
     HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
     EXPECT_EQ(RegDeleteTreeW(magnet, nullptr), ERROR_SUCCESS);
     RegCloseKey(magnet);
-    EXPECT_TRUE(FileExists(applications + "/harrowmere-magnet.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(applications + "/harrowmere-magnet.desktop"));
 }
 
 TEST_F(DesktopAssociationsTest, LinkedDefaultListIsUpdatedWhereItLives) {
     // Many users keep their configuration elsewhere and link it in.
-    const std::string kept = home.root() + "/dotfiles/mimeapps.list";
-    std::filesystem::create_directories(home.root() + "/dotfiles");
-    std::filesystem::create_directories(home.config());
+    const std::string kept = (home.Path() / "dotfiles/mimeapps.list").string();
+    std::filesystem::create_directories(home.Path() / "dotfiles");
+    std::filesystem::create_directories(home.ConfigHome());
     std::ofstream(kept) << "[Default Applications]\ntext/html=firefox.desktop;\n";
-    std::filesystem::create_symlink(kept, home.config() + "/mimeapps.list");
+    std::filesystem::create_symlink(kept, (home.ConfigHome() / "mimeapps.list").string());
 
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
-    EXPECT_TRUE(std::filesystem::is_symlink(home.config() + "/mimeapps.list"));
-    EXPECT_NE(FileText(kept).find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
+    EXPECT_TRUE(std::filesystem::is_symlink(home.ConfigHome() / "mimeapps.list"));
+    EXPECT_NE(
+        testsupport::ReadFileText(kept).find("x-scheme-handler/magnet=harrowmere-magnet.desktop;"),
+        std::string::npos);
+    EXPECT_NE(testsupport::ReadFileText(kept).find("text/html=firefox.desktop;"),
               std::string::npos);
-    EXPECT_NE(FileText(kept).find("text/html=firefox.desktop;"), std::string::npos);
 }
 
 TEST_F(DesktopAssociationsTest, OnlyWellFormedSchemesBecomeHandlers) {
     RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\x\nExec=other;",
                    u"\"/usr/bin/harrowmere\" \"%1\"");
-    EXPECT_FALSE(FileExists(home.data() + "/applications"));
-    EXPECT_FALSE(FileExists(home.config() + "/mimeapps.list"));
+    EXPECT_FALSE(std::filesystem::exists(home.DataHome() / "applications"));
+    EXPECT_FALSE(std::filesystem::exists(home.ConfigHome() / "mimeapps.list"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "win32/registry.h"
 #include "win32/registry_storage.h"
 
-#include "temporary_home.h"
+#include "support/desktop_folders.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ HKEY Create(HKEY parent, const char16_t* path, LSTATUS* status = nullptr) {
 
 class RegistryTest : public ::testing::Test {
   protected:
-    TemporaryHome home;
+    testsupport::PrivateDesktopFolders home;
 };
 
 TEST_F(RegistryTest, ValuesPersistInTheUserHive) {
@@ -52,7 +53,7 @@ TEST_F(RegistryTest, ValuesPersistInTheUserHive) {
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), static_cast<LSTATUS>(ERROR_INVALID_HANDLE));
 
-    EXPECT_TRUE(FileExists(home.config() + "/harrowmere/registry.hive"));
+    EXPECT_TRUE(std::filesystem::exists(home.ConfigHome() / "harrowmere/registry.hive"));
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Harrowmere Test", u""), u"default");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"software\\harrowmere test", u"named"), u"x\u00e9y");
 
@@ -169,7 +170,7 @@ TEST_F(RegistryTest, ClassesRootWritesMachineWideAndReadsUserFirst) {
     SetString(machine, nullptr, u"MachineClass");
     SetString(machine, u"Content Type", u"application/x-bittorrent");
     RegCloseKey(machine);
-    EXPECT_TRUE(FileExists(home.system() + "/etc/harrowmere/registry.hive"));
+    EXPECT_TRUE(std::filesystem::exists(home.SystemRoot() / "etc/harrowmere/registry.hive"));
     EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.torrent", u""), u"MachineClass");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Classes\\.torrent", u""), u"<missing>");
 
@@ -187,7 +188,7 @@ TEST_F(RegistryTest, ClassesRootWritesMachineWideAndReadsUserFirst) {
 
 TEST_F(RegistryTest, MachineHiveThatCannotBeWrittenDeniesAccess) {
     // The machine-wide folder cannot be made: its place is taken by a file.
-    const std::string blocked = home.root() + "/blocked";
+    const std::string blocked = (home.Path() / "blocked").string();
     FILE* file = std::fopen(blocked.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);

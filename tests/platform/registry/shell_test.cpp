@@ -2,7 +2,8 @@
 #include "win32/sync.h"
 #include "win32/text.h"
 
-#include "temporary_home.h"
+#include "support/desktop_folders.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,13 @@ class ShellExecuteTest : public ::testing::Test {
         return info;
     }
 
-    TemporaryHome home;
+    testsupport::PrivateDesktopFolders home;
 };
 
 TEST_F(ShellExecuteTest, RunasStartsThroughTheLauncherAndCanBeWaitedFor) {
     // The stand-in launcher runs the program as it is, in place of pkexec.
     SetElevationLauncherForTesting("/usr/bin/env");
-    const std::u16string directory = Utf8ToUtf16(home.root());
+    const std::u16string directory = Utf8ToUtf16(home.Path().string());
     auto info =
         Info(u"runas", u"/usr/bin/touch", u"\"with blank\" quote\\\"d plain", directory.c_str());
     ASSERT_TRUE(ShellExecuteExW(&info));
@@ -65,22 +66,22 @@ TEST_F(ShellExecuteTest, RunasStartsThroughTheLauncherAndCanBeWaitedFor) {
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(CloseHandle(info.hProcess));
-    EXPECT_TRUE(FileExists(home.root() + "/with blank"));
-    EXPECT_TRUE(FileExists(home.root() + "/quote\"d"));
-    EXPECT_TRUE(FileExists(home.root() + "/plain"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "with blank"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "quote\"d"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "plain"));
 }
 
 TEST_F(ShellExecuteTest, ParametersAreNeverReadByAShell) {
     SetElevationLauncherForTesting("/usr/bin/env");
-    const std::u16string directory = Utf8ToUtf16(home.root());
+    const std::u16string directory = Utf8ToUtf16(home.Path().string());
     auto info = Info(u"runas", u"/usr/bin/touch", u"\"a;touch injected\" $(touch also) `x`",
                      directory.c_str());
     ASSERT_TRUE(ShellExecuteExW(&info));
     WaitForSingleObject(info.hProcess, INFINITE);
     CloseHandle(info.hProcess);
-    EXPECT_TRUE(FileExists(home.root() + "/a;touch injected"));
-    EXPECT_TRUE(FileExists(home.root() + "/$(touch"));
-    EXPECT_FALSE(FileExists(home.root() + "/injected"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "a;touch injected"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "$(touch"));
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "injected"));
 }
 
 TEST_F(ShellExecuteTest, ExitCodeOfAFailingProgram) {

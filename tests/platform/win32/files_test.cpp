@@ -1,4 +1,5 @@
-#include "temp_folder.h"
+#include "support/sandbox_folder.h"
+#include "support/text.h"
 #include "win32/files.h"
 #include "win32/sync.h"
 #include "win32/text.h"
@@ -10,12 +11,9 @@
 #include <sys/stat.h>
 
 using namespace win32;
+using testsupport::WidePath;
 
 namespace {
-
-std::u16string Wide(const std::filesystem::path& path) {
-    return Utf8ToUtf16(path.string());
-}
 
 HANDLE OpenForReading(const std::u16string& path) {
     return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
@@ -25,9 +23,9 @@ HANDLE OpenForReading(const std::u16string& path) {
 } // namespace
 
 TEST(Files, MapsAFileForReadingTheWayTheScannerDoes) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     const std::string content = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$" + std::string(70000, 'z');
-    const auto path = Wide(temp.Write("sample \u00e9.bin", content));
+    const auto path = WidePath(temp.Write("sample \u00e9.bin", content));
 
     HANDLE file = OpenForReading(path);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -51,10 +49,10 @@ TEST(Files, MapsAFileForReadingTheWayTheScannerDoes) {
 }
 
 TEST(Files, ViewsAtAnOffsetAndOfAPart) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     std::string content(200000, 'a');
     content[65536] = 'B';
-    const auto path = Wide(temp.Write("big", content));
+    const auto path = WidePath(temp.Write("big", content));
     HANDLE file = OpenForReading(path);
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     ASSERT_NE(mapping, nullptr);
@@ -74,8 +72,8 @@ TEST(Files, ViewsAtAnOffsetAndOfAPart) {
 }
 
 TEST(Files, EmptyFileOpensButCannotBeMapped) {
-    TempFolder temp;
-    const auto path = Wide(temp.Write("empty", ""));
+    testsupport::SandboxFolder temp;
+    const auto path = WidePath(temp.Write("empty", ""));
     HANDLE file = OpenForReading(path);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     LARGE_INTEGER size{};
@@ -92,12 +90,12 @@ TEST(Files, EmptyFileOpensButCannotBeMapped) {
 }
 
 TEST(Files, OpenFailures) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     const std::vector<std::pair<std::u16string, DWORD>> cases = {
-        {Wide(temp.Path() / "missing"), ERROR_FILE_NOT_FOUND},
-        {Wide(temp.Path() / "missing" / "below"), ERROR_PATH_NOT_FOUND},
-        {Wide(temp.Write("file", "x") / "below"), ERROR_PATH_NOT_FOUND},
-        {Wide(temp.Path()), ERROR_ACCESS_DENIED}, // a folder
+        {WidePath(temp.Path() / "missing"), ERROR_FILE_NOT_FOUND},
+        {WidePath(temp.Path() / "missing" / "below"), ERROR_PATH_NOT_FOUND},
+        {WidePath(temp.Write("file", "x") / "below"), ERROR_PATH_NOT_FOUND},
+        {WidePath(temp.Path()), ERROR_ACCESS_DENIED}, // a folder
         {u"", ERROR_PATH_NOT_FOUND},
     };
     for (const auto& [path, error] : cases) {
@@ -109,8 +107,8 @@ TEST(Files, OpenFailures) {
 }
 
 TEST(Files, KindAndReadsOfOpenedFiles) {
-    TempFolder temp;
-    HANDLE file = OpenForReading(Wide(temp.Write("plain", "0123456789")));
+    testsupport::SandboxFolder temp;
+    HANDLE file = OpenForReading(WidePath(temp.Write("plain", "0123456789")));
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileType(file), FILE_TYPE_DISK);
     char buffer[8] = {};
@@ -126,7 +124,7 @@ TEST(Files, KindAndReadsOfOpenedFiles) {
     // A FIFO with no writer opens at once and says what it is.
     const auto fifo = temp.Path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    HANDLE pipe = OpenForReading(Wide(fifo));
+    HANDLE pipe = OpenForReading(WidePath(fifo));
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileType(pipe), FILE_TYPE_PIPE);
     CloseHandle(pipe);
@@ -143,8 +141,8 @@ TEST(Files, KindAndReadsOfOpenedFiles) {
 }
 
 TEST(Files, CreatesAndWritesWithDispositions) {
-    TempFolder temp;
-    const auto path = Wide(temp.Path() / "made");
+    testsupport::SandboxFolder temp;
+    const auto path = WidePath(temp.Path() / "made");
     HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(created, INVALID_HANDLE_VALUE);
     CloseHandle(created);
@@ -158,15 +156,15 @@ TEST(Files, CreatesAndWritesWithDispositions) {
 }
 
 TEST(Files, AttributesOfFoldersFilesAndMissingPaths) {
-    TempFolder temp;
-    const auto file = Wide(temp.Write("file.torrent", "d4:infoe"));
-    EXPECT_EQ(GetFileAttributesW(Wide(temp.Path()).c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    testsupport::SandboxFolder temp;
+    const auto file = WidePath(temp.Write("file.torrent", "d4:infoe"));
+    EXPECT_EQ(GetFileAttributesW(WidePath(temp.Path()).c_str()), FILE_ATTRIBUTE_DIRECTORY);
     const DWORD fileAttributes = GetFileAttributesW(file.c_str());
     EXPECT_NE(fileAttributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(fileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 
     SetLastError(0);
-    const DWORD missing = GetFileAttributesW(Wide(temp.Path() / "nothing").c_str());
+    const DWORD missing = GetFileAttributesW(WidePath(temp.Path() / "nothing").c_str());
     EXPECT_EQ(missing, INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     // A missing entry reads as having the folder bit, which callers rely on.
@@ -175,8 +173,8 @@ TEST(Files, AttributesOfFoldersFilesAndMissingPaths) {
 }
 
 TEST(Files, DeleteRemovesFilesOnly) {
-    TempFolder temp;
-    const auto file = Wide(temp.Write("doomed", "x"));
+    testsupport::SandboxFolder temp;
+    const auto file = WidePath(temp.Write("doomed", "x"));
     EXPECT_TRUE(DeleteFileW(file.c_str()));
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "doomed"));
     SetLastError(0);
@@ -184,7 +182,7 @@ TEST(Files, DeleteRemovesFilesOnly) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
     SetLastError(0);
-    EXPECT_FALSE(DeleteFileW(Wide(temp.Path()).c_str()));
+    EXPECT_FALSE(DeleteFileW(WidePath(temp.Path()).c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path()));
 }

@@ -1,5 +1,5 @@
-#include "scoped_env.h"
-#include "temp_folder.h"
+#include "support/sandbox_folder.h"
+#include "support/scoped_environment.h"
 #include "win32/files.h"
 #include "win32/folders.h"
 #include "win32/text.h"
@@ -22,21 +22,21 @@ std::string AppData() {
 } // namespace
 
 TEST(Folders, AppDataIsTheXdgDataHome) {
-    ScopedEnv home("HOME", "/home/someone");
+    testsupport::ScopedEnvironment home("HOME", "/home/someone");
     {
-        ScopedEnv data("XDG_DATA_HOME", "/srv/data/");
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", "/srv/data/");
         EXPECT_EQ(AppData(), "/srv/data");
     }
     {
-        ScopedEnv data("XDG_DATA_HOME", nullptr);
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(AppData(), "/home/someone/.local/share");
     }
     {
-        ScopedEnv data("XDG_DATA_HOME", "relative/ignored");
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", "relative/ignored");
         EXPECT_EQ(AppData(), "/home/someone/.local/share");
     }
     {
-        ScopedEnv data("XDG_DATA_HOME", "");
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", "");
         EXPECT_EQ(AppData(), "/home/someone/.local/share");
     }
 }
@@ -45,14 +45,14 @@ TEST(Folders, UnknownFolderAndOverlongPathFail) {
     char16_t buffer[MAX_PATH] = u"stale";
     EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0005, nullptr, SHGFP_TYPE_DEFAULT, buffer), E_INVALIDARG);
     const std::string tooLong = "/" + std::string(MAX_PATH, 'x');
-    ScopedEnv data("XDG_DATA_HOME", tooLong.c_str());
+    testsupport::ScopedEnvironment data("XDG_DATA_HOME", tooLong.c_str());
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_DEFAULT, buffer),
               HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
     EXPECT_EQ(buffer[0], 0);
 }
 
 TEST(Folders, CreateDirectoryMakesParentsAndAcceptsAnExistingFolder) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     const auto deep = temp.Path() / "a" / "b c" / "d\u00e9";
     const std::u16string path = Utf8ToUtf16(deep.string());
     EXPECT_EQ(SHCreateDirectory(nullptr, path.c_str()), static_cast<int>(ERROR_SUCCESS));
@@ -72,9 +72,9 @@ TEST(Folders, CreateDirectoryMakesParentsAndAcceptsAnExistingFolder) {
 }
 
 TEST(Folders, CreateFlagMakesTheDataFolder) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     const auto data = temp.Path() / "new" / "share";
-    ScopedEnv env("XDG_DATA_HOME", data.c_str());
+    testsupport::ScopedEnvironment env("XDG_DATA_HOME", data.c_str());
     char16_t buffer[MAX_PATH];
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                                SHGFP_TYPE_CURRENT, buffer),

@@ -3,8 +3,8 @@
 // into "1,5 MB".
 #include "win32/text.h"
 
-#include "scoped_env.h"
-#include "temp_folder.h"
+#include "support/sandbox_folder.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 // else one compiled into the temporary folder (LOCPATH points there).
 class CommaLocale {
   public:
-    explicit CommaLocale(const TempFolder& folder) {
+    explicit CommaLocale(const testsupport::SandboxFolder& folder) {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
             if (Use(name))
                 return;
@@ -51,7 +51,7 @@ class CommaLocale {
         return active_;
     }
 
-    std::optional<ScopedEnv> localePath_;
+    std::optional<testsupport::ScopedEnvironment> localePath_;
     bool active_ = false;
 };
 
@@ -67,7 +67,7 @@ std::u16string Format(const char16_t* format, ...) {
 } // namespace
 
 TEST(TextFormatLocale, DecimalPointStaysAPointUnderACommaLocale) {
-    TempFolder folder;
+    testsupport::SandboxFolder folder;
     CommaLocale locale(folder);
     if (!locale.Active())
         GTEST_SKIP() << "no locale with a decimal comma can be made here";

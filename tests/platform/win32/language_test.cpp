@@ -1,4 +1,4 @@
-#include "scoped_env.h"
+#include "support/scoped_environment.h"
 #include "win32/language.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +88,10 @@ TEST(Language, UserLanguageFollowsTheEnvironmentInItsOrder) {
         {nullptr, nullptr, nullptr, "nl_NL.UTF-8", 0x0413},
     };
     for (const auto& c : cases) {
-        ScopedEnv language("LANGUAGE", c.language);
-        ScopedEnv all("LC_ALL", c.all);
-        ScopedEnv messages("LC_MESSAGES", c.messages);
-        ScopedEnv lang("LANG", c.lang);
+        testsupport::ScopedEnvironment language("LANGUAGE", c.language);
+        testsupport::ScopedEnvironment all("LC_ALL", c.all);
+        testsupport::ScopedEnvironment messages("LC_MESSAGES", c.messages);
+        testsupport::ScopedEnvironment lang("LANG", c.lang);
         EXPECT_EQ(GetUserDefaultUILanguage(), c.expected)
             << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
             << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");

@@ -1,5 +1,5 @@
 #include "subprocess.h"
-#include "temp_folder.h"
+#include "support/sandbox_folder.h"
 #include "win32/file_lock_listing.h"
 #include "win32/named_mutex.h"
 #include "win32/sync.h"
@@ -98,7 +98,7 @@ TEST(NamedMutex, OtherProcessSeesItAndItsEndFreesItEvenByKill9) {
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(WaitForSingleObject(mine, 50), WAIT_TIMEOUT);
 
-    holder.Kill(SIGKILL);
+    holder.Signal(SIGKILL);
     EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
 
     // Waiting on the handle takes the mutex over once the holder is gone.
@@ -195,7 +195,7 @@ TEST(NamedMutex, AnotherUsersTrapAtTheSharedPathNeverLetsTwoHoldTheName) {
 }
 
 TEST(NamedMutex, SystemLockListShowsExclusiveLocksOnly) {
-    TempFolder temp;
+    testsupport::SandboxFolder temp;
     const auto path = temp.Write("lock", "");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

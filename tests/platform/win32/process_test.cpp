@@ -1,5 +1,5 @@
-#include "scoped_env.h"
 #include "subprocess.h"
+#include "support/scoped_environment.h"
 #include "win32/process.h"
 #include "win32/text.h"
 
@@ -159,7 +159,7 @@ TEST(CommandLine, MagnetLinkIsTheTailOfTheCommandLine) {
 }
 
 TEST(Process, EnvironmentVariableWithTheSizeProtocol) {
-    ScopedEnv set("WIN32SYS_TEST_VALUE", "v\xC3\xA4lue");
+    testsupport::ScopedEnvironment set("WIN32SYS_TEST_VALUE", "v\xC3\xA4lue");
     char16_t small[3];
     EXPECT_EQ(GetEnvironmentVariableW(u"WIN32SYS_TEST_VALUE", small, 3), 6u); // 5 + terminator
     EXPECT_EQ(GetEnvironmentVariableW(u"WIN32SYS_TEST_VALUE", nullptr, 0), 6u);
@@ -167,7 +167,7 @@ TEST(Process, EnvironmentVariableWithTheSizeProtocol) {
     EXPECT_EQ(GetEnvironmentVariableW(u"WIN32SYS_TEST_VALUE", buffer, 6), 5u);
     EXPECT_EQ(std::u16string(buffer), u"v\u00e4lue");
 
-    ScopedEnv unset("WIN32SYS_TEST_UNSET", nullptr);
+    testsupport::ScopedEnvironment unset("WIN32SYS_TEST_UNSET", nullptr);
     SetLastError(0);
     EXPECT_EQ(GetEnvironmentVariableW(u"WIN32SYS_TEST_UNSET", buffer, 6), 0u);
     EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);

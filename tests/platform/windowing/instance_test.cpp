@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -50,7 +51,6 @@ TEST(SingleInstance, SecondInstanceHandsItsCommandLineOverBeforeItsBroadcastRetu
     const std::string commandLine =
         "\"/usr/bin/harrowmere\" \"magnet:?xt=urn:btih:0123456789abcdef&dn=\xC3\xA9t\xC3\xA9\"";
     PeerProcess second({"second", commandLine});
-    ASSERT_TRUE(second.Started());
     // The second instance ignored its own broadcast and returned from it only after
     // its WM_COPYDATA had been handled here.
     EXPECT_EQ(second.ReadLine(), "handed-over=1 ignored=1");
@@ -64,7 +64,6 @@ TEST(SingleInstance, SecondInstanceHandsItsCommandLineOverBeforeItsBroadcastRetu
 TEST(SingleInstance, AWmCopyDataWithAnotherTagIsAnsweredAndIgnored) {
     RunningInstance running;
     PeerProcess foreign({"copydata", Hex(running.ui.Window()), "1234", "evil.torrent"});
-    ASSERT_TRUE(foreign.Started());
     EXPECT_EQ(foreign.ReadLine(), "1"); // TRUE
     EXPECT_EQ(foreign.Wait(), 0);
     std::lock_guard lock(running.self.mutex);
@@ -74,7 +73,6 @@ TEST(SingleInstance, AWmCopyDataWithAnotherTagIsAnsweredAndIgnored) {
 
 TEST(CrossProcess, OnlyRegisteredMessagesAndCopyDataReachAnotherProcess) {
     PeerProcess peer({"window"});
-    ASSERT_TRUE(peer.Started());
     const HWND remote = FromHex(peer.ReadLine());
     EXPECT_TRUE(IsWindow(remote));
     const UINT probe = RegisterWindowMessageW(u"Harrowmere.WindowingTest.Probe");
@@ -105,13 +103,13 @@ TEST(CrossProcess, OnlyRegisteredMessagesAndCopyDataReachAnotherProcess) {
 
 TEST(CrossProcess, AWindowOfAKilledProcessReachesNothingAndItsSocketIsCleared) {
     PeerProcess peer({"window"});
-    ASSERT_TRUE(peer.Started());
     const HWND remote = FromHex(peer.ReadLine());
     const auto parts = detail::SplitHandle(remote);
     const std::filesystem::path socket = std::filesystem::path(detail::MessageFolder()) /
                                          detail::ipc::SocketName(parts.processId, parts.processTag);
     EXPECT_TRUE(std::filesystem::exists(socket));
-    peer.Kill();
+    peer.Signal(SIGKILL);
+    peer.Wait();
     EXPECT_TRUE(std::filesystem::exists(socket)); // left behind by kill -9
     const UINT probe = RegisterWindowMessageW(u"Harrowmere.WindowingTest.Probe");
     EXPECT_EQ(SendMessageW(remote, probe, 1, 1), 0);
@@ -132,7 +130,6 @@ TEST(CrossProcess, PeerSendsBackToAWindowOfThisProcess) {
     std::snprintf(message, sizeof message, "%x",
                   RegisterWindowMessageW(u"Harrowmere.WindowingTest.Back"));
     PeerProcess peer({"send", Hex(ui.Window()), message, "50", "8"});
-    ASSERT_TRUE(peer.Started());
     EXPECT_EQ(peer.ReadLine(), "42");
     EXPECT_EQ(peer.Wait(), 0);
 }

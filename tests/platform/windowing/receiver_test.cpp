@@ -3,6 +3,8 @@
 // and only a private folder of this user is used.
 #include "ui_thread.h"
 
+#include "support/scoped_environment.h"
+
 #include "win32/ipc_frame.h"
 #include "win32/messages.h"
 #include "win32/private_folder.h"
@@ -219,13 +221,14 @@ TEST(MessageFolder, IsPrivateToTheUserAndRefusedOtherwise) {
     ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((other + "/harrowmere").c_str(), 0755), 0);
     ::chmod((other + "/harrowmere").c_str(), 0755);
-    ::setenv("XDG_RUNTIME_DIR", other.c_str(), 1);
-    EXPECT_EQ(MessageFolder(), "");
-    // A link to a private folder is refused as well.
-    ::rmdir((other + "/harrowmere").c_str());
-    ASSERT_EQ(::symlink(own.c_str(), (other + "/harrowmere").c_str()), 0);
-    EXPECT_EQ(MessageFolder(), "");
-    ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    {
+        testsupport::ScopedEnvironment otherRuntime("XDG_RUNTIME_DIR", other);
+        EXPECT_EQ(MessageFolder(), "");
+        // A link to a private folder is refused as well.
+        ::rmdir((other + "/harrowmere").c_str());
+        ASSERT_EQ(::symlink(own.c_str(), (other + "/harrowmere").c_str()), 0);
+        EXPECT_EQ(MessageFolder(), "");
+    }
     EXPECT_EQ(MessageFolder(), own);
     EXPECT_FALSE(IsPrivateFolder(other + "/harrowmere"));
     EXPECT_FALSE(IsPrivateFolder("/tmp"));

@@ -53,12 +53,11 @@ TEST(Termination, EachSignalClosesTheWindowOnItsOwnThread) {
 
 TEST(Termination, ASignalAfterTheWindowIsGoneEndsTheProcess) {
     PeerProcess peer({"terminate"});
-    ASSERT_TRUE(peer.Started());
     ASSERT_EQ(peer.ReadLine(), "ready");
     peer.Signal(SIGTERM);
     EXPECT_EQ(peer.ReadLine(), "closed"); // the window closed the normal way; the process runs
     peer.Signal(SIGTERM);
-    EXPECT_EQ(peer.Wait(), -1); // no window left: the signal ends it
+    EXPECT_EQ(peer.Wait(), 128 + SIGTERM); // no window left: the signal ends it
 }
 
 } // namespace

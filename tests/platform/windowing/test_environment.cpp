@@ -1,31 +1,24 @@
-// Every test process gets a private runtime folder of its own, so windows of test
-// processes running side by side never see each other.
+// Every test process gets a private desktop of its own, so windows of test processes running
+// side by side never see each other; the peer processes it starts inherit it.
+#include "support/desktop_folders.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 
 namespace {
 
-class PrivateRuntimeFolder : public ::testing::Environment {
+class PrivateDesktop : public ::testing::Environment {
   public:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "windowing-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        folders_ = std::make_unique<testsupport::PrivateDesktopFolders>("windowing-test");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void TearDown() override { folders_.reset(); }
 
   private:
-    std::string folder_;
+    std::unique_ptr<testsupport::PrivateDesktopFolders> folders_;
 };
 
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeFolder);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PrivateDesktop);
 
 } // namespace

@@ -21,7 +21,8 @@ class Pages : public MainWindowTest {
   protected:
     Pages() {
         for (const char* name : {"One", "Two"}) {
-            const auto made = session.MakeTorrent(name, {{"a.bin", kPiece}, {"b.bin", kPiece}});
+            const auto made =
+                session.MakeTorrent(name, {{"a.bin", kPieceSize}, {"b.bin", kPieceSize}});
             const auto torrent =
                 session.Add(made, session.Root() / "content", CreateTorrentUserData(1));
             EXPECT_TRUE(WaitForState(torrent, lt::torrent_status::seeding));

@@ -5,7 +5,7 @@
 
 #include "core/torrent_record.h"
 #include "fixtures/torrent/seeder.h"
-#include "fixtures/torrent/wait_until.h"
+#include "support/wait.h"
 
 #include <libtorrent/torrent_status.hpp>
 
@@ -42,11 +42,11 @@ class ProgressPass : public MainWindowTest {
   protected:
     ProgressPass() {
         const auto made =
-            session.MakeTorrent("Transfer", {{"done.bin", 2 * kPiece}, {"big.bin", 3 * kMiB}});
+            session.MakeTorrent("Transfer", {{"done.bin", 2 * kPieceSize}, {"big.bin", 3 * kMiB}});
         seeder.Seed(made.torrentFile, session.Root() / "content");
         // The first file is complete before the download starts.
         CopyPrefix(session.Content(made) / "done.bin",
-                   session.Sub("download") / "Transfer" / "done.bin", 2 * kPiece);
+                   session.Sub("download") / "Transfer" / "done.bin", 2 * kPieceSize);
         markedRecord = CreateTorrentUserData(1);
         markedRecord->selected = true;
         transfer = session.Add(made, session.Sub("download"), markedRecord);
@@ -92,15 +92,15 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     // The download runs: the marked torrent and its unfinished file repaint.
     const std::int64_t before = Done();
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
-    ASSERT_TRUE(fixtures::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
     window->UpdateProgress();
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {big, 1}}));
 
     // Unmarked, the torrent still repaints, its files no more.
     markedRecord->selected = false;
     const std::int64_t later = Done();
-    ASSERT_TRUE(fixtures::WaitUntil(
-        [&] { return Done() > later || Done() == 2 * kPiece + 3 * kMiB; }, 60s, 20ms));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return Done() > later || Done() == 2 * kPieceSize + 3 * kMiB; }, 60s, 20ms));
     window->UpdateProgress();
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}}));
 }

@@ -174,8 +174,9 @@ class FilteredWindow : public MainWindowTest {
   protected:
     FilteredWindow() {
         const std::filesystem::path content = session.Root() / "content";
-        session.Add(session.MakeTorrent("Alpha Centauri", {{"a.bin", kPiece}}), content, nullptr);
-        session.Add(session.MakeTorrent("Beta", {{"b.bin", kPiece}}), content, nullptr);
+        session.Add(session.MakeTorrent("Alpha Centauri", {{"a.bin", kPieceSize}}), content,
+                    nullptr);
+        session.Add(session.MakeTorrent("Beta", {{"b.bin", kPieceSize}}), content, nullptr);
         // A name longer than a file name may be: known from a link only.
         session.AddWithoutMetadata(std::string(999, 'a') + "b");
         Show();
@@ -254,7 +255,7 @@ TEST_F(WindowMembers, TheEnginesNoticesReachTheWindowThroughItsQueue) {
     });
     engine.join();
     EXPECT_EQ(log.names, Names{}) << "nothing runs on the engine thread";
-    ASSERT_TRUE(xaml_test::PumpUntil([&] { return !log.names.empty(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !log.names.empty(); }));
     EXPECT_EQ(log.names, Names{u""});
 }
 

@@ -27,8 +27,9 @@ class FileList_ : public ::testing::Test {
   protected:
     void SetUp() override {
         const fixtures::MadeTorrent multi = session.MakeTorrent(
-            "Multi", {{"x/same.bin", kPiece}, {"y/same.bin", kPiece}, {"z/Other.bin", kPiece}});
-        const fixtures::MadeTorrent other = session.MakeTorrent("Other", {{"one.bin", kPiece}});
+            "Multi",
+            {{"x/same.bin", kPieceSize}, {"y/same.bin", kPieceSize}, {"z/Other.bin", kPieceSize}});
+        const fixtures::MadeTorrent other = session.MakeTorrent("Other", {{"one.bin", kPieceSize}});
         multiRecord = CreateTorrentUserData(1);
         otherRecord = CreateTorrentUserData(2);
         waitingRecord = CreateTorrentUserData(3);

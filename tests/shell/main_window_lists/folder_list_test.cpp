@@ -3,8 +3,9 @@
 #include "shell/main_window_lists.h"
 
 #include "core/settings.h"
-#include "fixtures/torrent/temp_dir.h"
 #include "shell/support/shell_session.h"
+#include "support/data_store.h"
+#include "support/sandbox_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ class FolderList : public ::testing::Test {
   protected:
     void UseFolder(const std::string& path) { Setting(SETTING_TORRENTDIR, path.c_str(), true); }
 
-    DataStoreScope store;
-    fixtures::TempDir dir{"shell-folder-list"};
+    testsupport::PrivateDataStore store;
+    testsupport::SandboxFolder dir{"shell-folder-list"};
 };
 
 TEST_F(FolderList, ListsFoldersFirstThenByPathWithFullPaths) {
@@ -49,9 +50,9 @@ TEST_F(FolderList, ListsFoldersFirstThenByPathWithFullPaths) {
 }
 
 TEST_F(FolderList, IsEmptyWhenTheFolderCannotBeListed) {
-    std::ofstream(dir.path() / "plain-file") << "x";
-    const std::string cases[] = {(dir.path() / "missing").string(), "",
-                                 (dir.path() / "plain-file").string()};
+    std::ofstream(dir.Path() / "plain-file") << "x";
+    const std::string cases[] = {(dir.Path() / "missing").string(), "",
+                                 (dir.Path() / "plain-file").string()};
     for (const std::string& folder : cases) {
         UseFolder(folder);
         const FileList rows = Torrents();
@@ -61,7 +62,7 @@ TEST_F(FolderList, IsEmptyWhenTheFolderCannotBeListed) {
 }
 
 TEST(DirectoryFirstLess, PutsFoldersFirstThenComparesUnitsUnsigned) {
-    fixtures::TempDir dir{"shell-order"};
+    testsupport::SandboxFolder dir{"shell-order"};
     const fs::path root = dir.Sub("t");
     fs::create_directories(root / "z");
     fs::create_directories(root / "ab");

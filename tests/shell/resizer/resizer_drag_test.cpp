@@ -260,7 +260,7 @@ std::ostream& operator<<(std::ostream& out, const CursorCase& c) {
 class ResizerCursor : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(ResizerCursor, TheCursorFollowsTheOrientationWhenTheTemplateIsApplied) {
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     auto window = rt::make_self<xaml::Window>();
     auto resizer = rt::make_self<Resizer>();
     resizer->Orientation(GetParam().orientation);

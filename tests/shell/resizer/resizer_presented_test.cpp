@@ -6,7 +6,10 @@
 #include "qt/desktop.h"
 #include "xaml/xaml.h"
 
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,7 +24,7 @@ namespace {
 class PresentedResizer : public ::testing::Test {
   protected:
     void SetUp() override {
-        qt_test::EnsureApplication();
+        testsupport::EnsureApplication();
         session_ = std::make_unique<qt::DesktopSession>();
         auto grid = rt::make_self<xaml::Grid>();
         for (const auto width : {rt::GridLength{200, rt::GridUnitType::Pixel},
@@ -48,7 +51,7 @@ class PresentedResizer : public ::testing::Test {
         window_->Content(grid_);
         window_->Activate();
         session_->Presenter().WindowWidgetOf(*window_)->resize(1000, 600);
-        qt_test::PumpPending();
+        testsupport::PumpPending();
         return session_->Presenter().WidgetOf(*resizer_);
     }
     // A move of the mouse over the splitter's widget with the given buttons held.
@@ -58,7 +61,7 @@ class PresentedResizer : public ::testing::Test {
         QApplication::sendEvent(widget, &move);
     }
 
-    qt_test::PrivateDesktopFolders folders_;
+    testsupport::PrivateDesktopFolders folders_;
     std::unique_ptr<qt::DesktopSession> session_;
     rt::com_ptr<xaml::Window> window_;
     rt::com_ptr<xaml::Grid> grid_;
@@ -84,7 +87,7 @@ TEST_F(PresentedResizer, AVerticalSplitterShowsTheWestEastCursorAndFollowsTheMou
     MoveTo(splitter, QPoint(54, 70), Qt::LeftButton);
     EXPECT_EQ(resizer_->Value(), 250);
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(54, 70));
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_FALSE(xaml::UIElement::PointerCaptureOwner(kMouse));
     MoveTo(splitter, QPoint(90, 70), Qt::NoButton);
     EXPECT_EQ(resizer_->Value(), 250);

@@ -5,7 +5,8 @@
 #include "shell/resizer.h"
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class ShownResizer : public ::testing::Test {
         return Send(resizer.get(), kind, at, mouse);
     }
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     rt::com_ptr<xaml::Window> window;
     rt::com_ptr<xaml::Grid> root;
     rt::com_ptr<Resizer> resizer;

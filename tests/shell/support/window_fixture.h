@@ -7,11 +7,13 @@
 
 #include "shell/main_window.h"
 #include "shell/support/shell_session.h"
+#include "support/data_store.h"
 
 #include "markup/app_t.h"
 
 #include "markup_support.h"
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +80,8 @@ class WindowScope {
     // lays it out.
     void Show(float width = 1280, float height = 800);
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
-    shelltest::DataStoreScope dataStore;
+    testsupport::PrivateDesktopFolders desktop;
+    testsupport::PrivateDataStore dataStore;
     shelltest::ShellSession session;
     MarkupFolderScope markupFolder;
     rt::com_ptr<WindowApp> app;

@@ -16,7 +16,7 @@ namespace {
 namespace lt = libtorrent;
 using namespace shelltest;
 
-constexpr std::uint64_t kFileSize = 32 * kPiece; // 2.0 MB
+constexpr std::uint64_t kFileSize = 32 * kPieceSize; // 2.0 MB
 
 rt::com_ptr<TorrentFileItem> FileRow(const lt::torrent_handle& torrent, std::int64_t idx) {
     rt::com_ptr<TorrentFileItem> row = rt::make_self<TorrentFileItem>();

@@ -1,7 +1,8 @@
 // Rows of the torrent folder's entries, shown from the file system, and FolderSize.
 #include "shell/torrent_file_item.h"
 
-#include "fixtures/torrent/temp_dir.h"
+#include "support/sandbox_folder.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,11 @@ void WriteFile(const fs::path& path, std::size_t bytes) {
     std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
 }
 
-std::u16string U16(const fs::path& path) {
-    return path.u16string();
-}
+using testsupport::WidePath;
 
 rt::com_ptr<TorrentFileItem> EntryRow(const fs::path& path) {
     rt::com_ptr<TorrentFileItem> row = rt::make_self<TorrentFileItem>();
-    row->Path(U16(path));
+    row->Path(WidePath(path));
     return row;
 }
 
@@ -46,7 +45,7 @@ class FolderEntries : public ::testing::Test {
         fs::create_symlink(root / "movie.mkv", root / "movie-link");
     }
 
-    fixtures::TempDir dir{"shell-folder"};
+    testsupport::SandboxFolder dir{"shell-folder"};
     fs::path root = dir.Sub("Torrents");
 };
 
@@ -67,7 +66,7 @@ TEST_F(FolderEntries, ShowNameSizeAndKindColour) {
     };
     for (const Case& c : cases) {
         rt::com_ptr<TorrentFileItem> row = EntryRow(root / c.entry);
-        EXPECT_EQ(row->Name1().str(), U16(c.entry)) << c.entry;
+        EXPECT_EQ(row->Name1().str(), WidePath(c.entry)) << c.entry;
         EXPECT_EQ(row->Name2().str(), c.name2) << c.entry;
         EXPECT_EQ(ColorOfEntry(row), c.color) << c.entry;
         EXPECT_FALSE(row->Sel());
@@ -93,15 +92,15 @@ TEST_F(FolderEntries, FolderSizeCountsRegularFilesBelowAndNeitherCountsNorFollow
     fs::create_symlink(root / "Show", root / "Show/extras/back-up"); // a cycle through a link
     fs::create_symlink(root / "movie.mkv", root / "Show/linked.mkv");
     ASSERT_EQ(mkfifo((root / "Show/pipe").c_str(), 0600), 0);
-    EXPECT_EQ(FolderSize(U16(root / "Show")), 1100000u);
-    EXPECT_EQ(FolderSize(U16(root / "Empty")), 0u);
-    EXPECT_EQ(FolderSize(U16(root)), 1101500u);
+    EXPECT_EQ(FolderSize(WidePath(root / "Show")), 1100000u);
+    EXPECT_EQ(FolderSize(WidePath(root / "Empty")), 0u);
+    EXPECT_EQ(FolderSize(WidePath(root)), 1101500u);
 }
 
 TEST_F(FolderEntries, FolderSizeFailsForAWalkThatCannotStart) {
-    EXPECT_THROW(FolderSize(U16(root / "missing")), fs::filesystem_error);
-    EXPECT_THROW(FolderSize(U16(root / "loop")), fs::filesystem_error);
-    EXPECT_THROW(FolderSize(U16(root / "movie.mkv")), fs::filesystem_error);
+    EXPECT_THROW(FolderSize(WidePath(root / "missing")), fs::filesystem_error);
+    EXPECT_THROW(FolderSize(WidePath(root / "loop")), fs::filesystem_error);
+    EXPECT_THROW(FolderSize(WidePath(root / "movie.mkv")), fs::filesystem_error);
 }
 
 } // namespace

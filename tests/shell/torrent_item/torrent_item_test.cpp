@@ -5,8 +5,8 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "fixtures/torrent/seeder.h"
-#include "fixtures/torrent/wait_until.h"
 #include "shell/support/shell_session.h"
+#include "support/wait.h"
 #include "xaml/panels.h"
 #include "xaml/selectors.h"
 
@@ -101,12 +101,13 @@ class TorrentRow : public ::testing::Test {
 
 TEST_F(TorrentRow, SizeTextIsEmptyWithoutMetadataThenDoneOverTotalThenTotalAlone) {
     // 1.5 MiB and 0.5 MiB, of which the partial copy holds the second file.
-    const std::vector<fixtures::PayloadFile> files = {{"a.bin", 24 * kPiece},
-                                                      {"b.bin", 8 * kPiece}};
+    const std::vector<fixtures::PayloadFile> files = {{"a.bin", 24 * kPieceSize},
+                                                      {"b.bin", 8 * kPieceSize}};
     const fixtures::MadeTorrent partialMade = session.MakeTorrent("Partial", files);
     const fixtures::MadeTorrent completeMade = session.MakeTorrent("Complete", files);
     const std::filesystem::path downloads = session.Sub("downloads");
-    CopyPrefix(session.Content(partialMade) / "b.bin", downloads / "Partial" / "b.bin", 8 * kPiece);
+    CopyPrefix(session.Content(partialMade) / "b.bin", downloads / "Partial" / "b.bin",
+               8 * kPieceSize);
     std::filesystem::copy(session.Content(completeMade), downloads / "Complete",
                           std::filesystem::copy_options::recursive);
 
@@ -114,7 +115,7 @@ TEST_F(TorrentRow, SizeTextIsEmptyWithoutMetadataThenDoneOverTotalThenTotalAlone
     const lt::torrent_handle partial = session.Add(partialMade, downloads, nullptr);
     const lt::torrent_handle complete = session.Add(completeMade, downloads, nullptr);
     ASSERT_TRUE(WaitForState(none, lt::torrent_status::downloading_metadata));
-    ASSERT_TRUE(WaitForState(partial, lt::torrent_status::downloading, 8 * kPiece));
+    ASSERT_TRUE(WaitForState(partial, lt::torrent_status::downloading, 8 * kPieceSize));
     ASSERT_TRUE(WaitForState(complete, lt::torrent_status::seeding));
 
     EXPECT_EQ(RowOf(none)->Size_X(), u"");
@@ -172,7 +173,7 @@ TEST_F(TorrentRow, ColourFollowsCachedStateAndPausedFlagAndAlphaFollowsTheMark) 
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{255, 255, 0, 255}));
 
     torrent.pause();
-    ASSERT_TRUE(fixtures::WaitUntil(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return (torrent.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{}; }));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{255, 255, 255, 255}));
     EXPECT_EQ(ColorOf(RowOf(torrent)->ColorX()), (xaml::Color{255, 0, 255, 255}));
@@ -180,12 +181,14 @@ TEST_F(TorrentRow, ColourFollowsCachedStateAndPausedFlagAndAlphaFollowsTheMark) 
 
 TEST_F(TorrentRow, ProgressInputsFollowTheLiveState) {
     // 40 pieces, the first 17 present: 42.5 %.
-    const fixtures::MadeTorrent made = session.MakeTorrent("Progress", {{"data.bin", 40 * kPiece}});
+    const fixtures::MadeTorrent made =
+        session.MakeTorrent("Progress", {{"data.bin", 40 * kPieceSize}});
     const std::filesystem::path partial = session.Sub("partial");
-    CopyPrefix(session.Content(made) / "data.bin", partial / made.name / "data.bin", 17 * kPiece);
+    CopyPrefix(session.Content(made) / "data.bin", partial / made.name / "data.bin",
+               17 * kPieceSize);
     const lt::torrent_handle downloading = session.Add(made, partial, nullptr);
     const lt::torrent_handle waiting = session.AddWithoutMetadata("Progress");
-    ASSERT_TRUE(WaitForState(downloading, lt::torrent_status::downloading, 17 * kPiece));
+    ASSERT_TRUE(WaitForState(downloading, lt::torrent_status::downloading, 17 * kPieceSize));
     ASSERT_TRUE(WaitForState(waiting, lt::torrent_status::downloading_metadata));
 
     EXPECT_FALSE(RowOf(downloading)->Indt());
@@ -247,7 +250,7 @@ TEST_F(TorrentRow, RowOfARemovedTorrentFailsItsStatusReads) {
     const lt::torrent_handle torrent = session.AddWithoutMetadata("Gone");
     rt::com_ptr<TorrentItem> row = RowOf(torrent);
     g_session->remove_torrent(torrent);
-    ASSERT_TRUE(fixtures::WaitUntil([&] { return !torrent.is_valid(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !torrent.is_valid(); }));
     EXPECT_EQ(rt::invoke_to_hresult([&] { row->Name1(); }), rt::E_FAIL);
     EXPECT_EQ(rt::invoke_to_hresult([&] { row->Update(true); }), rt::E_FAIL);
     EXPECT_FALSE(row->Sel());

@@ -4,7 +4,9 @@
 #include "shell/support/window_fixture.h"
 
 #include "fixtures/display/virtual_display.h"
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/wait.h"
 
 #include "core/settings.h"
 #include "core/torrent_record.h"
@@ -37,7 +39,7 @@ class PresentedWindow : public ::testing::Test {
         ASSERT_FALSE(display_->Display().empty()) << "Xvfb could not be started";
         setenv("DISPLAY", display_->Display().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        qt_test::EnsureApplication("xcb");
+        testsupport::EnsureApplication("xcb");
     }
     static void TearDownTestSuite() { display_.reset(); }
 
@@ -48,7 +50,7 @@ class PresentedWindow : public ::testing::Test {
     void TearDown() override {
         if (fixture_ && fixture_->window)
             fixture_->window->Close();
-        qt_test::PumpPending();
+        testsupport::PumpPending();
         fixture_.reset();
         desktop_.reset();
     }
@@ -76,7 +78,7 @@ class PresentedWindow : public ::testing::Test {
             CopyPrefix(content / "Debian 12 netinst" / "debian-12-amd64-netinst.iso",
                        session.Sub("download") / "Debian 12 netinst" /
                            "debian-12-amd64-netinst.iso",
-                       kMiB + kPiece * 3);
+                       kMiB + kPieceSize * 3);
             session.Add(partial, session.Sub("download"), CreateTorrentUserData(3));
             auto paused = session.MakeTorrent("Sintel (4K)", {{"sintel-4k.mkv", 2 * kMiB}});
             session.Add(paused, session.Sub("elsewhere"), CreateTorrentUserData(4)).pause();
@@ -109,7 +111,7 @@ class PresentedWindow : public ::testing::Test {
             return nullptr;
         top->resize(width, height);
         top->move(0, 0);
-        EXPECT_TRUE(qt_test::PumpUntil([&] {
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
             return top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
         }));
         Settle();
@@ -118,7 +120,7 @@ class PresentedWindow : public ::testing::Test {
 
     static void Settle() {
         for (int i = 0; i < 30; ++i)
-            qt_test::PumpPending();
+            testsupport::PumpPending();
     }
 
     // The window's area of the screen, saved as screenshots/<name>.png.
@@ -164,7 +166,7 @@ class PresentedWindow : public ::testing::Test {
     }
 
     static std::unique_ptr<fixtures::VirtualDisplay> display_;
-    qt_test::PrivateDesktopFolders folders_;
+    testsupport::PrivateDesktopFolders folders_;
     std::unique_ptr<qt::DesktopSession> desktop_;
     std::unique_ptr<Fixture> fixture_;
 };

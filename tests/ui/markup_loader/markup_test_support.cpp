@@ -2,9 +2,6 @@
 
 #include "xaml/markup_uri.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace markup_test {
 
 void RecordingConnector::Connect(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) {
@@ -43,17 +40,11 @@ rt::com_ptr<rt::IInspectable> RecordingWindow::Element(int id) const {
 }
 
 void MarkupTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "markup-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_runtimeFolder = pattern;
-    setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
     xaml::SetAppxFolder(MARKUP_TEST_FIXTURES);
 }
 
 void MarkupTest::TearDown() {
     xaml::SetAppxFolder({});
-    std::error_code ignored;
-    std::filesystem::remove_all(m_runtimeFolder, ignored);
 }
 
 std::string Fixture(const std::string& name) {

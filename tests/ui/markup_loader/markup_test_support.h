@@ -9,6 +9,8 @@
 #include "xaml/metadata.h"
 #include "xaml/window.h"
 
+#include "support/desktop_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,13 +109,13 @@ class ProgramEnumerationType final : public ProgramType<ProgramEnumerationType> 
     Boxer m_box;
 };
 
-// Per test: a private runtime folder for windows, and the fixtures as the
+// Per test: a private desktop for windows, and the fixtures as the
 // application folder.
 class MarkupTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    std::string m_runtimeFolder;
+    testsupport::PrivateDesktopFolders desktop_{"markup-test"};
 };
 
 // The path of a fixture file.

@@ -4,7 +4,10 @@
 #include "qt/desktop.h"
 #include "qt/desktop_bus.h"
 
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include "win32/registry.h"
 #include "win32/shell_open.h"
@@ -78,7 +81,7 @@ class FakePortal final : public QObject {
 
 class DesktopBusTest : public ::testing::Test {
   protected:
-    void SetUp() override { qt_test::EnsureApplication(); }
+    void SetUp() override { testsupport::EnsureApplication(); }
 
     // Registers a stand-in service on its own connection to the private bus.
     QDBusConnection Serve(QObject& object, const QString& service, const QString& path) {
@@ -93,12 +96,12 @@ class DesktopBusTest : public ::testing::Test {
     // while this thread serves the stand-ins.
     template <typename F> auto OffThread(F call) {
         auto result = std::async(std::launch::async, call);
-        EXPECT_TRUE(qt_test::PumpUntil(
+        EXPECT_TRUE(testsupport::PumpUntil(
             [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return result.get();
     }
 
-    qt_test::PrivateSessionBus bus_;
+    testsupport::PrivateSessionBus bus_;
 };
 
 TEST_F(DesktopBusTest, NotificationsAreUnsupportedWhenNoServiceAnswers) {
@@ -146,8 +149,8 @@ TEST_F(DesktopBusTest, FileManagerServiceShowsTheSelectedPath) {
     FakeFileManager service;
     Serve(service, QStringLiteral("org.freedesktop.FileManager1"),
           QStringLiteral("/org/freedesktop/FileManager1"));
-    qt_test::TemporaryFolder folder;
-    const std::string file = folder.Path() + "/a file #1.bin";
+    testsupport::SandboxFolder folder;
+    const std::string file = folder.Path().string() + "/a file #1.bin";
     std::FILE* handle = std::fopen(file.c_str(), "w");
     ASSERT_NE(handle, nullptr);
     std::fclose(handle);

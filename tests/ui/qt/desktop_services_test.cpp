@@ -4,7 +4,10 @@
 #include "qt/desktop.h"
 #include "qt/tray_backend.h"
 
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include "win32/dialogs.h"
 #include "win32/dwm.h"
@@ -66,15 +69,15 @@ win32::NOTIFYICONDATAW AddTrayIcon(win32::HWND hwnd, win32::BOOL expected = win3
 class DesktopServicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        qt_test::EnsureApplication();
+        testsupport::EnsureApplication();
         g_received.clear();
     }
-    qt_test::PrivateDesktopFolders folders_;
+    testsupport::PrivateDesktopFolders folders_;
 };
 
 // Clicks the button with `text` in the next message box that opens.
 void AnswerNextMessageBox(const QString& text, QString* defaultText = nullptr) {
-    qt_test::OnNextModal("QMessageBox", [text, defaultText](QWidget* modal) {
+    testsupport::OnNextModal("QMessageBox", [text, defaultText](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (defaultText && box->defaultButton())
             *defaultText = box->defaultButton()->text().remove(QLatin1Char('&'));
@@ -107,20 +110,20 @@ TEST_F(DesktopServicesTest, MessageBoxFromAnotherThreadOpensOnTheGuiThread) {
     std::atomic<int> answer{0};
     std::thread worker(
         [&] { answer = win32::MessageBoxW(nullptr, u"Question", u"Harrowmere", win32::MB_YESNO); });
-    EXPECT_TRUE(qt_test::PumpUntil([&] { return answer != 0; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return answer != 0; }));
     worker.join();
     EXPECT_EQ(answer, win32::IDNO);
 }
 
 TEST_F(DesktopServicesTest, OpenDialogReturnsEveryChosenTorrentInTheWindowsBufferFormat) {
     qt::DesktopSession session;
-    qt_test::TemporaryFolder folder;
+    testsupport::SandboxFolder folder;
     for (const char* name : {"a.torrent", "b.torrent", "c.txt"})
-        std::ofstream(folder.Path() + "/" + name) << "x";
-    qt_test::OnNextModal("QFileDialog", [&](QWidget* modal) {
+        std::ofstream(folder.Path().string() + "/" + name) << "x";
+    testsupport::OnNextModal("QFileDialog", [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-        dialog->setDirectory(QString::fromStdString(folder.Path()));
+        dialog->setDirectory(QString::fromStdString(folder.Path().string()));
         dialog->selectFile(QStringLiteral("\"a.torrent\" \"b.torrent\""));
         static_cast<QDialog*>(dialog)->accept();
     });
@@ -132,7 +135,7 @@ TEST_F(DesktopServicesTest, OpenDialogReturnsEveryChosenTorrentInTheWindowsBuffe
     ofn.nMaxFile = static_cast<win32::DWORD>(buffer.size());
     ofn.Flags = 0x81A00;
     ASSERT_EQ(win32::GetOpenFileNameW(&ofn), win32::TRUE);
-    const std::u16string folderText(folder.Path().begin(), folder.Path().end());
+    const std::u16string folderText = folder.Path().u16string();
     EXPECT_EQ(std::u16string(buffer.data()), folderText);
     EXPECT_EQ(buffer[ofn.nFileOffset - 1], u'\0');
     const char16_t* first = buffer.data() + ofn.nFileOffset;
@@ -143,18 +146,18 @@ TEST_F(DesktopServicesTest, OpenDialogReturnsEveryChosenTorrentInTheWindowsBuffe
 
 TEST_F(DesktopServicesTest, CancelledFolderBrowserLeavesNothingChosen) {
     qt::DesktopSession session;
-    qt_test::TemporaryFolder folder;
+    testsupport::SandboxFolder folder;
     QString opened;
-    qt_test::OnNextModal("QFileDialog", [&](QWidget* modal) {
+    testsupport::OnNextModal("QFileDialog", [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         opened = dialog->directory().absolutePath();
         dialog->reject();
     });
     win32::FolderBrowseRequest request;
     request.title = u"Pick a Torrent directory:";
-    request.initialSelection = std::u16string(folder.Path().begin(), folder.Path().end());
+    request.initialSelection = folder.Path().u16string();
     EXPECT_FALSE(win32::CurrentDialogBackend()->ShowFolderBrowser(request).has_value());
-    EXPECT_EQ(opened, QString::fromStdString(folder.Path()));
+    EXPECT_EQ(opened, QString::fromStdString(folder.Path().string()));
 }
 
 TEST_F(DesktopServicesTest, TrayDoubleClickReachesTheWindowAsItsCallbackMessage) {
@@ -234,12 +237,12 @@ TEST_F(DesktopServicesTest, DarkTitleBarWishIsCheckedAndRecorded) {
 }
 
 TEST_F(DesktopServicesTest, RevealWithoutFileManagerServiceOpensTheParentFolder) {
-    qt_test::TemporaryFolder folder;
-    const std::string record = folder.Path() + "/opened.txt";
-    const std::string opener = folder.Path() + "/opener.sh";
+    testsupport::SandboxFolder folder;
+    const std::string record = folder.Path().string() + "/opened.txt";
+    const std::string opener = folder.Path().string() + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << "'\n";
     ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
-    const std::string item = folder.Path() + "/-rf x";
+    const std::string item = folder.Path().string() + "/-rf x";
     std::ofstream(item) << "x";
     win32::SetFolderOpenerForTesting(opener);
     win32::SetFileManagerRevealer([](const std::string&) { return false; });
@@ -249,7 +252,7 @@ TEST_F(DesktopServicesTest, RevealWithoutFileManagerServiceOpensTheParentFolder)
     EXPECT_GT(reinterpret_cast<win32::INT_PTR>(win32::ShellExecuteW(
                   nullptr, u"open", u"explorer.exe", parameters.c_str(), nullptr, 3)),
               32);
-    ASSERT_TRUE(qt_test::PumpUntil([&] {
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
         std::ifstream in(record);
         std::string line;
         return static_cast<bool>(std::getline(in, line)) && !line.empty();
@@ -257,7 +260,7 @@ TEST_F(DesktopServicesTest, RevealWithoutFileManagerServiceOpensTheParentFolder)
     std::ifstream in(record);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "file://" + folder.Path());
+    EXPECT_EQ(line, "file://" + folder.Path().string());
 
     const std::u16string missing =
         u"/select,\"" + std::u16string(item.begin(), item.end()) + u"-gone\"";

@@ -180,14 +180,14 @@ EveryElement BuildEveryElement() {
 }
 
 void PresentedTreeTest::SetUp() {
-    EnsureApplication();
+    testsupport::EnsureApplication();
     session_ = std::make_unique<qt::DesktopSession>();
     e_ = BuildEveryElement();
     window_ = rt::make_self<xaml::Window>();
     window_->Content(e_.root);
     window_->Activate();
     Top()->resize(1000, 600);
-    PumpPending();
+    testsupport::PumpPending();
 }
 
 void PresentedTreeTest::TearDown() {

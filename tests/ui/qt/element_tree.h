@@ -5,7 +5,10 @@
 #include "qt/desktop.h"
 #include "xaml/xaml.h"
 
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +91,7 @@ class PresentedTreeTest : public ::testing::Test {
         return session_->Presenter().WidgetOf(element);
     }
 
-    PrivateDesktopFolders folders_;
+    testsupport::PrivateDesktopFolders folders_;
     std::unique_ptr<qt::DesktopSession> session_;
     EveryElement e_;
     rt::com_ptr<xaml::Window> window_;

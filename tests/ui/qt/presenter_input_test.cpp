@@ -7,7 +7,10 @@
 #include "win32/window.h"
 
 #include "element_tree.h"
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,7 +148,7 @@ TEST_F(PresenterInputTest, DragOnACustomControlCapturesThePointerAndResizesTheCo
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(splitter, &move);
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(54, 10));
-    qt_test::PumpPending();
+    testsupport::PumpPending();
 
     EXPECT_EQ(e_.splitter->calls, (std::vector<std::string>{"pressed", "moved", "released"}));
     ASSERT_GE(e_.splitter->positions.size(), 2u);
@@ -169,7 +172,7 @@ TEST_F(PresenterInputTest, ContextFlyoutOpensAsAMenuAndItsChoiceIsInvoked) {
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Dark"));
     menu->actions()[1]->trigger();
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(dark, 1);
     EXPECT_FALSE(e_.flyout->IsOpen());
 
@@ -197,7 +200,7 @@ TEST_F(PresenterInputTest, NavigationItemsTapAndInvokeTheSettingsItemToo) {
     page->Text(u"page");
     navigation->Content(page->AsInspectable());
     window_->Content(navigation);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
 
     std::vector<std::u16string> invoked;
     navigation->ItemInvoked([&](const auto&, const auto& args) {
@@ -237,11 +240,11 @@ TEST_F(PresenterInputTest, ShowCommandsAndActivationReachTheWindow) {
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), xaml::WindowActivationState::Deactivated);
     QApplication::setActiveWindow(Top());
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(states.back(), xaml::WindowActivationState::PointerActivated);
 }
 
@@ -260,7 +263,7 @@ TEST_F(PresenterInputTest, ClosingTheWindowAsksTheModelFirst) {
 
     keepOpen = false;
     top->close();
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(closedEvents, 2);
     EXPECT_TRUE(window_->IsClosed());
     EXPECT_TRUE(top.isNull() || !top->isVisible());

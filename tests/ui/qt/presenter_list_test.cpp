@@ -6,7 +6,10 @@
 
 #include "fixtures/list_rows/text_rows.h"
 
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -47,14 +50,14 @@ class TouchCounter final : public QObject {
 class PresenterListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        qt_test::EnsureApplication();
+        testsupport::EnsureApplication();
         session_ = std::make_unique<qt::DesktopSession>();
         window_ = rt::make_self<xaml::Window>();
     }
     void TearDown() override {
         window_->Close();
         session_.reset();
-        qt_test::PumpPending();
+        testsupport::PumpPending();
     }
 
     void Show(const rt::com_ptr<xaml::UIElement>& content, int width, int height) {
@@ -66,7 +69,7 @@ class PresenterListTest : public ::testing::Test {
     // Handles everything pending, deferred deletions included.
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
-            qt_test::PumpPending();
+            testsupport::PumpPending();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
@@ -74,7 +77,7 @@ class PresenterListTest : public ::testing::Test {
         return session_->Presenter().WidgetOf(element);
     }
 
-    qt_test::PrivateDesktopFolders folders_;
+    testsupport::PrivateDesktopFolders folders_;
     std::unique_ptr<qt::DesktopSession> session_;
     rt::com_ptr<xaml::Window> window_;
 };
@@ -260,7 +263,7 @@ TEST_F(PresentedListTest, ANewSourceOfTheSameLengthKeepsTheRowWidgets) {
     fresh[205].as<fixtures::TextRow>()->SetText(0, u"fresh 205");
     list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(std::move(fresh)));
     Settle();
-    ASSERT_TRUE(qt_test::PumpUntil([&] { return !list_->HasPendingBuffer(); }))
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !list_->HasPendingBuffer(); }))
         << "the rows around the view follow";
     EXPECT_EQ(templatesMade_, made);
     EXPECT_EQ(area_->findChildren<QLabel*>().size(), labels);

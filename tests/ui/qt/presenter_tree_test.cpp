@@ -7,7 +7,10 @@
 #include "xaml/markup_loader.h"
 
 #include "element_tree.h"
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +133,7 @@ TEST_F(PresenterTreeTest, EveryElementKindGetsItsWidget) {
 TEST_F(PresenterTreeTest, GridColumnsAreSizedInPixelsByContentAndByStars) {
     QWidget* top = session_->Presenter().WindowWidgetOf(*window_);
     top->resize(1000, 600);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_DOUBLE_EQ(e_.fixedColumn->ActualWidth(), 200.0);
     EXPECT_DOUBLE_EQ(e_.autoColumn->ActualWidth(), 8.0); // the splitter's width
     EXPECT_DOUBLE_EQ(e_.starColumn->ActualWidth(), 792.0);
@@ -141,7 +144,7 @@ TEST_F(PresenterTreeTest, GridColumnsAreSizedInPixelsByContentAndByStars) {
 
     // A new column width takes effect at once (the splitter's way of working).
     e_.fixedColumn->Width(rt::GridLength{300, rt::GridUnitType::Pixel});
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(list->x(), 308);
     EXPECT_DOUBLE_EQ(e_.starColumn->ActualWidth(), 692.0);
 }
@@ -181,7 +184,7 @@ TEST_F(PresenterTreeTest, PropertyChangesReachTheWidgets) {
 
     e_.rows->Append(rt::box_value(u"fedora.iso"));
     e_.rows->RemoveAt(0);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(ListTexts(),
               (QStringList{QStringLiteral("ubuntu.iso"), QStringLiteral("fedora.iso")}));
 
@@ -200,7 +203,7 @@ TEST_F(PresenterTreeTest, MenuBarRebuiltOnItemChangesKeepsOneMenuPerItem) {
     for (int i = 0; i < 5; ++i)
         e_.openItem->Text(i % 2 ? u"Open" : u"Open\u2026");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_EQ(bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(),
               e_.menuBar->Items()->Items().size());
     ASSERT_EQ(bar->actions().size(), 1);
@@ -217,7 +220,7 @@ TEST_F(PresenterTreeTest, MenuOpenWhenTheSessionEndsGoesWithIt) {
     session_.reset();
     EXPECT_TRUE(menu.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
 }
 
 TEST_F(PresenterTreeTest, MenuClosedJustBeforeTheSessionEndsLeavesNothingQueued) {
@@ -233,7 +236,7 @@ TEST_F(PresenterTreeTest, MenuClosedJustBeforeTheSessionEndsLeavesNothingQueued)
     EXPECT_EQ(invoked, 1);
     session_.reset();
     QCoreApplication::sendPostedEvents();
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     // The queued close was dropped with the presenter (memcheck shows a read
     // of the freed presenter otherwise).
     EXPECT_FALSE(e_.flyout->IsOpen());
@@ -269,8 +272,8 @@ namespace {
 // The application's requested theme decides the window's palette, an explicit
 // Light included; only a theme never set follows the desktop.
 TEST(PresenterApplicationThemeTest, ExplicitThemeWinsAndUnsetFollowsTheDesktop) {
-    qt_test::EnsureApplication();
-    qt_test::PrivateDesktopFolders folders;
+    testsupport::EnsureApplication();
+    testsupport::PrivateDesktopFolders folders;
     qt::DesktopSession session;
     struct Case {
         std::optional<xaml::ApplicationTheme> requested;
@@ -319,8 +322,8 @@ TEST(PresenterApplicationThemeTest, ExplicitThemeWinsAndUnsetFollowsTheDesktop) 
 // Widgets left to the event loop (a replaced content, the windows of a session
 // that ends) are deleted after their presenter without touching it.
 TEST(PresenterLifetimeTest, WidgetsDeletedAfterTheSessionEndsAreGone) {
-    qt_test::EnsureApplication();
-    qt_test::PrivateDesktopFolders folders;
+    testsupport::EnsureApplication();
+    testsupport::PrivateDesktopFolders folders;
     auto window = rt::make_self<xaml::Window>();
     auto first = rt::make_self<xaml::TextBlock>();
     QPointer<QWidget> top;
@@ -338,15 +341,15 @@ TEST(PresenterLifetimeTest, WidgetsDeletedAfterTheSessionEndsAreGone) {
         ASSERT_TRUE(top && replaced && current);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_TRUE(top.isNull());
     EXPECT_TRUE(replaced.isNull());
     EXPECT_TRUE(current.isNull());
 }
 
 TEST(PresenterMarkupTest, TreeBuiltFromMarkupIsPresented) {
-    qt_test::EnsureApplication();
-    qt_test::PrivateDesktopFolders folders;
+    testsupport::EnsureApplication();
+    testsupport::PrivateDesktopFolders folders;
     qt::DesktopSession session;
     auto window = rt::make_self<xaml::Window>();
     xaml::LoadMarkupText(
@@ -367,7 +370,7 @@ TEST(PresenterMarkupTest, TreeBuiltFromMarkupIsPresented) {
     QWidget* top = session.Presenter().WindowWidgetOf(*window);
     ASSERT_NE(top, nullptr);
     top->resize(600, 200);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     auto root = window->Content().as<xaml::FrameworkElement>();
     auto* label = qobject_cast<QLabel*>(
         session.Presenter().WidgetOf(*root->FindName(u"Label").as<xaml::DependencyObject>()));

@@ -8,7 +8,10 @@
 #include "fixtures/display/virtual_display.h"
 
 #include "element_tree.h"
-#include "qt_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/wait.h"
 
 #include "win32/dwm.h"
 
@@ -29,8 +32,8 @@ TEST(ScreenshotTest, PresentedWindowIsDrawnByTheXServerAndSaved) {
     ASSERT_FALSE(display.Display().empty()) << "Xvfb could not be started";
     setenv("DISPLAY", display.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    qt_test::PrivateDesktopFolders folders;
-    qt_test::EnsureApplication("xcb");
+    testsupport::PrivateDesktopFolders folders;
+    testsupport::EnsureApplication("xcb");
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
 
     qt::DesktopSession session;
@@ -41,17 +44,17 @@ TEST(ScreenshotTest, PresentedWindowIsDrawnByTheXServerAndSaved) {
     QWidget* top = session.Presenter().WindowWidgetOf(*window);
     ASSERT_NE(top, nullptr);
     top->resize(1000, 600);
-    ASSERT_TRUE(qt_test::PumpUntil([&] {
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
         return top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
     }));
     for (int i = 0; i < 20; ++i)
-        qt_test::PumpPending();
+        testsupport::PumpPending();
 
     const win32::BOOL dark = win32::TRUE;
     ASSERT_EQ(win32::DwmSetWindowAttribute(
                   window->WindowHandle(), win32::DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark),
               win32::S_OK);
-    qt_test::PumpPending();
+    testsupport::PumpPending();
     EXPECT_TRUE(qt::ReadDarkTitleBarHint(*top));
 
     QScreen* screen = QGuiApplication::primaryScreen();

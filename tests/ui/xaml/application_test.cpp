@@ -2,7 +2,8 @@
 // the presenter hook.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class TestApp final : public rt::composes<TestApp, xaml::Application, ITestApp,
 };
 
 TEST(Application, StartMakesTheApplicationLaunchesItAndRunsTheLoopUntilExit) {
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     TestApp::Log().clear();
     xaml::Application::Start(rt::ApplicationInitializationCallback(
         [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
@@ -152,7 +153,7 @@ class RecordingPresenter final : public xaml::Presenter {
 };
 
 TEST(Presenter, HearsWhatChangesInTheModel) {
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     auto presenter = std::make_shared<RecordingPresenter>();
     xaml::SetPresenter(presenter);
     auto window = rt::make_self<xaml::Window>();

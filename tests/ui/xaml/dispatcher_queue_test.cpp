@@ -1,10 +1,11 @@
 #include "xaml/dispatcher_queue.h"
 #include "xaml/window.h"
 
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 #include "win32/message_loop.h"
 #include "win32/messages.h"
 #include "win32/window.h"
-#include "xaml_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(DispatcherQueue, RunsWorkFromAnotherThreadInOrderOnTheOwningThread) {
     });
     poster.join();
     EXPECT_TRUE(order.empty()) << "work runs only when the owning thread pumps";
-    ASSERT_TRUE(xaml_test::PumpUntil([&] { return order.size() == 200; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return order.size() == 200; }));
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(order[i], i);
     EXPECT_TRUE(allOnUiThread);
@@ -57,7 +58,7 @@ TEST(DispatcherQueue, AFailingHandlerDoesNotStopTheOnesAfterIt) {
         throw rt::hresult_error(rt::E_FAIL);
     })));
     ASSERT_TRUE(queue->TryEnqueue(DispatcherQueueHandler([&] { ++ran; })));
-    ASSERT_TRUE(xaml_test::PumpUntil([&] { return ran == 2; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ran == 2; }));
 }
 
 TEST(DispatcherQueue, RefusesWorkOnceItsThreadHasEnded) {
@@ -75,7 +76,7 @@ TEST(DispatcherQueue, ANullHandlerIsRefused) {
 
 class WindowTest : public ::testing::Test {
   protected:
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
 };
 
 TEST_F(WindowTest, HasTheQueueAndANativeWindowOfItsThread) {

@@ -2,7 +2,8 @@
 // whole tree, and the failure reaches the code that made the change.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 class FailingHandlerTest : public ::testing::Test {
   protected:
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
 };
 
 template <typename F> rt::HRESULT CodeOf(F&& change) {

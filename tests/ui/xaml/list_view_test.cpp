@@ -3,7 +3,10 @@
 // the items in view.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
+
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +37,7 @@ class Row final : public rt::implements<Row, IRow> {
 using RowRef = rt::com_ptr<IRow>;
 using Log = std::vector<std::string>;
 
-std::string Utf8(const rt::hstring& text) {
-    return rt::to_utf8(text);
-}
+using testsupport::Narrow;
 
 // The compiled bindings of one realised row, as the list sees them: it records
 // each phase and shows the row's label in phase 1.
@@ -50,7 +51,7 @@ class RowComponent final : public rt::implements<RowComponent, xaml::IDataTempla
     }
     void ProcessBindings(const rt::com_ptr<rt::IInspectable>& item, std::int32_t itemIndex,
                          std::int32_t phase, std::int32_t& nextPhase) override {
-        m_shown = Utf8(item.as<IRow>()->Label());
+        m_shown = Narrow(item.as<IRow>()->Label());
         m_log.push_back("phase " + std::to_string(phase) + " " + m_shown + " @" +
                         std::to_string(itemIndex));
         if (phase == 1) {
@@ -83,7 +84,7 @@ class ListViewTest : public ::testing::Test {
             root->Loaded(
                 xaml::RoutedEventHandler([this, raw = root.get()](const auto&, const auto&) {
                     log.push_back("loaded " +
-                                  Utf8(raw->FindName(u"label").as<xaml::TextBlock>()->Text()));
+                                  Narrow(raw->FindName(u"label").as<xaml::TextBlock>()->Text()));
                 }));
             return rt::com_ptr<xaml::UIElement>(root);
         }));
@@ -114,11 +115,11 @@ class ListViewTest : public ::testing::Test {
     }
 
     std::string LabelAt(std::uint32_t index) {
-        return Utf8(
+        return Narrow(
             list->ContainerFromIndex(index)->FindName(u"label").as<xaml::TextBlock>()->Text());
     }
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     rt::com_ptr<xaml::Window> window;
     rt::com_ptr<xaml::ListView> list;
     Log log;
@@ -204,7 +205,7 @@ TEST_F(ListViewTest, ItemClickReportsTheClickedItemWhenEnabled) {
         xaml::ItemClickEventHandler([&](const rt::com_ptr<rt::IInspectable>& sender,
                                         const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
             EXPECT_TRUE(rt::same_object(sender, list));
-            clicked.push_back(Utf8(args->ClickedItem().as<IRow>()->Label()));
+            clicked.push_back(Narrow(args->ClickedItem().as<IRow>()->Label()));
         }));
     list->ClickItem(1);
     EXPECT_TRUE(clicked.empty()) << "item clicks are off by default";
@@ -332,7 +333,7 @@ TEST_F(VirtualisedListViewTest, ItemClicksAfterScrollingReachTheClickedItem) {
     std::vector<std::string> clicked;
     list->ItemClick(xaml::ItemClickEventHandler(
         [&](const auto&, const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
-            clicked.push_back(Utf8(args->ClickedItem().as<IRow>()->Label()));
+            clicked.push_back(Narrow(args->ClickedItem().as<IRow>()->Label()));
         }));
     list->SetViewport(8000, 200);
     auto container = list->ContainerFromIndex(403);

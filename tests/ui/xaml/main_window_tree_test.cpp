@@ -2,7 +2,8 @@
 // window uses, driven the way its handlers drive it.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ class MainWindowTree : public ::testing::Test {
                                                                 : xaml::Visibility::Collapsed);
     }
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     com_ptr<xaml::Window> window;
     com_ptr<xaml::NavigationView> nav;
     com_ptr<xaml::NavigationViewItem> styleItem;

@@ -7,6 +7,8 @@
 #include "xaml/metadata_lookup.h"
 #include "xaml/metadata_rows.h"
 
+#include "support/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,9 +18,7 @@ namespace {
 using xaml::metadata::FindXamlType;
 using xaml::metadata::TypeScope;
 
-std::string Utf8(std::u16string_view text) {
-    return rt::to_utf8(rt::hstring(text));
-}
+using testsupport::Narrow;
 
 bool IsLibrary(std::uint8_t flags) {
     return (flags & xaml::metadata::kLibrary) != 0;
@@ -28,13 +28,13 @@ bool IsLibrary(std::uint8_t flags) {
 void ExpectScoped(std::u16string_view name, std::uint8_t flags) {
     const auto library = rt::make<xaml::metadata::XamlControlsXamlMetaDataProvider>();
     auto any = FindXamlType(name);
-    ASSERT_TRUE(any) << Utf8(name);
+    ASSERT_TRUE(any) << Narrow(name);
     EXPECT_EQ(any->FullName(), name);
     EXPECT_TRUE(rt::same_object(any, FindXamlType(name))) << "one object per type";
     EXPECT_EQ(static_cast<bool>(FindXamlType(name, TypeScope::Framework)), !IsLibrary(flags))
-        << Utf8(name);
+        << Narrow(name);
     EXPECT_EQ(static_cast<bool>(library->GetXamlType(rt::hstring(name))), IsLibrary(flags))
-        << Utf8(name);
+        << Narrow(name);
 }
 
 TEST(MetadataTable, EveryTypeRowIsFoundInItsOwnScope) {
@@ -42,18 +42,18 @@ TEST(MetadataTable, EveryTypeRowIsFoundInItsOwnScope) {
         ExpectScoped(row.fullName, row.flags);
         auto type = FindXamlType(row.fullName);
         if (!row.baseName.empty()) {
-            ASSERT_TRUE(type->BaseType()) << Utf8(row.fullName);
+            ASSERT_TRUE(type->BaseType()) << Narrow(row.fullName);
             EXPECT_EQ(type->BaseType()->FullName(), row.baseName);
         }
         if (!row.contentProperty.empty()) {
             auto content = type->ContentProperty();
-            ASSERT_TRUE(content) << Utf8(row.fullName);
+            ASSERT_TRUE(content) << Narrow(row.fullName);
             EXPECT_EQ(content->Name(), row.contentProperty);
         }
-        EXPECT_EQ(type->IsConstructible(), row.activate != nullptr) << Utf8(row.fullName);
+        EXPECT_EQ(type->IsConstructible(), row.activate != nullptr) << Narrow(row.fullName);
         if (row.activate) {
             EXPECT_TRUE(rt::ActivateInstance(rt::hstring(row.fullName)))
-                << Utf8(row.fullName) << " is activatable by its class name";
+                << Narrow(row.fullName) << " is activatable by its class name";
         }
     }
     EXPECT_FALSE(FindXamlType(u"Microsoft.UI.Xaml.Controls.NoSuchThing"));
@@ -62,7 +62,7 @@ TEST(MetadataTable, EveryTypeRowIsFoundInItsOwnScope) {
 
 TEST(MetadataTable, EveryMemberRowIsFoundThroughItsOwnerAndHasAType) {
     for (const auto& row : xaml::metadata::MemberRows()) {
-        const std::string what = Utf8(row.ownerName) + "." + Utf8(row.name);
+        const std::string what = Narrow(row.ownerName) + "." + Narrow(row.name);
         auto owner = FindXamlType(row.ownerName);
         ASSERT_TRUE(owner) << what;
         auto member = owner->GetMember(rt::hstring(row.name));
@@ -80,9 +80,9 @@ TEST(MetadataTable, EveryEnumeratorComesBackFromTextBoxedAsItsEnumeration) {
     for (const auto& row : xaml::metadata::EnumerationRows()) {
         ExpectScoped(row.fullName, row.flags);
         auto type = FindXamlType(row.fullName);
-        ASSERT_GT(row.Enumerators().size(), 1u) << Utf8(row.fullName);
+        ASSERT_GT(row.Enumerators().size(), 1u) << Narrow(row.fullName);
         for (const auto& enumerator : row.Enumerators()) {
-            const std::string what = Utf8(row.fullName) + "." + Utf8(enumerator.name);
+            const std::string what = Narrow(row.fullName) + "." + Narrow(enumerator.name);
             auto value = type->CreateFromString(rt::hstring(enumerator.name));
             EXPECT_EQ(rt::get_class_name(value.get()),
                       u"Windows.Foundation.IReference`1<" + rt::hstring(row.fullName) + u">")

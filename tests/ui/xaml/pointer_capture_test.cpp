@@ -3,7 +3,8 @@
 // gives the capture back.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ class PointerCaptureTest : public ::testing::Test {
             hit, kind, rt::make_self<xaml::PointerRoutedEventArgs>(mouse, xaml::Point{x, 10}));
     }
 
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     rt::com_ptr<xaml::Window> window;
     rt::com_ptr<xaml::Grid> root;
     rt::com_ptr<DragBar> bar;
@@ -133,7 +134,7 @@ TEST_F(PointerCaptureTest, ADragFollowsThePointerWhileCapturedAndEndsOnRelease) 
 }
 
 TEST(ControlTemplate, TheStyleKeyedByTheDefaultStyleKeyGivesTheControlItsTemplate) {
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
     auto window = rt::make_self<xaml::Window>();
     auto root = rt::make_self<xaml::Grid>();
     int made = 0;

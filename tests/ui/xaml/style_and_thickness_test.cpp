@@ -2,7 +2,8 @@
 // attribute text becomes numbers, thicknesses and enumerations.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(Style, AnExplicitStyleOnAControlAppliesBeforeItsTemplate) {
 }
 
 TEST(Style, AnImplicitStyleAppliesToElementsOfItsTypeEnteringAShownTree) {
-    xaml_test::PrivateRuntimeFolder runtime;
+    testsupport::PrivateDesktopFolders runtime;
     auto root = rt::make_self<xaml::StackPanel>();
     root->Resources()->Insert(rt::box_value(rt::hstring(u"Microsoft.UI.Xaml.Controls.TextBlock")),
                               xaml::AsInspectable(StyleSetting(
@@ -112,7 +113,7 @@ TEST(Thickness, MarginAndPaddingDefaultToZeroAndChangeOnlyWhenTheValueDiffers) {
 }
 
 TEST(Thickness, AMarginKeepsItsSpaceInLayout) {
-    xaml_test::PrivateRuntimeFolder runtime;
+    testsupport::PrivateDesktopFolders runtime;
     auto window = rt::make_self<xaml::Window>();
     window->ClientSize(xaml::Size{400, 300});
     auto stack = rt::make_self<xaml::StackPanel>();

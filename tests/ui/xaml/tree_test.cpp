@@ -1,7 +1,8 @@
 // Name scopes, inherited data context, the live tree and layout.
 #include "xaml/xaml.h"
 
-#include "xaml_test_support.h"
+#include "support/desktop_folders.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ class Asking final : public rt::composes<Asking, xaml::FrameworkElement> {
 
 class TreeTest : public ::testing::Test {
   protected:
-    xaml_test::PrivateRuntimeFolder runtimeFolder;
+    testsupport::PrivateDesktopFolders runtimeFolder;
 };
 
 TEST_F(TreeTest, FindNameStaysInsideTheNameScopeOfTheElement) {

@@ -1,9 +1,8 @@
-#include "qt_test_support.h"
+#include "support/qt_application.h"
 
-#include "win32/message_loop.h"
+#include "support/wait.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,7 +19,7 @@
 
 extern char** environ;
 
-namespace qt_test {
+namespace testsupport {
 
 namespace {
 
@@ -29,7 +28,10 @@ namespace {
 class ApplicationEnvironment final : public ::testing::Environment {
   public:
     std::unique_ptr<QApplication> application;
-    void TearDown() override { application.reset(); }
+    void TearDown() override {
+        SetEventLoopPump(nullptr);
+        application.reset();
+    }
 };
 
 ApplicationEnvironment* g_environment = nullptr;
@@ -49,29 +51,8 @@ void EnsureApplication(const char* platform) {
     static char name[] = "harrowmere-ui-qt-tests";
     static char* argv[] = {name, nullptr};
     g_environment->application = std::make_unique<QApplication>(argc, argv);
+    SetEventLoopPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "harrowmere-qt-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-PrivateDesktopFolders::PrivateDesktopFolders() {
-    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
-    setenv("HOME", home_.Path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home_.Path() + "/.local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_.Path() + "/.config").c_str(), 1);
-}
-
-PrivateDesktopFolders::~PrivateDesktopFolders() = default;
 
 void OnNextModal(const char* className, std::function<void(QWidget*)> act) {
     auto* timer = new QTimer(qApp); // deletes itself once it acted
@@ -84,22 +65,6 @@ void OnNextModal(const char* className, std::function<void(QWidget*)> act) {
         act(modal);
     });
     timer->start(10);
-}
-
-void PumpPending() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    win32::ThreadMessageQueue::ForCurrentThread()->PumpPending();
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        PumpPending();
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 PrivateSessionBus::PrivateSessionBus() {
@@ -142,4 +107,4 @@ PrivateSessionBus::~PrivateSessionBus() {
     }
 }
 
-} // namespace qt_test
+} // namespace testsupport

@@ -1,22 +1,18 @@
-#include "shell/support/shell_session.h"
+#include "support/loopback_session.h"
 
-#include "core/database.h"
 #include "core/session.h"
-#include "core/text.h"
 #include "core/ui_strings.h"
 #include "fixtures/torrent/seeder.h"
-#include "fixtures/torrent/wait_until.h"
-#include "shell/main_window_lists.h"
+#include "support/wait.h"
 
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/session_params.hpp>
 #include <libtorrent/torrent_info.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-namespace shelltest {
+namespace testsupport {
 
 namespace lt = libtorrent;
 using namespace std::chrono_literals;
@@ -25,30 +21,29 @@ namespace {
 constexpr std::uint32_t kEnglish = 9;
 }
 
-ShellSession::ShellSession() {
+LoopbackSession::LoopbackSession() {
     g_languageId = kEnglish;
     g_session = std::make_shared<lt::session>(lt::session_params(fixtures::LoopbackSettings()));
 }
 
-ShellSession::~ShellSession() {
-    g_fileList = nullptr;
-    g_torrentList = nullptr;
+LoopbackSession::~LoopbackSession() {
     g_session.reset();
 }
 
-fixtures::MadeTorrent ShellSession::MakeTorrent(const std::string& name,
-                                                const std::vector<fixtures::PayloadFile>& files) {
+fixtures::MadeTorrent
+LoopbackSession::MakeTorrent(const std::string& name,
+                             const std::vector<fixtures::PayloadFile>& files) {
     const std::filesystem::path content = fixtures::WritePayload(Sub("content"), name, files);
     return fixtures::MakeTorrent(content, Sub("torrents") / (name + ".torrent"));
 }
 
-std::filesystem::path ShellSession::Content(const fixtures::MadeTorrent& made) const {
+std::filesystem::path LoopbackSession::Content(const fixtures::MadeTorrent& made) const {
     return Root() / "content" / made.name;
 }
 
-lt::torrent_handle ShellSession::Add(const fixtures::MadeTorrent& made,
-                                     const std::filesystem::path& savePath,
-                                     TorrentUserData* record) {
+lt::torrent_handle LoopbackSession::Add(const fixtures::MadeTorrent& made,
+                                        const std::filesystem::path& savePath,
+                                        TorrentUserData* record) {
     lt::add_torrent_params params;
     params.ti = std::make_shared<lt::torrent_info>(made.torrentFile.string());
     params.save_path = savePath.string();
@@ -58,8 +53,8 @@ lt::torrent_handle ShellSession::Add(const fixtures::MadeTorrent& made,
     return g_session->add_torrent(std::move(params));
 }
 
-lt::torrent_handle ShellSession::AddWithoutMetadata(const std::string& name,
-                                                    TorrentUserData* record) {
+lt::torrent_handle LoopbackSession::AddWithoutMetadata(const std::string& name,
+                                                       TorrentUserData* record) {
     lt::add_torrent_params params;
     lt::sha1_hash hash;
     const int number = ++magnets_;
@@ -88,7 +83,7 @@ void CopyPrefix(const std::filesystem::path& source, const std::filesystem::path
 
 bool WaitForState(const lt::torrent_handle& torrent, lt::torrent_status::state_t state,
                   std::int64_t totalDone) {
-    return fixtures::WaitUntil(
+    return WaitUntil(
         [&] {
             const lt::torrent_status status = torrent.status();
             return status.state == state && (totalDone < 0 || status.total_done == totalDone);
@@ -109,24 +104,8 @@ lt::file_index_t FileAt(const lt::torrent_handle& torrent, const std::string& pa
 void SetPriority(const lt::torrent_handle& torrent, lt::file_index_t index, int priority) {
     const auto wanted = lt::download_priority_t(static_cast<std::uint8_t>(priority));
     torrent.file_priority(index, wanted);
-    if (!fixtures::WaitUntil([&] { return torrent.file_priority(index) == wanted; }, 10s, 10ms))
+    if (!WaitUntil([&] { return torrent.file_priority(index) == wanted; }, 10s, 10ms))
         throw std::runtime_error("the file priority never changed");
 }
 
-DataStoreScope::DataStoreScope() {
-    setenv("XDG_DATA_HOME", dir_.Sub("data").c_str(), 1);
-    InitDataStore();
-}
-
-DataStoreScope::~DataStoreScope() {
-    g_database.reset();
-    g_databasePath.clear();
-}
-
-std::u16string Wide(const std::string& text) {
-    std::u16string wide;
-    Utf8ToWide(wide, text.c_str());
-    return wide;
-}
-
-} // namespace shelltest
+} // namespace testsupport

@@ -1,0 +1,30 @@
+// A sandbox folder: a fresh folder under the system's temporary folder that a test owns alone
+// and that goes, with everything in it, when the object goes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+class SandboxFolder {
+  public:
+    // Creates the folder; `tag` appears in its name, so a folder left behind by a killed test
+    // says whose it was. Throws when no folder can be made.
+    explicit SandboxFolder(std::string_view tag = "harrowmere");
+    ~SandboxFolder();
+    SandboxFolder(const SandboxFolder&) = delete;
+    SandboxFolder& operator=(const SandboxFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The sub-folder `name` (a relative path), created with its parents when missing.
+    std::filesystem::path Sub(const std::string& name) const;
+    // Writes `content` as the file `name` (bytes as given) and returns its path.
+    std::filesystem::path Write(const std::string& name, std::string_view content) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,49 @@
+#include "support/wait.h"
+
+#include "win32/message_loop.h"
+
+#include <utility>
+
+namespace testsupport {
+
+namespace {
+
+std::function<void()>& EventLoopPump() {
+    static std::function<void()> pump;
+    return pump;
+}
+
+} // namespace
+
+void SetEventLoopPump(std::function<void()> pump) {
+    EventLoopPump() = std::move(pump);
+}
+
+void PumpPending() {
+    if (EventLoopPump())
+        EventLoopPump()();
+    win32::ThreadMessageQueue::ForCurrentThread()->PumpPending();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto queue = win32::ThreadMessageQueue::ForCurrentThread();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        PumpPending();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // A toolkit's loop has events the queue does not see: look again soon.
+        if (EventLoopPump())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        else
+            queue->WaitForWork(std::chrono::milliseconds(20));
+    }
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+} // namespace testsupport

@@ -124,9 +124,9 @@ template <typename T>
 class value_box final
     : public implements<value_box<T>, IReference<T>, IPropertyValue, no_module_lock> {
   public:
-    explicit value_box(T value) : m_value(std::move(value)) {}
+    explicit value_box(T value) : value_(std::move(value)) {}
 
-    T Value() override { return m_value; }
+    T Value() override { return value_; }
 
     PropertyType Type() override { return property_type_of<T>(); }
     bool GetBoolean() override { return get<bool>(); }
@@ -146,15 +146,15 @@ class value_box final
   private:
     template <typename U> U get() const {
         if constexpr (std::is_same_v<T, U>) {
-            return m_value;
+            return value_;
         } else if constexpr (std::is_enum_v<T>) {
             if constexpr (std::is_same_v<std::underlying_type_t<T>, U>)
-                return static_cast<U>(m_value);
+                return static_cast<U>(value_);
         }
         throw_hresult(TYPE_E_TYPEMISMATCH);
     }
 
-    T m_value;
+    T value_;
 };
 
 template <typename T> struct is_com_ptr : std::false_type {};

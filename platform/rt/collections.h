@@ -133,31 +133,31 @@ class vector_changed_args final
     static constexpr std::u16string_view runtime_class_name =
         u"Windows.Foundation.Collections.IVectorChangedEventArgs";
     vector_changed_args(rt::CollectionChange change, std::uint32_t index)
-        : m_change(change), m_index(index) {}
-    rt::CollectionChange CollectionChange() override { return m_change; }
-    std::uint32_t Index() override { return m_index; }
+        : change_(change), index_(index) {}
+    rt::CollectionChange CollectionChange() override { return change_; }
+    std::uint32_t Index() override { return index_; }
 
   private:
-    rt::CollectionChange m_change;
-    std::uint32_t m_index;
+    rt::CollectionChange change_;
+    std::uint32_t index_;
 };
 
 // Iterates a vector by index, holding it alive.
 template <typename T>
 class vector_iterator final : public implements<vector_iterator<T>, IIterator<T>> {
   public:
-    explicit vector_iterator(com_ptr<IVector<T>> vector) : m_vector(std::move(vector)) {}
-    T Current() override { return m_vector->GetAt(m_index); }
-    bool HasCurrent() override { return m_index < m_vector->Size(); }
+    explicit vector_iterator(com_ptr<IVector<T>> vector) : vector_(std::move(vector)) {}
+    T Current() override { return vector_->GetAt(index_); }
+    bool HasCurrent() override { return index_ < vector_->Size(); }
     bool MoveNext() override {
-        if (m_index < m_vector->Size())
-            ++m_index;
+        if (index_ < vector_->Size())
+            ++index_;
         return HasCurrent();
     }
 
   private:
-    com_ptr<IVector<T>> m_vector;
-    std::uint32_t m_index = 0;
+    com_ptr<IVector<T>> vector_;
+    std::uint32_t index_ = 0;
 };
 
 // The vector behind single_threaded_vector and single_threaded_observable_vector.
@@ -166,19 +166,19 @@ class vector_object final : public implements<vector_object<T, Interface>, Inter
   public:
     static constexpr bool observable = std::is_same_v<Interface, IObservableVector<T>>;
 
-    explicit vector_object(std::vector<T> values) : m_values(std::move(values)) {}
+    explicit vector_object(std::vector<T> values) : values_(std::move(values)) {}
 
     com_ptr<IIterator<T>> First() override {
         return make<vector_iterator<T>>(com_ptr<IVector<T>>(this->get_strong()));
     }
     T GetAt(std::uint32_t index) override {
         check_index(index, size());
-        return m_values[index];
+        return values_[index];
     }
     std::uint32_t Size() override { return size(); }
     bool IndexOf(const T& value, std::uint32_t& index) override {
         for (std::uint32_t i = 0; i < size(); ++i)
-            if (equal_items(m_values[i], value)) {
+            if (equal_items(values_[i], value)) {
                 index = i;
                 return true;
             }
@@ -187,109 +187,109 @@ class vector_object final : public implements<vector_object<T, Interface>, Inter
     }
     void SetAt(std::uint32_t index, const T& value) override {
         check_index(index, size());
-        m_values[index] = value;
+        values_[index] = value;
         changed(CollectionChange::ItemChanged, index);
     }
     void InsertAt(std::uint32_t index, const T& value) override {
         check_index(index, size() + 1);
-        m_values.insert(m_values.begin() + index, value);
+        values_.insert(values_.begin() + index, value);
         changed(CollectionChange::ItemInserted, index);
     }
     void RemoveAt(std::uint32_t index) override {
         check_index(index, size());
-        m_values.erase(m_values.begin() + index);
+        values_.erase(values_.begin() + index);
         changed(CollectionChange::ItemRemoved, index);
     }
     void Append(const T& value) override {
-        m_values.push_back(value);
+        values_.push_back(value);
         changed(CollectionChange::ItemInserted, size() - 1);
     }
     void RemoveAtEnd() override {
-        if (m_values.empty())
+        if (values_.empty())
             throw_hresult(E_BOUNDS);
-        m_values.pop_back();
+        values_.pop_back();
         changed(CollectionChange::ItemRemoved, size());
     }
     void Clear() override {
-        m_values.clear();
+        values_.clear();
         changed(CollectionChange::Reset, 0);
     }
     void ReplaceAll(const std::vector<T>& values) override {
-        m_values = values;
+        values_ = values;
         changed(CollectionChange::Reset, 0);
     }
 
     // IObservableVector's event (unused by a plain vector).
     event_token VectorChanged(const VectorChangedEventHandler<T>& handler) {
-        return m_changed.add(handler);
+        return changed_.add(handler);
     }
-    void VectorChanged(event_token token) noexcept { m_changed.remove(token); }
+    void VectorChanged(event_token token) noexcept { changed_.remove(token); }
 
   private:
-    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(m_values.size()); }
+    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(values_.size()); }
     static void check_index(std::uint32_t index, std::uint32_t limit) {
         if (index >= limit)
             throw_hresult(E_BOUNDS);
     }
     void changed(CollectionChange change, std::uint32_t index) {
         if constexpr (observable) {
-            if (!m_changed.empty())
-                m_changed(
+            if (!changed_.empty())
+                changed_(
                     com_ptr<IObservableVector<T>>(this->get_strong()),
                     com_ptr<IVectorChangedEventArgs>(make<vector_changed_args>(change, index)));
         }
     }
 
-    std::vector<T> m_values;
-    event<VectorChangedEventHandler<T>> m_changed;
+    std::vector<T> values_;
+    event<VectorChangedEventHandler<T>> changed_;
 };
 
 template <typename K, typename V>
 class map_object final : public implements<map_object<K, V>, IMap<K, V>> {
   public:
-    V Lookup(const K& key) override { return m_entries[position(key, true)].second; }
-    std::uint32_t Size() override { return static_cast<std::uint32_t>(m_entries.size()); }
-    bool HasKey(const K& key) override { return position(key, false) < m_entries.size(); }
+    V Lookup(const K& key) override { return entries_[position(key, true)].second; }
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(entries_.size()); }
+    bool HasKey(const K& key) override { return position(key, false) < entries_.size(); }
     bool Insert(const K& key, const V& value) override {
         const std::size_t at = position(key, false);
-        if (at < m_entries.size()) {
-            m_entries[at].second = value;
+        if (at < entries_.size()) {
+            entries_[at].second = value;
             return true;
         }
-        m_entries.emplace_back(key, value);
+        entries_.emplace_back(key, value);
         return false;
     }
-    void Remove(const K& key) override { m_entries.erase(m_entries.begin() + position(key, true)); }
-    void Clear() override { m_entries.clear(); }
+    void Remove(const K& key) override { entries_.erase(entries_.begin() + position(key, true)); }
+    void Clear() override { entries_.clear(); }
 
   private:
     std::size_t position(const K& key, bool required) const {
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (equal_items(m_entries[i].first, key))
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (equal_items(entries_[i].first, key))
                 return i;
         if (required)
             throw_hresult(E_BOUNDS);
-        return m_entries.size();
+        return entries_.size();
     }
 
-    std::vector<std::pair<K, V>> m_entries; // in insertion order
+    std::vector<std::pair<K, V>> entries_; // in insertion order
 };
 
 // Index-based iteration of a vector reference, for range-for.
 template <typename T> class vector_range_iterator {
   public:
     vector_range_iterator(IVector<T>* vector, std::uint32_t index)
-        : m_vector(vector), m_index(index) {}
-    T operator*() const { return m_vector->GetAt(m_index); }
+        : vector_(vector), index_(index) {}
+    T operator*() const { return vector_->GetAt(index_); }
     vector_range_iterator& operator++() {
-        ++m_index;
+        ++index_;
         return *this;
     }
-    bool operator==(const vector_range_iterator& other) const { return m_index == other.m_index; }
+    bool operator==(const vector_range_iterator& other) const { return index_ == other.index_; }
 
   private:
-    IVector<T>* m_vector;
-    std::uint32_t m_index;
+    IVector<T>* vector_;
+    std::uint32_t index_;
 };
 
 } // namespace detail

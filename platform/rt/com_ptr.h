@@ -100,26 +100,26 @@ template <typename T> class com_ptr {
     com_ptr() noexcept = default;
     com_ptr(std::nullptr_t) noexcept {}
     // Takes over the reference that `p` carries.
-    com_ptr(T* p, take_ownership_t) noexcept : m_ptr(p) {}
-    com_ptr(const com_ptr& other) noexcept : m_ptr(other.m_ptr) { add_ref(); }
-    com_ptr(com_ptr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
+    com_ptr(T* p, take_ownership_t) noexcept : ptr_(p) {}
+    com_ptr(const com_ptr& other) noexcept : ptr_(other.ptr_) { add_ref(); }
+    com_ptr(com_ptr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
     template <typename U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
         com_ptr(const com_ptr<U>& other)
-    noexcept : m_ptr(other.get()) { add_ref(); }
+    noexcept : ptr_(other.get()) { add_ref(); }
     template <typename U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) com_ptr(com_ptr<U>&& other)
-    noexcept : m_ptr(other.detach()) {}
+    noexcept : ptr_(other.detach()) {}
     ~com_ptr() { release(); }
 
     com_ptr& operator=(const com_ptr& other) noexcept {
-        copy_from(other.m_ptr);
+        copy_from(other.ptr_);
         return *this;
     }
     com_ptr& operator=(com_ptr&& other) noexcept {
         if (this != &other) {
             release();
-            m_ptr = std::exchange(other.m_ptr, nullptr);
+            ptr_ = std::exchange(other.ptr_, nullptr);
         }
         return *this;
     }
@@ -128,35 +128,35 @@ template <typename T> class com_ptr {
         return *this;
     }
 
-    T* get() const noexcept { return m_ptr; }
-    T* operator->() const noexcept { return m_ptr; }
-    T& operator*() const noexcept { return *m_ptr; }
-    explicit operator bool() const noexcept { return m_ptr != nullptr; }
+    T* get() const noexcept { return ptr_; }
+    T* operator->() const noexcept { return ptr_; }
+    T& operator*() const noexcept { return *ptr_; }
+    explicit operator bool() const noexcept { return ptr_ != nullptr; }
 
     // For out parameters: releases what is held and gives the slot.
     T** put() noexcept {
         release();
-        return &m_ptr;
+        return &ptr_;
     }
     void** put_void() noexcept { return reinterpret_cast<void**>(put()); }
-    T* detach() noexcept { return std::exchange(m_ptr, nullptr); }
+    T* detach() noexcept { return std::exchange(ptr_, nullptr); }
     void attach(T* p) noexcept {
         release();
-        m_ptr = p;
+        ptr_ = p;
     }
     // Holds `p` with a new reference.
     void copy_from(T* p) noexcept {
         if (p)
             p->AddRef();
         release();
-        m_ptr = p;
+        ptr_ = p;
     }
 
     // The same object through interface (or implementation class) U; throws
     // hresult_error(E_NOINTERFACE) when it has none. A null reference gives null.
     template <typename U> com_ptr<U> as() const {
         com_ptr<U> result = try_as<U>();
-        if (!result && m_ptr)
+        if (!result && ptr_)
             throw_hresult(E_NOINTERFACE);
         return result;
     }
@@ -164,11 +164,11 @@ template <typename T> class com_ptr {
     // As as<U>(), but null when the object has no such interface.
     template <typename U> com_ptr<U> try_as() const noexcept {
         com_ptr<U> result;
-        if (!m_ptr)
+        if (!ptr_)
             return result;
         if constexpr (interface_type<U>) {
             void* out = nullptr;
-            if (m_ptr->QueryInterface(guid_of<U>(), &out) >= 0)
+            if (ptr_->QueryInterface(guid_of<U>(), &out) >= 0)
                 result.attach(static_cast<U*>(out));
         } else {
             static_assert(implementation_type<U>, "try_as needs an interface or implementation");
@@ -177,28 +177,26 @@ template <typename T> class com_ptr {
         return result;
     }
 
-    friend bool operator==(const com_ptr& a, const com_ptr& b) noexcept {
-        return a.m_ptr == b.m_ptr;
-    }
-    friend bool operator==(const com_ptr& a, std::nullptr_t) noexcept { return !a.m_ptr; }
+    friend bool operator==(const com_ptr& a, const com_ptr& b) noexcept { return a.ptr_ == b.ptr_; }
+    friend bool operator==(const com_ptr& a, std::nullptr_t) noexcept { return !a.ptr_; }
 
   private:
     IUnknown* as_unknown() const noexcept {
         if constexpr (interface_type<T>)
-            return m_ptr;
+            return ptr_;
         else
-            return m_ptr->identity_unknown();
+            return ptr_->identity_unknown();
     }
     void add_ref() noexcept {
-        if (m_ptr)
-            m_ptr->AddRef();
+        if (ptr_)
+            ptr_->AddRef();
     }
     void release() noexcept {
-        if (T* p = std::exchange(m_ptr, nullptr))
+        if (T* p = std::exchange(ptr_, nullptr))
             p->Release();
     }
 
-    T* m_ptr = nullptr;
+    T* ptr_ = nullptr;
 };
 
 // A new reference to the object behind a raw interface pointer (null stays null).

@@ -23,11 +23,11 @@ namespace detail {
 template <typename F, typename... Args>
 class delegate_object final : public implements<delegate_object<F, Args...>, IDelegate<Args...>> {
   public:
-    explicit delegate_object(F handler) : m_handler(std::move(handler)) {}
+    explicit delegate_object(F handler) : handler_(std::move(handler)) {}
 
     HRESULT Invoke(const Args&... args) noexcept override {
         try {
-            std::invoke(m_handler, args...);
+            std::invoke(handler_, args...);
             return S_OK;
         } catch (...) {
             return to_hresult();
@@ -35,7 +35,7 @@ class delegate_object final : public implements<delegate_object<F, Args...>, IDe
     }
 
   private:
-    F m_handler;
+    F handler_;
 };
 
 } // namespace detail
@@ -50,13 +50,13 @@ template <typename... Args> class delegate {
 
     delegate() noexcept = default;
     delegate(std::nullptr_t) noexcept {}
-    explicit delegate(com_ptr<abi_type> object) noexcept : m_object(std::move(object)) {}
+    explicit delegate(com_ptr<abi_type> object) noexcept : object_(std::move(object)) {}
 
     template <typename F>
     requires(!std::is_same_v<std::decay_t<F>, delegate> &&
              !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
              std::invocable<std::decay_t<F>&, const Args&...>) delegate(F&& handler)
-        : m_object(
+        : object_(
               make<detail::delegate_object<std::decay_t<F>, Args...>>(std::forward<F>(handler))) {}
 
     // A member function of an object held by a plain pointer (the caller keeps
@@ -67,19 +67,19 @@ template <typename... Args> class delegate {
 
     void operator()(const Args&... args) const { check_hresult(invoke(args...)); }
     HRESULT invoke(const Args&... args) const noexcept {
-        return m_object ? m_object->Invoke(args...) : E_POINTER;
+        return object_ ? object_->Invoke(args...) : E_POINTER;
     }
 
-    explicit operator bool() const noexcept { return static_cast<bool>(m_object); }
-    abi_type* get() const noexcept { return m_object.get(); }
-    const com_ptr<abi_type>& object() const noexcept { return m_object; }
+    explicit operator bool() const noexcept { return static_cast<bool>(object_); }
+    abi_type* get() const noexcept { return object_.get(); }
+    const com_ptr<abi_type>& object() const noexcept { return object_; }
 
     friend bool operator==(const delegate& a, const delegate& b) noexcept {
-        return a.m_object == b.m_object;
+        return a.object_ == b.object_;
     }
 
   private:
-    com_ptr<abi_type> m_object;
+    com_ptr<abi_type> object_;
 };
 
 template <typename TSender, typename TArgs> using TypedEventHandler = delegate<TSender, TArgs>;

@@ -40,44 +40,44 @@ template <typename Delegate> class event {
         if (!handler)
             throw_hresult(E_INVALIDARG);
         const event_token token = detail::next_event_token();
-        std::lock_guard lock(m_mutex);
-        auto next = m_handlers ? std::make_shared<list>(*m_handlers) : std::make_shared<list>();
+        std::lock_guard lock(mutex_);
+        auto next = handlers_ ? std::make_shared<list>(*handlers_) : std::make_shared<list>();
         next->emplace_back(token, handler);
-        m_handlers = std::move(next);
+        handlers_ = std::move(next);
         return token;
     }
 
     // Removes the handler of `token`; an unknown or zero token does nothing.
     void remove(event_token token) noexcept {
-        std::lock_guard lock(m_mutex);
-        if (!m_handlers)
+        std::lock_guard lock(mutex_);
+        if (!handlers_)
             return;
         try {
             auto next = std::make_shared<list>();
-            next->reserve(m_handlers->size());
-            for (const auto& entry : *m_handlers)
+            next->reserve(handlers_->size());
+            for (const auto& entry : *handlers_)
                 if (entry.first != token)
                     next->push_back(entry);
-            if (next->size() != m_handlers->size())
-                m_handlers = next->empty() ? nullptr : std::move(next);
+            if (next->size() != handlers_->size())
+                handlers_ = next->empty() ? nullptr : std::move(next);
         } catch (...) {
             // Out of memory while copying: the handler stays registered.
         }
     }
 
     void clear() noexcept {
-        std::lock_guard lock(m_mutex);
-        m_handlers = nullptr;
+        std::lock_guard lock(mutex_);
+        handlers_ = nullptr;
     }
 
     bool empty() const noexcept {
-        std::lock_guard lock(m_mutex);
-        return !m_handlers || m_handlers->empty();
+        std::lock_guard lock(mutex_);
+        return !handlers_ || handlers_->empty();
     }
 
     std::size_t size() const noexcept {
-        std::lock_guard lock(m_mutex);
-        return m_handlers ? m_handlers->size() : 0;
+        std::lock_guard lock(mutex_);
+        return handlers_ ? handlers_->size() : 0;
     }
 
     // Calls every handler registered when the call starts, in order of
@@ -87,8 +87,8 @@ template <typename Delegate> class event {
     template <typename... A> void operator()(const A&... args) {
         std::shared_ptr<const list> snapshot;
         {
-            std::lock_guard lock(m_mutex);
-            snapshot = m_handlers;
+            std::lock_guard lock(mutex_);
+            snapshot = handlers_;
         }
         if (!snapshot)
             return;
@@ -105,8 +105,8 @@ template <typename Delegate> class event {
 
   private:
     using list = std::vector<std::pair<event_token, Delegate>>;
-    mutable std::mutex m_mutex;
-    std::shared_ptr<const list> m_handlers;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const list> handlers_;
 };
 
 } // namespace rt

@@ -57,17 +57,17 @@ hstring message_of(HRESULT code) {
 hresult_error::hresult_error(HRESULT code) : hresult_error(code, message_of(code)) {}
 
 hresult_error::hresult_error(HRESULT code, hstring message)
-    : m_code(code), m_message(std::move(message)) {
+    : code_(code), message_(std::move(message)) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(m_code));
-    m_what = hex;
-    if (!m_message.empty())
-        m_what += ": " + to_utf8(m_message);
-    originate_error(m_code, m_message);
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code_));
+    what_ = hex;
+    if (!message_.empty())
+        what_ += ": " + to_utf8(message_);
+    originate_error(code_, message_);
 }
 
 const char* hresult_error::what() const noexcept {
-    return m_what.c_str();
+    return what_.c_str();
 }
 
 void check_hresult(HRESULT code) {

@@ -58,18 +58,18 @@ hstring message_of(HRESULT code);
 // it as the thread's error information (see originate_error).
 class hresult_error : public std::exception {
   public:
-    hresult_error() noexcept : m_code(E_FAIL) {}
+    hresult_error() noexcept : code_(E_FAIL) {}
     explicit hresult_error(HRESULT code);
     hresult_error(HRESULT code, hstring message);
 
-    HRESULT code() const noexcept { return m_code; }
-    const hstring& message() const noexcept { return m_message; }
+    HRESULT code() const noexcept { return code_; }
+    const hstring& message() const noexcept { return message_; }
     const char* what() const noexcept override;
 
   private:
-    HRESULT m_code;
-    hstring m_message;
-    std::string m_what;
+    HRESULT code_;
+    hstring message_;
+    std::string what_;
 };
 
 // An error of one fixed code, with that code's system text unless given a

@@ -43,40 +43,40 @@ void release(HSTRING b) noexcept {
 
 } // namespace
 
-hstring::hstring(const char16_t* text) : m_buffer(allocate(text ? text : u"")) {}
+hstring::hstring(const char16_t* text) : buffer_(allocate(text ? text : u"")) {}
 
-hstring::hstring(std::u16string_view text) : m_buffer(allocate(text)) {}
+hstring::hstring(std::u16string_view text) : buffer_(allocate(text)) {}
 
-hstring::hstring(const hstring& other) noexcept : m_buffer(other.m_buffer) {
-    add_ref(m_buffer);
+hstring::hstring(const hstring& other) noexcept : buffer_(other.buffer_) {
+    add_ref(buffer_);
 }
 
 hstring& hstring::operator=(const hstring& other) noexcept {
-    add_ref(other.m_buffer);
-    release(m_buffer);
-    m_buffer = other.m_buffer;
+    add_ref(other.buffer_);
+    release(buffer_);
+    buffer_ = other.buffer_;
     return *this;
 }
 
 hstring& hstring::operator=(hstring&& other) noexcept {
     if (this != &other) {
-        release(m_buffer);
-        m_buffer = other.m_buffer;
-        other.m_buffer = nullptr;
+        release(buffer_);
+        buffer_ = other.buffer_;
+        other.buffer_ = nullptr;
     }
     return *this;
 }
 
 hstring::~hstring() {
-    release(m_buffer);
+    release(buffer_);
 }
 
 const char16_t* hstring::c_str() const noexcept {
-    return m_buffer ? m_buffer->text : u"";
+    return buffer_ ? buffer_->text : u"";
 }
 
 std::uint32_t hstring::size() const noexcept {
-    return m_buffer ? m_buffer->length : 0;
+    return buffer_ ? buffer_->length : 0;
 }
 
 hstring operator+(const hstring& a, std::u16string_view b) {

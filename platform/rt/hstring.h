@@ -22,7 +22,7 @@ class hstring {
     hstring(std::u16string_view text);
     hstring(const std::u16string& text) : hstring(std::u16string_view(text)) {}
     hstring(const hstring& other) noexcept;
-    hstring(hstring&& other) noexcept : m_buffer(other.m_buffer) { other.m_buffer = nullptr; }
+    hstring(hstring&& other) noexcept : buffer_(other.buffer_) { other.buffer_ = nullptr; }
     hstring& operator=(const hstring& other) noexcept;
     hstring& operator=(hstring&& other) noexcept;
     ~hstring();
@@ -56,20 +56,20 @@ class hstring {
 
     // Boundary form: the caller of detach() owns the returned HSTRING;
     // attach() takes ownership of one.
-    HSTRING get_abi() const noexcept { return m_buffer; }
+    HSTRING get_abi() const noexcept { return buffer_; }
     HSTRING detach() noexcept {
-        HSTRING b = m_buffer;
-        m_buffer = nullptr;
+        HSTRING b = buffer_;
+        buffer_ = nullptr;
         return b;
     }
     static hstring attach(HSTRING owned) noexcept {
         hstring s;
-        s.m_buffer = owned;
+        s.buffer_ = owned;
         return s;
     }
 
   private:
-    HSTRING m_buffer = nullptr;
+    HSTRING buffer_ = nullptr;
 };
 
 hstring operator+(const hstring& a, std::u16string_view b);

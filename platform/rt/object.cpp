@@ -62,7 +62,7 @@ std::string to_string(const guid& id) {
 class weak_block final : public IWeakReference {
   public:
     weak_block(object_root* object, std::uint32_t strong) noexcept
-        : m_object(object), m_strong(strong) {}
+        : object_(object), strong_(strong) {}
 
     HRESULT QueryInterface(const guid& id, void** object) noexcept override {
         if (!object)
@@ -75,9 +75,9 @@ class weak_block final : public IWeakReference {
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    std::uint32_t AddRef() noexcept override { return m_weak.fetch_add(1) + 1; }
+    std::uint32_t AddRef() noexcept override { return weak_.fetch_add(1) + 1; }
     std::uint32_t Release() noexcept override {
-        const std::uint32_t left = m_weak.fetch_sub(1) - 1;
+        const std::uint32_t left = weak_.fetch_sub(1) - 1;
         if (left == 0)
             delete this;
         return left;
@@ -87,24 +87,24 @@ class weak_block final : public IWeakReference {
         if (!object)
             return E_POINTER;
         *object = nullptr;
-        std::uint32_t strong = m_strong.load();
+        std::uint32_t strong = strong_.load();
         do {
             if (strong == 0)
                 return S_OK; // gone
-        } while (!m_strong.compare_exchange_weak(strong, strong + 1));
-        const HRESULT result = m_object->root_query_interface(id, object);
-        m_object->root_release();
+        } while (!strong_.compare_exchange_weak(strong, strong + 1));
+        const HRESULT result = object_->root_query_interface(id, object);
+        object_->root_release();
         return result;
     }
 
-    std::uint32_t increment_strong() noexcept { return m_strong.fetch_add(1) + 1; }
-    std::uint32_t decrement_strong() noexcept { return m_strong.fetch_sub(1) - 1; }
-    std::uint32_t strong() const noexcept { return m_strong.load(); }
+    std::uint32_t increment_strong() noexcept { return strong_.fetch_add(1) + 1; }
+    std::uint32_t decrement_strong() noexcept { return strong_.fetch_sub(1) - 1; }
+    std::uint32_t strong() const noexcept { return strong_.load(); }
 
   private:
-    object_root* m_object;
-    std::atomic<std::uint32_t> m_strong;
-    std::atomic<std::uint32_t> m_weak{1}; // the object's own reference
+    object_root* object_;
+    std::atomic<std::uint32_t> strong_;
+    std::atomic<std::uint32_t> weak_{1}; // the object's own reference
 };
 
 namespace {
@@ -120,23 +120,23 @@ weak_block* block_of(std::uintptr_t state) {
 } // namespace
 
 object_root::~object_root() {
-    const std::uintptr_t state = m_state.load();
+    const std::uintptr_t state = state_.load();
     if (is_block(state))
         block_of(state)->Release();
 }
 
 std::uint32_t object_root::root_add_ref() noexcept {
-    std::uintptr_t state = m_state.load();
+    std::uintptr_t state = state_.load();
     for (;;) {
         if (is_block(state))
             return block_of(state)->increment_strong();
-        if (m_state.compare_exchange_weak(state, state + 2))
+        if (state_.compare_exchange_weak(state, state + 2))
             return static_cast<std::uint32_t>((state >> 1) + 1);
     }
 }
 
 std::uint32_t object_root::root_release() noexcept {
-    std::uintptr_t state = m_state.load();
+    std::uintptr_t state = state_.load();
     for (;;) {
         if (is_block(state)) {
             const std::uint32_t left = block_of(state)->decrement_strong();
@@ -144,7 +144,7 @@ std::uint32_t object_root::root_release() noexcept {
                 destroy();
             return left;
         }
-        if (m_state.compare_exchange_weak(state, state - 2)) {
+        if (state_.compare_exchange_weak(state, state - 2)) {
             const auto left = static_cast<std::uint32_t>((state >> 1) - 1);
             if (left == 0)
                 destroy();
@@ -154,14 +154,14 @@ std::uint32_t object_root::root_release() noexcept {
 }
 
 void object_root::destroy() noexcept {
-    if (m_destroying)
+    if (destroying_)
         return;
-    m_destroying = true;
+    destroying_ = true;
     delete this;
 }
 
 std::uint32_t object_root::strong_count() const noexcept {
-    const std::uintptr_t state = m_state.load();
+    const std::uintptr_t state = state_.load();
     return is_block(state) ? block_of(state)->strong() : static_cast<std::uint32_t>(state >> 1);
 }
 
@@ -169,7 +169,7 @@ HRESULT object_root::root_get_weak_reference(IWeakReference** weakReference) noe
     if (!weakReference)
         return E_POINTER;
     *weakReference = nullptr;
-    std::uintptr_t state = m_state.load();
+    std::uintptr_t state = state_.load();
     for (;;) {
         if (is_block(state)) {
             weak_block* block = block_of(state);
@@ -180,7 +180,7 @@ HRESULT object_root::root_get_weak_reference(IWeakReference** weakReference) noe
         auto* block = new (std::nothrow) weak_block(this, static_cast<std::uint32_t>(state >> 1));
         if (!block)
             return E_OUTOFMEMORY;
-        if (m_state.compare_exchange_strong(state, reinterpret_cast<std::uintptr_t>(block) | 1)) {
+        if (state_.compare_exchange_strong(state, reinterpret_cast<std::uintptr_t>(block) | 1)) {
             block->AddRef(); // the caller's reference
             *weakReference = block;
             return S_OK;
@@ -199,9 +199,9 @@ HRESULT object_root::root_query_interface(const guid& id, void** object) noexcep
         else if (id == IInspectable::iid && is_inspectable())
             found = static_cast<IInspectable*>(identity());
         else if (id == IWeakReferenceSource::iid)
-            found = static_cast<IWeakReferenceSource*>(&m_standard);
+            found = static_cast<IWeakReferenceSource*>(&standard_);
         else if (id == IAgileObject::iid)
-            found = static_cast<IAgileObject*>(&m_standard);
+            found = static_cast<IAgileObject*>(&standard_);
         else if (id == object_root_iid)
             found = this;
         else

@@ -88,11 +88,11 @@ class object_root {
     // Either the strong count shifted left by one, or (low bit set) the
     // address of the weak-reference block that holds the count once a weak
     // reference has been taken.
-    std::atomic<std::uintptr_t> m_state{2};
+    std::atomic<std::uintptr_t> state_{2};
     // Set once the count has reached zero: references taken and given back
     // while the destructor runs do not destroy the object a second time.
-    bool m_destroying = false;
-    standard_interfaces m_standard{this};
+    bool destroying_ = false;
+    standard_interfaces standard_{this};
 };
 
 namespace detail {
@@ -275,7 +275,7 @@ class implements : public detail::interface_bases_t<implements<D, Is...>, Is...>
 
   private:
     using list = detail::interface_list<void, Is...>;
-    [[no_unique_address]] detail::module_count<counted_in_module> m_moduleCount;
+    [[no_unique_address]] detail::module_count<counted_in_module> moduleCount_;
 };
 
 // Base of a runtime class D that extends the implementation class Base (a
@@ -338,7 +338,7 @@ class composes : public Base, public detail::interface_bases_t<composes<D, Base,
     using list = detail::interface_list<Base, Is...>;
     [[no_unique_address]] detail::module_count<!Base::counted_in_module &&
                                                detail::counts_in_module<Is...>>
-        m_moduleCount;
+        moduleCount_;
 };
 
 #undef RT_DETAIL_INSPECTABLE_METHODS

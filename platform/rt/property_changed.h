@@ -39,11 +39,11 @@ class PropertyChangedEventArgs final
         u"Microsoft.UI.Xaml.Data.PropertyChangedEventArgs";
 
     explicit PropertyChangedEventArgs(hstring propertyName)
-        : m_propertyName(std::move(propertyName)) {}
-    hstring PropertyName() override { return m_propertyName; }
+        : propertyName_(std::move(propertyName)) {}
+    hstring PropertyName() override { return propertyName_; }
 
   private:
-    hstring m_propertyName;
+    hstring propertyName_;
 };
 
 // Raises a PropertyChanged event with `sender` and a property name.

@@ -34,17 +34,17 @@
 //       using Handler = rt::TypedEventHandler<rt::com_ptr<ICounter>,
 //                                             rt::com_ptr<rt::IInspectable>>;
 //       static constexpr std::u16string_view runtime_class_name = u"Demo.Counter";
-//       std::int32_t Value() override { return m_value; }
+//       std::int32_t Value() override { return value_; }
 //       void Increment() override {
-//           ++m_value;
-//           m_changed(get_strong().as<ICounter>(), rt::com_ptr<rt::IInspectable>());
+//           ++value_;
+//           changed_(get_strong().as<ICounter>(), rt::com_ptr<rt::IInspectable>());
 //       }
-//       rt::event_token Changed(const Handler& h) override { return m_changed.add(h); }
-//       void Changed(rt::event_token t) noexcept override { m_changed.remove(t); }
+//       rt::event_token Changed(const Handler& h) override { return changed_.add(h); }
+//       void Changed(rt::event_token t) noexcept override { changed_.remove(t); }
 //       ... (INotifyPropertyChanged's two PropertyChanged methods likewise)
 //     private:
-//       rt::event<Handler> m_changed;
-//       std::int32_t m_value = 0;
+//       rt::event<Handler> changed_;
+//       std::int32_t value_ = 0;
 //   };
 //
 // Making, casting, holding weakly:

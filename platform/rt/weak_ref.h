@@ -22,31 +22,31 @@ template <typename T> class weak_ref {
         if (!object)
             return;
         com_ptr<IWeakReferenceSource> source = object.template as<IWeakReferenceSource>();
-        check_hresult(source->GetWeakReference(m_ref.put()));
+        check_hresult(source->GetWeakReference(ref_.put()));
     }
 
     // The object, or null once it has been destroyed.
     com_ptr<T> get() const noexcept {
         com_ptr<T> result;
-        if (!m_ref)
+        if (!ref_)
             return result;
         if constexpr (interface_type<T>) {
             void* out = nullptr;
-            if (m_ref->Resolve(guid_of<T>(), &out) >= 0 && out)
+            if (ref_->Resolve(guid_of<T>(), &out) >= 0 && out)
                 result.attach(static_cast<T*>(out));
         } else {
             com_ptr<IUnknown> unknown;
-            if (m_ref->Resolve(IUnknown::iid, unknown.put_void()) >= 0 && unknown)
+            if (ref_->Resolve(IUnknown::iid, unknown.put_void()) >= 0 && unknown)
                 result.copy_from(detail::self_of<T>(unknown.get()));
         }
         return result;
     }
 
     // Whether this refers to an object at all (alive or not).
-    explicit operator bool() const noexcept { return static_cast<bool>(m_ref); }
+    explicit operator bool() const noexcept { return static_cast<bool>(ref_); }
 
   private:
-    com_ptr<IWeakReference> m_ref;
+    com_ptr<IWeakReference> ref_;
 };
 
 template <typename T> weak_ref<T> make_weak(const com_ptr<T>& object) {

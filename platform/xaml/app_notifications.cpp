@@ -43,21 +43,21 @@ std::u16string Escaped(std::u16string_view text) {
 
 } // namespace
 
-AppNotification::AppNotification(std::vector<rt::hstring> texts) : m_texts(std::move(texts)) {
+AppNotification::AppNotification(std::vector<rt::hstring> texts) : texts_(std::move(texts)) {
     std::u16string payload = u"<toast><visual><binding template=\"ToastGeneric\">";
-    for (const auto& text : m_texts)
+    for (const auto& text : texts_)
         payload += u"<text>" + Escaped(text) + u"</text>";
     payload += u"</binding></visual></toast>";
-    m_payload = rt::hstring(payload);
+    payload_ = rt::hstring(payload);
 }
 
 rt::com_ptr<AppNotificationBuilder> AppNotificationBuilder::AddText(const rt::hstring& text) {
-    m_texts.push_back(text);
+    texts_.push_back(text);
     return get_strong();
 }
 
 rt::com_ptr<AppNotification> AppNotificationBuilder::BuildNotification() const {
-    return rt::make_self<AppNotification>(m_texts);
+    return rt::make_self<AppNotification>(texts_);
 }
 
 std::shared_ptr<AppNotificationBackend>
@@ -88,7 +88,7 @@ void AppNotificationManager::Unregister() {
 void AppNotificationManager::SetRegistered(bool registered) {
     {
         std::lock_guard lock(g_backendMutex);
-        m_registered = registered;
+        registered_ = registered;
     }
     if (auto backend = Backend())
         registered ? backend->Register() : backend->Unregister();
@@ -96,7 +96,7 @@ void AppNotificationManager::SetRegistered(bool registered) {
 
 bool AppNotificationManager::IsRegistered() const {
     std::lock_guard lock(g_backendMutex);
-    return m_registered;
+    return registered_;
 }
 
 void AppNotificationManager::Show(const rt::com_ptr<AppNotification>& notification) {

@@ -22,13 +22,13 @@ class AppNotification final : public rt::implements<AppNotification, IAppNotific
         u"Microsoft.Windows.AppNotifications.AppNotification";
     explicit AppNotification(std::vector<rt::hstring> texts);
     // The notification's XML payload (a toast with one text element per text).
-    rt::hstring Payload() const { return m_payload; }
+    rt::hstring Payload() const { return payload_; }
     // The texts in order: the first is the title, the rest the body.
-    const std::vector<rt::hstring>& Texts() const { return m_texts; }
+    const std::vector<rt::hstring>& Texts() const { return texts_; }
 
   private:
-    std::vector<rt::hstring> m_texts;
-    rt::hstring m_payload;
+    std::vector<rt::hstring> texts_;
+    rt::hstring payload_;
 };
 
 XAML_INTERFACE(IAppNotificationBuilder, "F85EB2A0-B951-4DBD-973C-7B8297433E8B",
@@ -44,7 +44,7 @@ class AppNotificationBuilder final
     rt::com_ptr<AppNotification> BuildNotification() const;
 
   private:
-    std::vector<rt::hstring> m_texts;
+    std::vector<rt::hstring> texts_;
 };
 
 // What shows notifications on the desktop (the presenter's).
@@ -83,7 +83,7 @@ class AppNotificationManager final
   private:
     void SetRegistered(bool registered);
 
-    bool m_registered = false;
+    bool registered_ = false;
 };
 
 } // namespace xaml

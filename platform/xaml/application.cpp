@@ -28,17 +28,17 @@ struct ApplicationInitializationCallbackParams final
 
 } // namespace
 
-Uri::Uri(rt::hstring text) : m_text(std::move(text)) {
-    if (m_text.empty() || m_text.view().find(u':') == std::u16string_view::npos)
+Uri::Uri(rt::hstring text) : text_(std::move(text)) {
+    if (text_.empty() || text_.view().find(u':') == std::u16string_view::npos)
         rt::throw_hresult(rt::E_INVALIDARG);
 }
 
 rt::hstring Uri::SchemeName() const {
-    return rt::hstring(m_text.view().substr(0, m_text.view().find(u':')));
+    return rt::hstring(text_.view().substr(0, text_.view().find(u':')));
 }
 
 rt::hstring Uri::Path() const {
-    std::u16string_view rest = m_text.view().substr(m_text.view().find(u':') + 1);
+    std::u16string_view rest = text_.view().substr(text_.view().find(u':') + 1);
     if (rest.starts_with(u"//")) {
         rest.remove_prefix(2);
         const auto slash = rest.find(u'/');
@@ -62,13 +62,13 @@ rt::com_ptr<Application> Application::Current() {
 }
 
 rt::com_ptr<ResourceDictionary> Application::Resources() {
-    if (!m_resources)
-        m_resources = rt::make_self<ResourceDictionary>();
-    return m_resources;
+    if (!resources_)
+        resources_ = rt::make_self<ResourceDictionary>();
+    return resources_;
 }
 
 void Application::Resources(const rt::com_ptr<ResourceDictionary>& value) {
-    m_resources = value;
+    resources_ = value;
 }
 
 void Application::Exit() {

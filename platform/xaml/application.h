@@ -27,15 +27,15 @@ class Uri final : public rt::implements<Uri, IUriRuntimeClass> {
     static constexpr std::u16string_view runtime_class_name = u"Windows.Foundation.Uri";
     // An empty text fails with E_INVALIDARG, as an unparsable address does.
     explicit Uri(rt::hstring text);
-    rt::hstring RawUri() const { return m_text; }
-    rt::hstring AbsoluteUri() const { return m_text; }
+    rt::hstring RawUri() const { return text_; }
+    rt::hstring AbsoluteUri() const { return text_; }
     // "ms-appx" of "ms-appx:///App.xaml".
     rt::hstring SchemeName() const;
     // "/App.xaml" of "ms-appx:///App.xaml".
     rt::hstring Path() const;
 
   private:
-    rt::hstring m_text;
+    rt::hstring text_;
 };
 
 XAML_NAMED_INTERFACE(ILaunchActivatedEventArgs, "Microsoft.UI.Xaml.ILaunchActivatedEventArgs")
@@ -45,11 +45,11 @@ class LaunchActivatedEventArgs final
   public:
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.LaunchActivatedEventArgs";
-    explicit LaunchActivatedEventArgs(rt::hstring arguments) : m_arguments(std::move(arguments)) {}
-    rt::hstring Arguments() const { return m_arguments; }
+    explicit LaunchActivatedEventArgs(rt::hstring arguments) : arguments_(std::move(arguments)) {}
+    rt::hstring Arguments() const { return arguments_; }
 
   private:
-    rt::hstring m_arguments;
+    rt::hstring arguments_;
 };
 
 XAML_INTERFACE(IApplication, "70CA8D79-0C33-4C0F-A8FD-C6073829EE56",
@@ -87,12 +87,12 @@ class Application : public rt::implements<Application, IApplication, IApplicatio
 
     // Light until set; HasRequestedTheme tells an explicit Light from "never
     // set" (in which case windows follow the desktop's preference).
-    ApplicationTheme RequestedTheme() const { return m_theme; }
+    ApplicationTheme RequestedTheme() const { return theme_; }
     void RequestedTheme(ApplicationTheme value) {
-        m_theme = value;
-        m_themeRequested = true;
+        theme_ = value;
+        themeRequested_ = true;
     }
-    bool HasRequestedTheme() const { return m_themeRequested; }
+    bool HasRequestedTheme() const { return themeRequested_; }
     rt::com_ptr<ResourceDictionary> Resources();
     void Resources(const rt::com_ptr<ResourceDictionary>& value);
     // Ends the message loop that Start runs.
@@ -101,9 +101,9 @@ class Application : public rt::implements<Application, IApplication, IApplicatio
     void OnLaunched(const rt::com_ptr<LaunchActivatedEventArgs>&) override {}
 
   private:
-    ApplicationTheme m_theme = ApplicationTheme::Light;
-    bool m_themeRequested = false;
-    rt::com_ptr<ResourceDictionary> m_resources;
+    ApplicationTheme theme_ = ApplicationTheme::Light;
+    bool themeRequested_ = false;
+    rt::com_ptr<ResourceDictionary> resources_;
 };
 
 // The markup loader: builds `component`'s tree from the markup at `uri`.

@@ -11,7 +11,7 @@ void ButtonBase::PerformClick() {
 
 void ButtonBase::OnClick() {
     auto sender = AsInspectable();
-    m_click(sender, rt::make_self<RoutedEventArgs>(sender));
+    click_(sender, rt::make_self<RoutedEventArgs>(sender));
 }
 
 std::optional<bool> ToggleButton::IsChecked() {
@@ -34,21 +34,21 @@ void ToggleButton::OnClick() {
     ButtonBase::OnClick();
 }
 
-RadioButtons::RadioButtons() : m_items(rt::make_self<ObjectCollection>(this)) {}
+RadioButtons::RadioButtons() : items_(rt::make_self<ObjectCollection>(this)) {}
 RadioButtons::~RadioButtons() {
-    m_items->DetachOwner();
+    items_->DetachOwner();
 }
 
 rt::com_ptr<rt::IInspectable> RadioButtons::SelectedItem() {
     const std::int32_t index = SelectedIndex();
-    if (index < 0 || static_cast<std::size_t>(index) >= m_items->Items().size())
+    if (index < 0 || static_cast<std::size_t>(index) >= items_->Items().size())
         return nullptr;
-    return m_items->Items()[index];
+    return items_->Items()[index];
 }
 
 void RadioButtons::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    m_items->VisitChildren(visit);
+    items_->VisitChildren(visit);
 }
 
 } // namespace xaml

@@ -17,8 +17,8 @@ class ButtonBase : public rt::composes<ButtonBase, ContentControl, IButtonBase> 
   public:
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Controls.Primitives.ButtonBase";
-    rt::event_token Click(const RoutedEventHandler& handler) { return m_click.add(handler); }
-    void Click(rt::event_token token) noexcept { m_click.remove(token); }
+    rt::event_token Click(const RoutedEventHandler& handler) { return click_.add(handler); }
+    void Click(rt::event_token token) noexcept { click_.remove(token); }
 
     // The user pressed the button (presenter, tests): raises Click when enabled.
     void PerformClick();
@@ -27,7 +27,7 @@ class ButtonBase : public rt::composes<ButtonBase, ContentControl, IButtonBase> 
     virtual void OnClick();
 
   private:
-    rt::event<RoutedEventHandler> m_click;
+    rt::event<RoutedEventHandler> click_;
 };
 
 XAML_INTERFACE(IButton, "DD91FE53-43D1-4D70-A6BF-30F9082D6CD5",
@@ -74,7 +74,7 @@ class RadioButtons final : public rt::composes<RadioButtons, Control, IRadioButt
         u"Microsoft.UI.Xaml.Controls.RadioButtons";
     RadioButtons();
     ~RadioButtons() override;
-    rt::com_ptr<ObjectCollection> Items() const { return m_items; }
+    rt::com_ptr<ObjectCollection> Items() const { return items_; }
     XAML_PROPERTY(std::int32_t, SelectedIndex)
     XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, Header)
     // The chosen item, or null.
@@ -82,7 +82,7 @@ class RadioButtons final : public rt::composes<RadioButtons, Control, IRadioButt
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<ObjectCollection> m_items;
+    rt::com_ptr<ObjectCollection> items_;
 };
 
 } // namespace xaml

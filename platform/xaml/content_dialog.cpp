@@ -12,24 +12,24 @@ rt::weak_ref<ContentDialog>& OpenDialogSlot() {
 } // namespace
 
 ContentDialogResult ContentDialogShowOperation::GetResults() const {
-    if (m_status != AsyncStatus::Completed)
+    if (status_ != AsyncStatus::Completed)
         rt::throw_hresult(rt::E_ILLEGAL_METHOD_CALL);
-    return m_result;
+    return result_;
 }
 
 void ContentDialogShowOperation::Completed(const ContentDialogShowCompletedHandler& handler) {
-    m_completed = handler;
-    if (m_status != AsyncStatus::Started && m_completed)
-        (void)m_completed.invoke(get_strong(), m_status);
+    completed_ = handler;
+    if (status_ != AsyncStatus::Started && completed_)
+        (void)completed_.invoke(get_strong(), status_);
 }
 
 void ContentDialogShowOperation::Complete(ContentDialogResult result) {
-    if (m_status != AsyncStatus::Started)
+    if (status_ != AsyncStatus::Started)
         return;
-    m_result = result;
-    m_status = AsyncStatus::Completed;
-    if (m_completed)
-        (void)m_completed.invoke(get_strong(), m_status);
+    result_ = result;
+    status_ = AsyncStatus::Completed;
+    if (completed_)
+        (void)completed_.invoke(get_strong(), status_);
 }
 
 rt::com_ptr<ContentDialog> ContentDialog::OpenDialog() {
@@ -40,11 +40,11 @@ rt::com_ptr<ContentDialogShowOperation> ContentDialog::ShowAsync() {
     if (OpenDialog())
         rt::throw_hresult(E_DIALOG_ALREADY_OPEN,
                           u"Only a single ContentDialog can be open at any time.");
-    m_operation = rt::make_self<ContentDialogShowOperation>();
+    operation_ = rt::make_self<ContentDialogShowOperation>();
     OpenDialogSlot() = rt::weak_ref<ContentDialog>(get_strong());
     ApplyTemplate();
     NotifyPresenter([&](Presenter& p) { p.OnDialogShown(*this); });
-    return m_operation;
+    return operation_;
 }
 
 void ContentDialog::Hide() {
@@ -52,11 +52,11 @@ void ContentDialog::Hide() {
 }
 
 void ContentDialog::Close(ContentDialogResult result) {
-    if (!m_operation)
+    if (!operation_)
         return;
     auto keepAlive = get_strong();
-    auto operation = std::move(m_operation);
-    m_operation = nullptr;
+    auto operation = std::move(operation_);
+    operation_ = nullptr;
     if (OpenDialog().get() == this)
         OpenDialogSlot() = rt::weak_ref<ContentDialog>();
     NotifyPresenter([&](Presenter& p) { p.OnDialogHidden(*this); });
@@ -65,7 +65,7 @@ void ContentDialog::Close(ContentDialogResult result) {
 
 void ContentDialog::Press(rt::event<ContentDialogButtonClickEventHandler>* event,
                           ContentDialogResult result) {
-    if (!m_operation)
+    if (!operation_)
         return;
     auto self = rt::com_ptr<ContentDialog>(get_strong());
     if (event) {
@@ -82,10 +82,10 @@ void ContentDialog::Press(rt::event<ContentDialogButtonClickEventHandler>* event
 }
 
 void ContentDialog::PressPrimaryButton() {
-    Press(&m_primaryClick, ContentDialogResult::Primary);
+    Press(&primaryClick_, ContentDialogResult::Primary);
 }
 void ContentDialog::PressSecondaryButton() {
-    Press(&m_secondaryClick, ContentDialogResult::Secondary);
+    Press(&secondaryClick_, ContentDialogResult::Secondary);
 }
 void ContentDialog::PressCloseButton() {
     Press(nullptr, ContentDialogResult::None);

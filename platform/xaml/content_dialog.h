@@ -25,11 +25,11 @@ class ContentDialogButtonClickEventArgs final
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Controls.ContentDialogButtonClickEventArgs";
     // A handler that sets Cancel keeps the dialog open.
-    bool Cancel() const { return m_cancel; }
-    void Cancel(bool value) { m_cancel = value; }
+    bool Cancel() const { return cancel_; }
+    void Cancel(bool value) { cancel_ = value; }
 
   private:
-    bool m_cancel = false;
+    bool cancel_ = false;
 };
 
 using ContentDialogButtonClickEventHandler =
@@ -56,7 +56,7 @@ class ContentDialogShowOperation final
   public:
     static constexpr std::u16string_view runtime_class_name =
         u"Windows.Foundation.IAsyncOperation`1<Microsoft.UI.Xaml.Controls.ContentDialogResult>";
-    AsyncStatus Status() const { return m_status; }
+    AsyncStatus Status() const { return status_; }
     // The result once completed; E_ILLEGAL_METHOD_CALL before.
     ContentDialogResult GetResults() const;
     // Called once the operation completes (at once when it already has).
@@ -64,9 +64,9 @@ class ContentDialogShowOperation final
     void Complete(ContentDialogResult result);
 
   private:
-    AsyncStatus m_status = AsyncStatus::Started;
-    ContentDialogResult m_result = ContentDialogResult::None;
-    ContentDialogShowCompletedHandler m_completed;
+    AsyncStatus status_ = AsyncStatus::Started;
+    ContentDialogResult result_ = ContentDialogResult::None;
+    ContentDialogShowCompletedHandler completed_;
 };
 
 XAML_INTERFACE(IContentDialog, "F7BFCFED-1036-4AB6-B68E-CB07283EB217",
@@ -82,19 +82,19 @@ class ContentDialog final : public rt::composes<ContentDialog, ContentControl, I
     XAML_PROPERTY(rt::hstring, CloseButtonText)
 
     rt::event_token PrimaryButtonClick(const ContentDialogButtonClickEventHandler& handler) {
-        return m_primaryClick.add(handler);
+        return primaryClick_.add(handler);
     }
-    void PrimaryButtonClick(rt::event_token token) noexcept { m_primaryClick.remove(token); }
+    void PrimaryButtonClick(rt::event_token token) noexcept { primaryClick_.remove(token); }
     rt::event_token SecondaryButtonClick(const ContentDialogButtonClickEventHandler& handler) {
-        return m_secondaryClick.add(handler);
+        return secondaryClick_.add(handler);
     }
-    void SecondaryButtonClick(rt::event_token token) noexcept { m_secondaryClick.remove(token); }
+    void SecondaryButtonClick(rt::event_token token) noexcept { secondaryClick_.remove(token); }
 
     // Opens the dialog. Fails with E_DIALOG_ALREADY_OPEN while any dialog is open.
     rt::com_ptr<ContentDialogShowOperation> ShowAsync();
     // Closes the dialog with no result.
     void Hide();
-    bool IsOpen() const { return static_cast<bool>(m_operation); }
+    bool IsOpen() const { return static_cast<bool>(operation_); }
     // The open dialog, or null.
     static rt::com_ptr<ContentDialog> OpenDialog();
 
@@ -109,9 +109,9 @@ class ContentDialog final : public rt::composes<ContentDialog, ContentControl, I
     void Press(rt::event<ContentDialogButtonClickEventHandler>* event, ContentDialogResult result);
     void Close(ContentDialogResult result);
 
-    rt::com_ptr<ContentDialogShowOperation> m_operation;
-    rt::event<ContentDialogButtonClickEventHandler> m_primaryClick;
-    rt::event<ContentDialogButtonClickEventHandler> m_secondaryClick;
+    rt::com_ptr<ContentDialogShowOperation> operation_;
+    rt::event<ContentDialogButtonClickEventHandler> primaryClick_;
+    rt::event<ContentDialogButtonClickEventHandler> secondaryClick_;
 };
 
 } // namespace xaml

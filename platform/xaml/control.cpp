@@ -18,16 +18,16 @@ void Control::Template(const rt::com_ptr<ControlTemplate>& value) {
 }
 
 bool Control::ApplyTemplate() {
-    if (m_templateApplied)
+    if (templateApplied_)
         return false;
-    m_templateApplied = true;
+    templateApplied_ = true;
     // An explicit Style applied itself when it was set; without one the style
     // keyed by the DefaultStyleKey (or the class name) gives the control its look.
     ApplyImplicitStyle();
     bool made = false;
     if (auto controlTemplate = Template()) {
         if (auto root = controlTemplate->LoadContent()) {
-            m_templateRoot = root;
+            templateRoot_ = root;
             AdoptChild(root.get());
             made = true;
         }
@@ -37,16 +37,16 @@ bool Control::ApplyTemplate() {
 }
 
 rt::com_ptr<DependencyObject> Control::GetTemplateChild(const rt::hstring& name) {
-    if (!m_templateRoot)
+    if (!templateRoot_)
         return nullptr;
-    return rt::unbox_value_or<rt::com_ptr<DependencyObject>>(FindNameInScope(*m_templateRoot, name),
+    return rt::unbox_value_or<rt::com_ptr<DependencyObject>>(FindNameInScope(*templateRoot_, name),
                                                              nullptr);
 }
 
 void Control::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     FrameworkElement::ForEachLogicalChild(visit);
-    if (m_templateRoot)
-        visit(*m_templateRoot);
+    if (templateRoot_)
+        visit(*templateRoot_);
 }
 
 rt::com_ptr<rt::IInspectable> Control::ImplicitStyleKey() {

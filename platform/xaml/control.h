@@ -52,7 +52,7 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     // template tree was made.
     bool ApplyTemplate();
     // The root of the applied template's tree, or null.
-    rt::com_ptr<UIElement> TemplateRoot() const { return m_templateRoot; }
+    rt::com_ptr<UIElement> TemplateRoot() const { return templateRoot_; }
 
     void OnPointerEntered(const rt::com_ptr<PointerRoutedEventArgs>&) override {}
     void OnPointerPressed(const rt::com_ptr<PointerRoutedEventArgs>&) override {}
@@ -84,8 +84,8 @@ class Control : public rt::composes<Control, FrameworkElement, IControl, IContro
     void OnTapDelivered(const rt::com_ptr<TappedRoutedEventArgs>& args) override { OnTapped(args); }
 
   private:
-    rt::com_ptr<UIElement> m_templateRoot;
-    bool m_templateApplied = false;
+    rt::com_ptr<UIElement> templateRoot_;
+    bool templateApplied_ = false;
 };
 
 XAML_INTERFACE(IContentControl, "E6D50443-621E-5360-856A-75B01E1FCD22",

@@ -3,9 +3,9 @@
 namespace xaml {
 
 rt::com_ptr<UIElement> FrameworkTemplate::MakeTree() {
-    if (!m_factory)
+    if (!factory_)
         return nullptr;
-    auto root = m_factory();
+    auto root = factory_();
     if (root)
         root->IsNameScopeRoot(true);
     return root;

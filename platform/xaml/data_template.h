@@ -25,15 +25,15 @@ class FrameworkTemplate
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.FrameworkTemplate";
     FrameworkTemplate() = default;
-    explicit FrameworkTemplate(TemplateFactory factory) : m_factory(std::move(factory)) {}
-    void SetFactory(TemplateFactory factory) { m_factory = std::move(factory); }
+    explicit FrameworkTemplate(TemplateFactory factory) : factory_(std::move(factory)) {}
+    void SetFactory(TemplateFactory factory) { factory_ = std::move(factory); }
 
   protected:
     // A new tree whose root is a name-scope root; null without a factory.
     rt::com_ptr<UIElement> MakeTree();
 
   private:
-    TemplateFactory m_factory;
+    TemplateFactory factory_;
 };
 
 struct IDataTemplateExtension : rt::IInspectable {
@@ -92,13 +92,13 @@ class ControlTemplate final
         u"Microsoft.UI.Xaml.Controls.ControlTemplate";
     ControlTemplate() = default;
     explicit ControlTemplate(TemplateFactory factory) : composes(std::move(factory)) {}
-    const TypeName& TargetType() const { return m_targetType; }
-    void TargetType(TypeName value) { m_targetType = std::move(value); }
+    const TypeName& TargetType() const { return targetType_; }
+    void TargetType(TypeName value) { targetType_ = std::move(value); }
     // The control's visual tree (its template root).
     rt::com_ptr<UIElement> LoadContent() { return MakeTree(); }
 
   private:
-    TypeName m_targetType;
+    TypeName targetType_;
 };
 
 // Statics of the compiled bindings.

@@ -16,16 +16,16 @@ std::int64_t NextCallbackToken() {
 
 } // namespace
 
-DependencyObject::DependencyObject() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {}
+DependencyObject::DependencyObject() : dispatcherQueue_(DispatcherQueue::GetForCurrentThread()) {}
 
 DependencyObject::~DependencyObject() {
     // Children that outlive this object keep no link to it.
-    for (DependencyObject* child : m_logicalChildren) {
-        child->m_logicalParent = nullptr;
-        child->m_isLive = false;
+    for (DependencyObject* child : logicalChildren_) {
+        child->logicalParent_ = nullptr;
+        child->isLive_ = false;
     }
-    if (m_logicalParent)
-        std::erase(m_logicalParent->m_logicalChildren, this);
+    if (logicalParent_)
+        std::erase(logicalParent_->logicalChildren_, this);
 }
 
 rt::com_ptr<rt::IInspectable> DependencyObject::AsInspectable() {
@@ -41,18 +41,18 @@ DependencyObject::Entry* DependencyObject::FindEntry(std::vector<Entry>& entries
 }
 
 bool DependencyObject::HasLocalOrStyleValue(const DependencyProperty* property) {
-    return FindEntry(m_local, property) || FindEntry(m_style, property);
+    return FindEntry(local_, property) || FindEntry(style_, property);
 }
 
 rt::com_ptr<rt::IInspectable> DependencyObject::GetValue(const DependencyPropertyRef& property) {
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
-    if (Entry* local = FindEntry(m_local, property.get()))
+    if (Entry* local = FindEntry(local_, property.get()))
         return local->value;
-    if (Entry* style = FindEntry(m_style, property.get()))
+    if (Entry* style = FindEntry(style_, property.get()))
         return style->value;
-    if (property->Inherits() && m_logicalParent)
-        return m_logicalParent->GetValue(property);
+    if (property->Inherits() && logicalParent_)
+        return logicalParent_->GetValue(property);
     return property->DefaultValue();
 }
 
@@ -60,7 +60,7 @@ rt::com_ptr<rt::IInspectable>
 DependencyObject::ReadLocalValue(const DependencyPropertyRef& property) {
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
-    if (Entry* local = FindEntry(m_local, property.get()))
+    if (Entry* local = FindEntry(local_, property.get()))
         return local->value;
     return DependencyProperty::UnsetValue();
 }
@@ -73,24 +73,24 @@ void DependencyObject::SetValue(const DependencyPropertyRef& property,
         ClearValue(property);
         return;
     }
-    ChangeValue(m_local, property, &value);
+    ChangeValue(local_, property, &value);
 }
 
 void DependencyObject::ClearValue(const DependencyPropertyRef& property) {
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
-    ChangeValue(m_local, property, nullptr);
+    ChangeValue(local_, property, nullptr);
 }
 
 void DependencyObject::SetStyleValue(const DependencyPropertyRef& property,
                                      const rt::com_ptr<rt::IInspectable>& value) {
-    ChangeValue(m_style, property, &value);
+    ChangeValue(style_, property, &value);
 }
 
 void DependencyObject::ClearStyleValue(const DependencyPropertyRef& property) {
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
-    ChangeValue(m_style, property, nullptr);
+    ChangeValue(style_, property, nullptr);
 }
 
 void DependencyObject::ChangeValue(std::vector<Entry>& layer, const DependencyPropertyRef& property,
@@ -121,7 +121,7 @@ void DependencyObject::NotifyChanged(const DependencyPropertyRef& property,
         (void)changed.invoke(get_strong(), rt::make_self<DependencyPropertyChangedEventArgs>(
                                                property, oldValue, newValue));
     std::vector<DependencyPropertyChangedCallback> callbacks;
-    for (const auto& entry : m_callbacks)
+    for (const auto& entry : callbacks_)
         if (entry.property == property.get())
             callbacks.push_back(entry.callback);
     for (const auto& callback : callbacks)
@@ -151,13 +151,13 @@ std::int64_t DependencyObject::RegisterPropertyChangedCallback(
     if (!property || !callback)
         rt::throw_hresult(rt::E_INVALIDARG);
     const std::int64_t token = NextCallbackToken();
-    m_callbacks.push_back({property.get(), token, callback});
+    callbacks_.push_back({property.get(), token, callback});
     return token;
 }
 
 void DependencyObject::UnregisterPropertyChangedCallback(const DependencyPropertyRef& property,
                                                          std::int64_t token) {
-    std::erase_if(m_callbacks, [&](const Callback& c) {
+    std::erase_if(callbacks_, [&](const Callback& c) {
         return c.token == token && (!property || c.property == property.get());
     });
 }
@@ -166,54 +166,54 @@ void DependencyObject::ForEachLogicalChild(const std::function<void(DependencyOb
 
 Window* DependencyObject::HostWindow() const {
     const DependencyObject* node = this;
-    while (node->m_logicalParent)
-        node = node->m_logicalParent;
-    return node->m_hostWindow;
+    while (node->logicalParent_)
+        node = node->logicalParent_;
+    return node->hostWindow_;
 }
 
 void DependencyObject::SetHostWindow(Window* window) {
-    m_hostWindow = window;
-    SetLive(window != nullptr && !m_logicalParent);
+    hostWindow_ = window;
+    SetLive(window != nullptr && !logicalParent_);
 }
 
 void DependencyObject::AdoptChild(DependencyObject* child) {
-    if (!child || child->m_logicalParent == this)
+    if (!child || child->logicalParent_ == this)
         return;
-    if (child->m_logicalParent)
-        child->m_logicalParent->ReleaseChild(child);
+    if (child->logicalParent_)
+        child->logicalParent_->ReleaseChild(child);
     auto keepAlive = child->get_strong();
     // Inherited values that the child takes from its new parent.
     std::vector<std::pair<DependencyPropertyRef, rt::com_ptr<rt::IInspectable>>> before;
     for (const auto& property : DependencyProperty::InheritingProperties())
         if (!child->HasLocalOrStyleValue(property.get()))
             before.emplace_back(property, child->GetValue(property));
-    child->m_logicalParent = this;
-    m_logicalChildren.push_back(child);
+    child->logicalParent_ = this;
+    logicalChildren_.push_back(child);
     FirstFailure failure;
     for (const auto& [property, oldValue] : before) {
         auto newValue = child->GetValue(property);
         if (!SameValue(oldValue, newValue))
             failure.Run([&] { child->NotifyChanged(property, oldValue, newValue); });
     }
-    if (m_isLive)
+    if (isLive_)
         failure.Run([&] { child->SetLive(true); });
     failure.Rethrow();
 }
 
 void DependencyObject::ReleaseChild(DependencyObject* child) {
-    if (!child || child->m_logicalParent != this)
+    if (!child || child->logicalParent_ != this)
         return;
     auto keepAlive = child->get_strong();
     std::vector<std::pair<DependencyPropertyRef, rt::com_ptr<rt::IInspectable>>> before;
     for (const auto& property : DependencyProperty::InheritingProperties())
         if (!child->HasLocalOrStyleValue(property.get()))
             before.emplace_back(property, child->GetValue(property));
-    child->m_logicalParent = nullptr;
+    child->logicalParent_ = nullptr;
     // Searched from the end: a collection that empties itself releases its
     // children last first.
-    const auto found = std::find(m_logicalChildren.rbegin(), m_logicalChildren.rend(), child);
-    if (found != m_logicalChildren.rend())
-        m_logicalChildren.erase(std::next(found).base());
+    const auto found = std::find(logicalChildren_.rbegin(), logicalChildren_.rend(), child);
+    if (found != logicalChildren_.rend())
+        logicalChildren_.erase(std::next(found).base());
     FirstFailure failure;
     failure.Run([&] { child->SetLive(false); });
     for (const auto& [property, oldValue] : before) {
@@ -225,9 +225,9 @@ void DependencyObject::ReleaseChild(DependencyObject* child) {
 }
 
 void DependencyObject::SetLive(bool live) {
-    if (m_isLive == live)
+    if (isLive_ == live)
         return;
-    m_isLive = live;
+    isLive_ = live;
     auto keepAlive = get_strong();
     FirstFailure failure;
     if (live)

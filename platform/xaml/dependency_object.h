@@ -43,20 +43,20 @@ class DependencyObject : public rt::implements<DependencyObject, IDependencyObje
     void UnregisterPropertyChangedCallback(const DependencyPropertyRef& property,
                                            std::int64_t token);
 
-    rt::com_ptr<xaml::DispatcherQueue> DispatcherQueue() const { return m_dispatcherQueue; }
+    rt::com_ptr<xaml::DispatcherQueue> DispatcherQueue() const { return dispatcherQueue_; }
 
     // --- Logical tree ----------------------------------------------------------
-    DependencyObject* LogicalParent() const { return m_logicalParent; }
+    DependencyObject* LogicalParent() const { return logicalParent_; }
     // Calls `visit` for every logical child (content, children, items, flyouts).
     virtual void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit);
     // A name-scope root keeps the names below it to itself (a loaded markup root,
     // a realised item template, a control template).
-    bool IsNameScopeRoot() const { return m_isNameScopeRoot; }
-    void IsNameScopeRoot(bool value) { m_isNameScopeRoot = value; }
+    bool IsNameScopeRoot() const { return isNameScopeRoot_; }
+    void IsNameScopeRoot(bool value) { isNameScopeRoot_ = value; }
     // The window that hosts the tree this object is in, or null.
     Window* HostWindow() const;
     // Whether the object is in a tree shown by a window.
-    bool IsLive() const { return m_isLive; }
+    bool IsLive() const { return isLive_; }
     // Marks the root of a window's content (null detaches it).
     void SetHostWindow(Window* window);
 
@@ -107,16 +107,16 @@ class DependencyObject : public rt::implements<DependencyObject, IDependencyObje
                                const rt::com_ptr<rt::IInspectable>& newValue);
     void SetLive(bool live);
 
-    std::vector<Entry> m_local;
-    std::vector<Entry> m_style;
-    std::vector<Callback> m_callbacks;
-    rt::com_ptr<xaml::DispatcherQueue> m_dispatcherQueue;
-    DependencyObject* m_logicalParent = nullptr;
+    std::vector<Entry> local_;
+    std::vector<Entry> style_;
+    std::vector<Callback> callbacks_;
+    rt::com_ptr<xaml::DispatcherQueue> dispatcherQueue_;
+    DependencyObject* logicalParent_ = nullptr;
     // Who names this object as parent (so that they lose the link when it goes).
-    std::vector<DependencyObject*> m_logicalChildren;
-    Window* m_hostWindow = nullptr;
-    bool m_isNameScopeRoot = false;
-    bool m_isLive = false;
+    std::vector<DependencyObject*> logicalChildren_;
+    Window* hostWindow_ = nullptr;
+    bool isNameScopeRoot_ = false;
+    bool isLive_ = false;
 };
 
 // Whether two property values are the same: the same object, both null, or two

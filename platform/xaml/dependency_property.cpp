@@ -33,13 +33,13 @@ Registry& TheRegistry() {
 DependencyPropertyChangedEventArgs::DependencyPropertyChangedEventArgs(
     rt::com_ptr<DependencyProperty> property, rt::com_ptr<rt::IInspectable> oldValue,
     rt::com_ptr<rt::IInspectable> newValue)
-    : m_property(std::move(property)), m_oldValue(std::move(oldValue)),
-      m_newValue(std::move(newValue)) {}
+    : property_(std::move(property)), oldValue_(std::move(oldValue)),
+      newValue_(std::move(newValue)) {}
 
 DependencyPropertyChangedEventArgs::~DependencyPropertyChangedEventArgs() = default;
 
 rt::com_ptr<DependencyProperty> DependencyPropertyChangedEventArgs::Property() const {
-    return m_property;
+    return property_;
 }
 
 rt::com_ptr<PropertyMetadata> PropertyMetadata::Create(rt::com_ptr<rt::IInspectable> defaultValue,
@@ -49,18 +49,18 @@ rt::com_ptr<PropertyMetadata> PropertyMetadata::Create(rt::com_ptr<rt::IInspecta
 
 DependencyProperty::DependencyProperty(rt::hstring name, TypeName propertyType, TypeName ownerType,
                                        rt::com_ptr<PropertyMetadata> metadata, PropertyFlags flags)
-    : m_name(std::move(name)), m_propertyType(std::move(propertyType)),
-      m_ownerType(std::move(ownerType)), m_metadata(std::move(metadata)), m_flags(flags) {
-    if (!m_metadata)
-        m_metadata = PropertyMetadata::Create(nullptr);
+    : name_(std::move(name)), propertyType_(std::move(propertyType)),
+      ownerType_(std::move(ownerType)), metadata_(std::move(metadata)), flags_(flags) {
+    if (!metadata_)
+        metadata_ = PropertyMetadata::Create(nullptr);
 }
 
 bool DependencyProperty::Inherits() const {
-    return (static_cast<unsigned>(m_flags) & static_cast<unsigned>(PropertyFlags::Inherits)) != 0;
+    return (static_cast<unsigned>(flags_) & static_cast<unsigned>(PropertyFlags::Inherits)) != 0;
 }
 
 bool DependencyProperty::IsAttached() const {
-    return (static_cast<unsigned>(m_flags) & static_cast<unsigned>(PropertyFlags::Attached)) != 0;
+    return (static_cast<unsigned>(flags_) & static_cast<unsigned>(PropertyFlags::Attached)) != 0;
 }
 
 rt::com_ptr<DependencyProperty>

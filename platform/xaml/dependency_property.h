@@ -41,13 +41,13 @@ class DependencyPropertyChangedEventArgs final
     ~DependencyPropertyChangedEventArgs() override;
 
     rt::com_ptr<DependencyProperty> Property() const;
-    rt::com_ptr<rt::IInspectable> OldValue() const { return m_oldValue; }
-    rt::com_ptr<rt::IInspectable> NewValue() const { return m_newValue; }
+    rt::com_ptr<rt::IInspectable> OldValue() const { return oldValue_; }
+    rt::com_ptr<rt::IInspectable> NewValue() const { return newValue_; }
 
   private:
-    rt::com_ptr<DependencyProperty> m_property;
-    rt::com_ptr<rt::IInspectable> m_oldValue;
-    rt::com_ptr<rt::IInspectable> m_newValue;
+    rt::com_ptr<DependencyProperty> property_;
+    rt::com_ptr<rt::IInspectable> oldValue_;
+    rt::com_ptr<rt::IInspectable> newValue_;
 };
 
 // The static change callback of a property (from its metadata).
@@ -66,13 +66,13 @@ class PropertyMetadata final : public rt::implements<PropertyMetadata, IProperty
                                                 PropertyChangedCallback changed = nullptr);
 
     PropertyMetadata(rt::com_ptr<rt::IInspectable> defaultValue, PropertyChangedCallback changed)
-        : m_default(std::move(defaultValue)), m_changed(std::move(changed)) {}
-    rt::com_ptr<rt::IInspectable> DefaultValue() const { return m_default; }
-    const PropertyChangedCallback& ChangedCallback() const { return m_changed; }
+        : default_(std::move(defaultValue)), changed_(std::move(changed)) {}
+    rt::com_ptr<rt::IInspectable> DefaultValue() const { return default_; }
+    const PropertyChangedCallback& ChangedCallback() const { return changed_; }
 
   private:
-    rt::com_ptr<rt::IInspectable> m_default;
-    PropertyChangedCallback m_changed;
+    rt::com_ptr<rt::IInspectable> default_;
+    PropertyChangedCallback changed_;
 };
 
 XAML_NAMED_INTERFACE(IDependencyProperty, "Microsoft.UI.Xaml.IDependencyProperty")
@@ -116,20 +116,20 @@ class DependencyProperty final : public rt::implements<DependencyProperty, IDepe
     DependencyProperty(rt::hstring name, TypeName propertyType, TypeName ownerType,
                        rt::com_ptr<PropertyMetadata> metadata, PropertyFlags flags);
 
-    const rt::hstring& Name() const { return m_name; }
-    const TypeName& PropertyType() const { return m_propertyType; }
-    const TypeName& OwnerType() const { return m_ownerType; }
-    rt::com_ptr<PropertyMetadata> GetMetadata() const { return m_metadata; }
-    rt::com_ptr<rt::IInspectable> DefaultValue() const { return m_metadata->DefaultValue(); }
+    const rt::hstring& Name() const { return name_; }
+    const TypeName& PropertyType() const { return propertyType_; }
+    const TypeName& OwnerType() const { return ownerType_; }
+    rt::com_ptr<PropertyMetadata> GetMetadata() const { return metadata_; }
+    rt::com_ptr<rt::IInspectable> DefaultValue() const { return metadata_->DefaultValue(); }
     bool Inherits() const;
     bool IsAttached() const;
 
   private:
-    rt::hstring m_name;
-    TypeName m_propertyType;
-    TypeName m_ownerType;
-    rt::com_ptr<PropertyMetadata> m_metadata;
-    PropertyFlags m_flags;
+    rt::hstring name_;
+    TypeName propertyType_;
+    TypeName ownerType_;
+    rt::com_ptr<PropertyMetadata> metadata_;
+    PropertyFlags flags_;
 };
 
 } // namespace xaml

@@ -11,19 +11,19 @@ rt::com_ptr<DispatcherQueue> DispatcherQueue::GetForCurrentThread() {
 }
 
 DispatcherQueue::DispatcherQueue(std::shared_ptr<win32::ThreadMessageQueue> queue)
-    : m_queue(std::move(queue)) {}
+    : queue_(std::move(queue)) {}
 
 bool DispatcherQueue::TryEnqueue(const DispatcherQueueHandler& handler) {
     if (!handler)
         rt::throw_hresult(rt::E_INVALIDARG);
-    return m_queue->Post([handler] {
+    return queue_->Post([handler] {
         // The result is the queue's to see; a failed handler ends only itself.
         (void)handler.invoke();
     });
 }
 
 bool DispatcherQueue::HasThreadAccess() {
-    return m_queue->IsCurrentThread();
+    return queue_->IsCurrentThread();
 }
 
 } // namespace xaml

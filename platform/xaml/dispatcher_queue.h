@@ -44,7 +44,7 @@ class DispatcherQueue final : public rt::implements<DispatcherQueue, IDispatcher
     bool HasThreadAccess() override;
 
   private:
-    std::shared_ptr<win32::ThreadMessageQueue> m_queue;
+    std::shared_ptr<win32::ThreadMessageQueue> queue_;
 };
 
 } // namespace xaml

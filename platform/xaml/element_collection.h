@@ -23,15 +23,15 @@ class ElementCollection final
     using Changed = std::function<void(rt::CollectionChange change, std::uint32_t index)>;
 
     explicit ElementCollection(DependencyObject* owner, Changed changed = nullptr)
-        : m_owner(owner), m_changed(std::move(changed)) {}
+        : owner_(owner), changed_(std::move(changed)) {}
 
     // The owner is going away: the items lose their parent link to it.
     void DetachOwner() {
         // Called from the owner's destructor: a failure has nobody to go to.
         FirstFailure ignored;
-        ReleaseAll(m_items, ignored);
-        m_owner = nullptr;
-        m_changed = nullptr;
+        ReleaseAll(items_, ignored);
+        owner_ = nullptr;
+        changed_ = nullptr;
     }
 
     rt::com_ptr<rt::IIterator<T>> First() override {
@@ -40,12 +40,12 @@ class ElementCollection final
     }
     T GetAt(std::uint32_t index) override {
         Check(index, Count());
-        return m_items[index];
+        return items_[index];
     }
     std::uint32_t Size() override { return Count(); }
     bool IndexOf(const T& value, std::uint32_t& index) override {
         for (std::uint32_t i = 0; i < Count(); ++i)
-            if (rt::detail::equal_items(m_items[i], value)) {
+            if (rt::detail::equal_items(items_[i], value)) {
                 index = i;
                 return true;
             }
@@ -55,7 +55,7 @@ class ElementCollection final
     void SetAt(std::uint32_t index, const T& value) override {
         Check(index, Count());
         FirstFailure failure;
-        T replaced = std::exchange(m_items[index], value);
+        T replaced = std::exchange(items_[index], value);
         failure.Run([&] { ReleaseItem(replaced); });
         failure.Run([&] { AdoptItem(value); });
         Notify(rt::CollectionChange::ItemChanged, index);
@@ -63,7 +63,7 @@ class ElementCollection final
     }
     void InsertAt(std::uint32_t index, const T& value) override {
         Check(index, Count() + 1);
-        m_items.insert(m_items.begin() + index, value);
+        items_.insert(items_.begin() + index, value);
         FirstFailure failure;
         failure.Run([&] { AdoptItem(value); });
         Notify(rt::CollectionChange::ItemInserted, index);
@@ -71,8 +71,8 @@ class ElementCollection final
     }
     void RemoveAt(std::uint32_t index) override {
         Check(index, Count());
-        T removed = m_items[index];
-        m_items.erase(m_items.begin() + index);
+        T removed = items_[index];
+        items_.erase(items_.begin() + index);
         FirstFailure failure;
         failure.Run([&] { ReleaseItem(removed); });
         Notify(rt::CollectionChange::ItemRemoved, index);
@@ -80,44 +80,44 @@ class ElementCollection final
     }
     void Append(const T& value) override { InsertAt(Count(), value); }
     void RemoveAtEnd() override {
-        if (m_items.empty())
+        if (items_.empty())
             rt::throw_hresult(rt::E_BOUNDS);
         RemoveAt(Count() - 1);
     }
     void Clear() override {
-        auto removed = std::move(m_items);
-        m_items.clear();
+        auto removed = std::move(items_);
+        items_.clear();
         FirstFailure failure;
         ReleaseAll(removed, failure);
         Notify(rt::CollectionChange::Reset, 0);
         failure.Rethrow();
     }
     void ReplaceAll(const std::vector<T>& values) override {
-        auto removed = std::move(m_items);
-        m_items = values;
+        auto removed = std::move(items_);
+        items_ = values;
         FirstFailure failure;
         ReleaseAll(removed, failure);
-        for (const auto& item : m_items)
+        for (const auto& item : items_)
             failure.Run([&] { AdoptItem(item); });
         Notify(rt::CollectionChange::Reset, 0);
         failure.Rethrow();
     }
     rt::event_token VectorChanged(const rt::VectorChangedEventHandler<T>& handler) override {
-        return m_vectorChanged.add(handler);
+        return vectorChanged_.add(handler);
     }
-    void VectorChanged(rt::event_token token) noexcept override { m_vectorChanged.remove(token); }
+    void VectorChanged(rt::event_token token) noexcept override { vectorChanged_.remove(token); }
 
     // The items as they are now (for walking without the interface).
-    const std::vector<T>& Items() const { return m_items; }
+    const std::vector<T>& Items() const { return items_; }
     // Calls `visit` for every item that is a DependencyObject.
     void VisitChildren(const std::function<void(DependencyObject&)>& visit) const {
-        for (const auto& item : m_items)
+        for (const auto& item : items_)
             if (DependencyObject* child = AsObject(item))
                 visit(*child);
     }
 
   private:
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(m_items.size()); }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(items_.size()); }
     static void Check(std::uint32_t index, std::uint32_t limit) {
         if (index >= limit)
             rt::throw_hresult(rt::E_BOUNDS);
@@ -131,14 +131,14 @@ class ElementCollection final
             return rt::get_self<DependencyObject>(item);
     }
     void AdoptItem(const T& item) {
-        if (m_owner)
+        if (owner_)
             if (DependencyObject* child = AsObject(item))
-                m_owner->AdoptChild(child);
+                owner_->AdoptChild(child);
     }
     void ReleaseItem(const T& item) {
-        if (m_owner)
+        if (owner_)
             if (DependencyObject* child = AsObject(item))
-                m_owner->ReleaseChild(child);
+                owner_->ReleaseChild(child);
     }
     // Last first: the owner finds each child at the end of its own list, so
     // releasing N children costs N steps rather than N squared.
@@ -147,21 +147,21 @@ class ElementCollection final
             failure.Run([&] { ReleaseItem(*item); });
     }
     void Notify(rt::CollectionChange change, std::uint32_t index) {
-        if (m_changed)
-            m_changed(change, index);
-        if (m_owner)
+        if (changed_)
+            changed_(change, index);
+        if (owner_)
             NotifyPresenter(
-                [&](Presenter& p) { p.OnChildrenChanged(*m_owner, this, change, index); });
-        if (!m_vectorChanged.empty())
-            m_vectorChanged(rt::com_ptr<rt::IObservableVector<T>>(this->get_strong()),
-                            rt::com_ptr<rt::IVectorChangedEventArgs>(
-                                rt::make<rt::detail::vector_changed_args>(change, index)));
+                [&](Presenter& p) { p.OnChildrenChanged(*owner_, this, change, index); });
+        if (!vectorChanged_.empty())
+            vectorChanged_(rt::com_ptr<rt::IObservableVector<T>>(this->get_strong()),
+                           rt::com_ptr<rt::IVectorChangedEventArgs>(
+                               rt::make<rt::detail::vector_changed_args>(change, index)));
     }
 
-    DependencyObject* m_owner;
-    Changed m_changed;
-    std::vector<T> m_items;
-    rt::event<rt::VectorChangedEventHandler<T>> m_vectorChanged;
+    DependencyObject* owner_;
+    Changed changed_;
+    std::vector<T> items_;
+    rt::event<rt::VectorChangedEventHandler<T>> vectorChanged_;
 };
 
 template <typename T> using ElementCollectionRef = rt::com_ptr<ElementCollection<T>>;

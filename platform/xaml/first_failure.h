@@ -14,17 +14,17 @@ class FirstFailure {
         try {
             step();
         } catch (...) {
-            if (!m_failure)
-                m_failure = std::current_exception();
+            if (!failure_)
+                failure_ = std::current_exception();
         }
     }
     void Rethrow() const {
-        if (m_failure)
-            std::rethrow_exception(m_failure);
+        if (failure_)
+            std::rethrow_exception(failure_);
     }
 
   private:
-    std::exception_ptr m_failure;
+    std::exception_ptr failure_;
 };
 
 } // namespace xaml

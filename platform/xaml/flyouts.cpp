@@ -33,32 +33,32 @@ rt::com_ptr<FlyoutBase> FlyoutBase::OpenFlyout() {
 void FlyoutBase::ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget) {
     if (auto open = OpenFlyout(); open && open.get() != this)
         open->Hide();
-    m_target = placementTarget;
-    const bool wasOpen = std::exchange(m_isOpen, true);
+    target_ = placementTarget;
+    const bool wasOpen = std::exchange(isOpen_, true);
     OpenFlyoutSlot() = rt::weak_ref<FlyoutBase>(get_strong());
-    NotifyPresenter([&](Presenter& p) { p.OnFlyoutShown(*this, m_target.get()); });
+    NotifyPresenter([&](Presenter& p) { p.OnFlyoutShown(*this, target_.get()); });
     if (!wasOpen)
-        m_opened(AsInspectable(), rt::com_ptr<rt::IInspectable>());
+        opened_(AsInspectable(), rt::com_ptr<rt::IInspectable>());
 }
 
 void FlyoutBase::Hide() {
-    if (!m_isOpen)
+    if (!isOpen_)
         return;
     auto keepAlive = get_strong();
-    m_isOpen = false;
+    isOpen_ = false;
     if (OpenFlyout().get() == this)
         OpenFlyoutSlot() = rt::weak_ref<FlyoutBase>();
     NotifyPresenter([&](Presenter& p) { p.OnFlyoutHidden(*this); });
-    m_closed(AsInspectable(), rt::com_ptr<rt::IInspectable>());
+    closed_(AsInspectable(), rt::com_ptr<rt::IInspectable>());
 }
 
-MenuFlyout::MenuFlyout() : m_items(rt::make_self<MenuFlyoutItems>(this)) {}
+MenuFlyout::MenuFlyout() : items_(rt::make_self<MenuFlyoutItems>(this)) {}
 MenuFlyout::~MenuFlyout() {
-    m_items->DetachOwner();
+    items_->DetachOwner();
 }
 
 void MenuFlyout::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
-    m_items->VisitChildren(visit);
+    items_->VisitChildren(visit);
 }
 
 void MenuFlyoutItem::Invoke() {
@@ -68,27 +68,27 @@ void MenuFlyoutItem::Invoke() {
     if (auto open = FlyoutBase::OpenFlyout())
         open->Hide();
     auto sender = AsInspectable();
-    m_click(sender, rt::make_self<RoutedEventArgs>(sender));
+    click_(sender, rt::make_self<RoutedEventArgs>(sender));
 }
 
-MenuBar::MenuBar() : m_items(rt::make_self<MenuBarItems>(this)) {}
+MenuBar::MenuBar() : items_(rt::make_self<MenuBarItems>(this)) {}
 MenuBar::~MenuBar() {
-    m_items->DetachOwner();
+    items_->DetachOwner();
 }
 
 void MenuBar::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    m_items->VisitChildren(visit);
+    items_->VisitChildren(visit);
 }
 
-MenuBarItem::MenuBarItem() : m_items(rt::make_self<MenuFlyoutItems>(this)) {}
+MenuBarItem::MenuBarItem() : items_(rt::make_self<MenuFlyoutItems>(this)) {}
 MenuBarItem::~MenuBarItem() {
-    m_items->DetachOwner();
+    items_->DetachOwner();
 }
 
 void MenuBarItem::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    m_items->VisitChildren(visit);
+    items_->VisitChildren(visit);
 }
 
 } // namespace xaml

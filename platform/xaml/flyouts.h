@@ -31,25 +31,25 @@ class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase
     // closes first).
     void ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget);
     void Hide();
-    bool IsOpen() const { return m_isOpen; }
-    rt::com_ptr<FrameworkElement> Target() const { return m_target; }
+    bool IsOpen() const { return isOpen_; }
+    rt::com_ptr<FrameworkElement> Target() const { return target_; }
     // The flyout that is open now, or null.
     static rt::com_ptr<FlyoutBase> OpenFlyout();
 
     rt::event_token Opened(const rt::EventHandler<rt::com_ptr<rt::IInspectable>>& handler) {
-        return m_opened.add(handler);
+        return opened_.add(handler);
     }
-    void Opened(rt::event_token token) noexcept { m_opened.remove(token); }
+    void Opened(rt::event_token token) noexcept { opened_.remove(token); }
     rt::event_token Closed(const rt::EventHandler<rt::com_ptr<rt::IInspectable>>& handler) {
-        return m_closed.add(handler);
+        return closed_.add(handler);
     }
-    void Closed(rt::event_token token) noexcept { m_closed.remove(token); }
+    void Closed(rt::event_token token) noexcept { closed_.remove(token); }
 
   private:
-    bool m_isOpen = false;
-    rt::com_ptr<FrameworkElement> m_target;
-    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> m_opened;
-    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> m_closed;
+    bool isOpen_ = false;
+    rt::com_ptr<FrameworkElement> target_;
+    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> opened_;
+    rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> closed_;
 };
 
 using MenuFlyoutItems = ElementCollection<rt::com_ptr<MenuFlyoutItemBase>>;
@@ -63,11 +63,11 @@ class MenuFlyout final : public rt::composes<MenuFlyout, FlyoutBase, IMenuFlyout
         u"Microsoft.UI.Xaml.Controls.MenuFlyout";
     MenuFlyout();
     ~MenuFlyout() override;
-    rt::com_ptr<MenuFlyoutItems> Items() const { return m_items; }
+    rt::com_ptr<MenuFlyoutItems> Items() const { return items_; }
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<MenuFlyoutItems> m_items;
+    rt::com_ptr<MenuFlyoutItems> items_;
 };
 
 XAML_INTERFACE(IMenuFlyoutItemBase, "E8265FDB-3273-4735-94A2-568B84B4ECC9",
@@ -88,14 +88,14 @@ class MenuFlyoutItem : public rt::composes<MenuFlyoutItem, MenuFlyoutItemBase, I
         u"Microsoft.UI.Xaml.Controls.MenuFlyoutItem";
     XAML_PROPERTY(rt::hstring, Text)
 
-    rt::event_token Click(const RoutedEventHandler& handler) { return m_click.add(handler); }
-    void Click(rt::event_token token) noexcept { m_click.remove(token); }
+    rt::event_token Click(const RoutedEventHandler& handler) { return click_.add(handler); }
+    void Click(rt::event_token token) noexcept { click_.remove(token); }
 
     // The user chose the item: the open flyout closes, then Click is raised.
     void Invoke();
 
   private:
-    rt::event<RoutedEventHandler> m_click;
+    rt::event<RoutedEventHandler> click_;
 };
 
 using MenuBarItems = ElementCollection<rt::com_ptr<MenuBarItem>>;
@@ -108,11 +108,11 @@ class MenuBar final : public rt::composes<MenuBar, Control, IMenuBar> {
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.MenuBar";
     MenuBar();
     ~MenuBar() override;
-    rt::com_ptr<MenuBarItems> Items() const { return m_items; }
+    rt::com_ptr<MenuBarItems> Items() const { return items_; }
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<MenuBarItems> m_items;
+    rt::com_ptr<MenuBarItems> items_;
 };
 
 XAML_INTERFACE(IMenuBarItem, "61BB12F1-7A60-4C00-9107-ABEAA6686FE0",
@@ -125,11 +125,11 @@ class MenuBarItem final : public rt::composes<MenuBarItem, Control, IMenuBarItem
     MenuBarItem();
     ~MenuBarItem() override;
     XAML_PROPERTY(rt::hstring, Title)
-    rt::com_ptr<MenuFlyoutItems> Items() const { return m_items; }
+    rt::com_ptr<MenuFlyoutItems> Items() const { return items_; }
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<MenuFlyoutItems> m_items;
+    rt::com_ptr<MenuFlyoutItems> items_;
 };
 
 } // namespace xaml

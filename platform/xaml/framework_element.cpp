@@ -21,21 +21,21 @@ void FrameworkElement::Style(const rt::com_ptr<xaml::Style>& value) {
 }
 
 rt::com_ptr<ResourceDictionary> FrameworkElement::Resources() {
-    if (!m_resources)
-        m_resources = rt::make_self<ResourceDictionary>();
-    return m_resources;
+    if (!resources_)
+        resources_ = rt::make_self<ResourceDictionary>();
+    return resources_;
 }
 
 void FrameworkElement::Resources(const rt::com_ptr<ResourceDictionary>& value) {
-    m_resources = value;
+    resources_ = value;
 }
 
 rt::com_ptr<rt::IInspectable>
 FrameworkElement::FindResource(const rt::com_ptr<rt::IInspectable>& key) {
     for (DependencyObject* node = this; node; node = node->LogicalParent()) {
         auto* element = dynamic_cast<FrameworkElement*>(node);
-        if (element && element->m_resources)
-            if (auto found = element->m_resources->TryLookup(key))
+        if (element && element->resources_)
+            if (auto found = element->resources_->TryLookup(key))
                 return found;
     }
     if (auto application = Application::Current())
@@ -56,8 +56,8 @@ ElementTheme FrameworkElement::ActualTheme() {
 }
 
 void FrameworkElement::SetActualSize(double width, double height) {
-    m_actualWidth = width;
-    m_actualHeight = height;
+    actualWidth_ = width;
+    actualHeight_ = height;
 }
 
 void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property,
@@ -70,18 +70,18 @@ void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property
         if (auto* old = rt::get_self<xaml::Style>(oldValue))
             old->RemoveFrom(*this);
         if (auto* style = rt::get_self<xaml::Style>(newValue)) {
-            if (auto implicitStyle = std::exchange(m_implicitStyle, nullptr))
+            if (auto implicitStyle = std::exchange(implicitStyle_, nullptr))
                 implicitStyle->RemoveFrom(*this);
             style->ApplyTo(*this);
         } else {
-            m_implicitStyleLooked = false;
+            implicitStyleLooked_ = false;
             if (IsLive())
                 ApplyImplicitStyle();
         }
     }
     if (&property == DataContextProperty().get()) {
         auto self = rt::com_ptr<FrameworkElement>(get_strong());
-        m_dataContextChanged(self, rt::make_self<DataContextChangedEventArgs>(newValue));
+        dataContextChanged_(self, rt::make_self<DataContextChangedEventArgs>(newValue));
     }
 }
 
@@ -90,12 +90,12 @@ rt::com_ptr<rt::IInspectable> FrameworkElement::ImplicitStyleKey() {
 }
 
 void FrameworkElement::ApplyImplicitStyle() {
-    if (std::exchange(m_implicitStyleLooked, true) || Style())
+    if (std::exchange(implicitStyleLooked_, true) || Style())
         return;
     if (auto key = ImplicitStyleKey())
-        m_implicitStyle = rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr);
-    if (m_implicitStyle)
-        m_implicitStyle->ApplyTo(*this);
+        implicitStyle_ = rt::unbox_value_or<rt::com_ptr<xaml::Style>>(FindResource(key), nullptr);
+    if (implicitStyle_)
+        implicitStyle_->ApplyTo(*this);
 }
 
 void FrameworkElement::OnEnteredLiveTree() {

@@ -33,14 +33,14 @@ class DataContextChangedEventArgs final
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.DataContextChangedEventArgs";
     explicit DataContextChangedEventArgs(rt::com_ptr<rt::IInspectable> newValue)
-        : m_newValue(std::move(newValue)) {}
-    rt::com_ptr<rt::IInspectable> NewValue() const { return m_newValue; }
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+        : newValue_(std::move(newValue)) {}
+    rt::com_ptr<rt::IInspectable> NewValue() const { return newValue_; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    rt::com_ptr<rt::IInspectable> m_newValue;
-    bool m_handled = false;
+    rt::com_ptr<rt::IInspectable> newValue_;
+    bool handled_ = false;
 };
 
 class FrameworkElement;
@@ -93,8 +93,8 @@ class FrameworkElement : public rt::composes<FrameworkElement, UIElement, IFrame
     // application's.
     xaml::ElementTheme ActualTheme();
 
-    double ActualWidth() const { return m_actualWidth; }
-    double ActualHeight() const { return m_actualHeight; }
+    double ActualWidth() const { return actualWidth_; }
+    double ActualHeight() const { return actualHeight_; }
     // Set by layout (and by a presenter that measured the element itself).
     void SetActualSize(double width, double height);
 
@@ -104,9 +104,9 @@ class FrameworkElement : public rt::composes<FrameworkElement, UIElement, IFrame
     rt::com_ptr<rt::IInspectable> FindName(const rt::hstring& name);
 
     rt::event_token DataContextChanged(const DataContextChangedEventHandler& handler) {
-        return m_dataContextChanged.add(handler);
+        return dataContextChanged_.add(handler);
     }
-    void DataContextChanged(rt::event_token token) noexcept { m_dataContextChanged.remove(token); }
+    void DataContextChanged(rt::event_token token) noexcept { dataContextChanged_.remove(token); }
 
     xaml::Size MeasureOverride(xaml::Size availableSize) override;
     xaml::Size ArrangeOverride(xaml::Size finalSize) override;
@@ -137,12 +137,12 @@ class FrameworkElement : public rt::composes<FrameworkElement, UIElement, IFrame
     void ApplyImplicitStyle();
 
   private:
-    rt::event<DataContextChangedEventHandler> m_dataContextChanged;
-    rt::com_ptr<xaml::Style> m_implicitStyle;
-    bool m_implicitStyleLooked = false;
-    rt::com_ptr<ResourceDictionary> m_resources;
-    double m_actualWidth = 0;
-    double m_actualHeight = 0;
+    rt::event<DataContextChangedEventHandler> dataContextChanged_;
+    rt::com_ptr<xaml::Style> implicitStyle_;
+    bool implicitStyleLooked_ = false;
+    rt::com_ptr<ResourceDictionary> resources_;
+    double actualWidth_ = 0;
+    double actualHeight_ = 0;
 };
 
 // Finds `name` below (and at) `scopeRoot` without entering nested name scopes.

@@ -35,14 +35,12 @@ class RoutedEventArgs : public rt::implements<RoutedEventArgs, IRoutedEventArgs>
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.RoutedEventArgs";
     RoutedEventArgs() = default;
     explicit RoutedEventArgs(rt::com_ptr<rt::IInspectable> originalSource)
-        : m_originalSource(std::move(originalSource)) {}
-    rt::com_ptr<rt::IInspectable> OriginalSource() const { return m_originalSource; }
-    void OriginalSource(rt::com_ptr<rt::IInspectable> value) {
-        m_originalSource = std::move(value);
-    }
+        : originalSource_(std::move(originalSource)) {}
+    rt::com_ptr<rt::IInspectable> OriginalSource() const { return originalSource_; }
+    void OriginalSource(rt::com_ptr<rt::IInspectable> value) { originalSource_ = std::move(value); }
 
   private:
-    rt::com_ptr<rt::IInspectable> m_originalSource;
+    rt::com_ptr<rt::IInspectable> originalSource_;
 };
 
 using RoutedEventHandler =
@@ -55,17 +53,17 @@ class Pointer final : public rt::implements<Pointer, IPointer> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Input.Pointer";
     Pointer(std::uint32_t id, xaml::PointerDeviceType deviceType)
-        : m_id(id), m_deviceType(deviceType) {}
-    std::uint32_t PointerId() const { return m_id; }
-    xaml::PointerDeviceType PointerDeviceType() const { return m_deviceType; }
+        : id_(id), deviceType_(deviceType) {}
+    std::uint32_t PointerId() const { return id_; }
+    xaml::PointerDeviceType PointerDeviceType() const { return deviceType_; }
     // Pressed (a button down, a finger on the screen).
-    bool IsInContact() const { return m_inContact; }
-    void IsInContact(bool value) { m_inContact = value; }
+    bool IsInContact() const { return inContact_; }
+    void IsInContact(bool value) { inContact_ = value; }
 
   private:
-    std::uint32_t m_id;
-    xaml::PointerDeviceType m_deviceType;
-    bool m_inContact = false;
+    std::uint32_t id_;
+    xaml::PointerDeviceType deviceType_;
+    bool inContact_ = false;
 };
 
 XAML_INTERFACE(IPointerPoint, "A88410DA-501C-46EE-A77F-A74ACF58BA1E",
@@ -75,15 +73,15 @@ class PointerPoint final : public rt::implements<PointerPoint, IPointerPoint> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Input.PointerPoint";
     PointerPoint(std::uint32_t id, xaml::Point position, bool inContact)
-        : m_id(id), m_position(position), m_inContact(inContact) {}
-    std::uint32_t PointerId() const { return m_id; }
-    xaml::Point Position() const { return m_position; }
-    bool IsInContact() const { return m_inContact; }
+        : id_(id), position_(position), inContact_(inContact) {}
+    std::uint32_t PointerId() const { return id_; }
+    xaml::Point Position() const { return position_; }
+    bool IsInContact() const { return inContact_; }
 
   private:
-    std::uint32_t m_id;
-    xaml::Point m_position;
-    bool m_inContact;
+    std::uint32_t id_;
+    xaml::Point position_;
+    bool inContact_;
 };
 
 XAML_INTERFACE(IPointerRoutedEventArgs, "6A11E0E6-9A7E-4132-922E-1D313524C35B",
@@ -96,18 +94,18 @@ class PointerRoutedEventArgs final
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Input.PointerRoutedEventArgs";
     PointerRoutedEventArgs(rt::com_ptr<xaml::Pointer> pointer, xaml::Point windowPosition)
-        : m_pointer(std::move(pointer)), m_position(windowPosition) {}
+        : pointer_(std::move(pointer)), position_(windowPosition) {}
 
-    rt::com_ptr<xaml::Pointer> Pointer() const { return m_pointer; }
+    rt::com_ptr<xaml::Pointer> Pointer() const { return pointer_; }
     // The position relative to an element, or to the window for null.
     rt::com_ptr<PointerPoint> GetCurrentPoint(UIElement* relativeTo) const;
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    rt::com_ptr<xaml::Pointer> m_pointer;
-    xaml::Point m_position;
-    bool m_handled = false;
+    rt::com_ptr<xaml::Pointer> pointer_;
+    xaml::Point position_;
+    bool handled_ = false;
 };
 
 XAML_NAMED_INTERFACE(ITappedRoutedEventArgs, "Microsoft.UI.Xaml.Input.ITappedRoutedEventArgs")
@@ -119,14 +117,14 @@ class TappedRoutedEventArgs final
         u"Microsoft.UI.Xaml.Input.TappedRoutedEventArgs";
     explicit TappedRoutedEventArgs(
         xaml::PointerDeviceType deviceType = xaml::PointerDeviceType::Mouse)
-        : m_deviceType(deviceType) {}
-    xaml::PointerDeviceType PointerDeviceType() const { return m_deviceType; }
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+        : deviceType_(deviceType) {}
+    xaml::PointerDeviceType PointerDeviceType() const { return deviceType_; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    xaml::PointerDeviceType m_deviceType;
-    bool m_handled = false;
+    xaml::PointerDeviceType deviceType_;
+    bool handled_ = false;
 };
 
 using TappedEventHandler =
@@ -167,11 +165,11 @@ class InputSystemCursor final
     static rt::com_ptr<InputSystemCursor> Create(InputSystemCursorShape shape) {
         return rt::make_self<InputSystemCursor>(shape);
     }
-    explicit InputSystemCursor(InputSystemCursorShape shape) : m_shape(shape) {}
-    InputSystemCursorShape CursorShape() const { return m_shape; }
+    explicit InputSystemCursor(InputSystemCursorShape shape) : shape_(shape) {}
+    InputSystemCursorShape CursorShape() const { return shape_; }
 
   private:
-    InputSystemCursorShape m_shape;
+    InputSystemCursorShape shape_;
 };
 
 } // namespace xaml

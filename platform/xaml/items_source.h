@@ -36,20 +36,20 @@ namespace detail {
 
 template <typename T> class VectorView final : public ItemsSourceView {
   public:
-    explicit VectorView(rt::com_ptr<rt::IVector<T>> vector) : m_vector(std::move(vector)) {}
+    explicit VectorView(rt::com_ptr<rt::IVector<T>> vector) : vector_(std::move(vector)) {}
     ~VectorView() override {
-        if (m_observable && m_token)
-            m_observable->VectorChanged(m_token);
+        if (observable_ && token_)
+            observable_->VectorChanged(token_);
     }
-    std::uint32_t Size() override { return m_vector->Size(); }
+    std::uint32_t Size() override { return vector_->Size(); }
     rt::com_ptr<rt::IInspectable> GetAt(std::uint32_t index) override {
-        return rt::box_value(m_vector->GetAt(index));
+        return rt::box_value(vector_->GetAt(index));
     }
     void Follow(Changed changed) override {
-        m_observable = m_vector.template try_as<rt::IObservableVector<T>>();
-        if (!m_observable)
+        observable_ = vector_.template try_as<rt::IObservableVector<T>>();
+        if (!observable_)
             return;
-        m_token = m_observable->VectorChanged(rt::VectorChangedEventHandler<T>(
+        token_ = observable_->VectorChanged(rt::VectorChangedEventHandler<T>(
             [changed](const rt::com_ptr<rt::IObservableVector<T>>&,
                       const rt::com_ptr<rt::IVectorChangedEventArgs>& args) {
                 changed(args->CollectionChange(), args->Index());
@@ -57,9 +57,9 @@ template <typename T> class VectorView final : public ItemsSourceView {
     }
 
   private:
-    rt::com_ptr<rt::IVector<T>> m_vector;
-    rt::com_ptr<rt::IObservableVector<T>> m_observable;
-    rt::event_token m_token;
+    rt::com_ptr<rt::IVector<T>> vector_;
+    rt::com_ptr<rt::IObservableVector<T>> observable_;
+    rt::event_token token_;
 };
 
 } // namespace detail

@@ -25,7 +25,7 @@ ListViewBase::ListViewBase() = default;
 
 ListViewBase::~ListViewBase() {
     // A failing Unloaded handler has nobody to report to from here.
-    for (auto& realized : m_realized)
+    for (auto& realized : realized_)
         if (realized.owned && realized.container)
             FirstFailure().Run([&] { ReleaseChild(realized.container.get()); });
 }
@@ -42,9 +42,9 @@ ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspec
     }
     // A container made for an earlier item by the same template is reused.
     const rt::com_ptr<DataTemplate> itemTemplate = ItemTemplate();
-    while (!m_recycled.empty()) {
-        Realized reused = std::move(m_recycled.back());
-        m_recycled.pop_back();
+    while (!recycled_.empty()) {
+        Realized reused = std::move(recycled_.back());
+        recycled_.pop_back();
         if (reused.madeBy == itemTemplate) {
             reused.item = item;
             return reused;
@@ -84,13 +84,13 @@ void ListViewBase::Recycle(Realized& realized) {
     taken.item = nullptr;
     taken.nextPhase = -1;
     if (taken.reusable)
-        m_recycled.push_back(std::move(taken));
+        recycled_.push_back(std::move(taken));
     failure.Rethrow();
 }
 
 void ListViewBase::RecycleAll() {
-    auto realized = std::move(m_realized);
-    m_realized.clear();
+    auto realized = std::move(realized_);
+    realized_.clear();
     FirstFailure failure;
     for (auto& entry : realized)
         failure.Run([&] { Recycle(entry); });
@@ -112,7 +112,7 @@ std::int32_t ListViewBase::RunPhase(Realized& realized, std::uint32_t index, std
 
 void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
     auto keepAlive = get_strong();
-    const std::uint32_t first = m_first;
+    const std::uint32_t first = first_;
     auto indexOf = [first](std::size_t position) {
         return first + static_cast<std::uint32_t>(position);
     };
@@ -121,10 +121,10 @@ void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
     FirstFailure failure;
     for (std::size_t position : positions)
         failure.Run([&] {
-            m_realized[position].nextPhase = RunPhase(m_realized[position], indexOf(position), 0);
+            realized_[position].nextPhase = RunPhase(realized_[position], indexOf(position), 0);
         });
     for (std::size_t position : positions) {
-        Realized& realized = m_realized[position];
+        Realized& realized = realized_[position];
         if (realized.container && realized.owned) {
             // Plain data reaches the template through the data context; a
             // compiled template has taken its item in phase 0 already.
@@ -136,7 +136,7 @@ void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
     for (std::int32_t phase = 1; phase <= kLastPhase; ++phase) {
         bool later = false;
         for (std::size_t position : positions) {
-            Realized& realized = m_realized[position];
+            Realized& realized = realized_[position];
             if (realized.nextPhase > phase)
                 later = true;
             if (realized.nextPhase != phase)
@@ -153,11 +153,11 @@ void ListViewBase::RunPhases(const std::vector<std::size_t>& positions) {
 }
 
 double ListViewBase::ViewportHeight() const {
-    return m_viewportHeight > 0 ? m_viewportHeight : kDefaultViewportHeight;
+    return viewportHeight_ > 0 ? viewportHeight_ : kDefaultViewportHeight;
 }
 
 double ListViewBase::ItemExtent() const {
-    return m_itemExtent > 0 ? m_itemExtent : kDefaultItemExtent;
+    return itemExtent_ > 0 ? itemExtent_ : kDefaultItemExtent;
 }
 
 double ListViewBase::ExtentHeight() {
@@ -169,10 +169,10 @@ std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange(bool buffered)
     const double extent = ItemExtent();
     const double height = ViewportHeight();
     // A list that became shorter shows its end.
-    m_offset = std::clamp(m_offset, 0.0, std::max(0.0, count * extent - height));
+    offset_ = std::clamp(offset_, 0.0, std::max(0.0, count * extent - height));
     const double buffer = buffered ? height * kBufferViewports : 0.0;
-    const double top = std::max(0.0, m_offset - buffer);
-    const double bottom = m_offset + height + buffer;
+    const double top = std::max(0.0, offset_ - buffer);
+    const double bottom = offset_ + height + buffer;
     const auto clampIndex = [count](double value) {
         return static_cast<std::uint32_t>(std::min<double>(count, std::max(0.0, value)));
     };
@@ -181,42 +181,42 @@ std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange(bool buffered)
 
 bool ListViewBase::Reconcile(bool buffered) {
     const auto [first, last] = WantedRange(buffered);
-    m_bufferPending = !buffered && WantedRange(true) != std::pair{first, last};
+    bufferPending_ = !buffered && WantedRange(true) != std::pair{first, last};
     bool changed = false;
     // Rows taken away whose Unloaded handler fails still make room for the new.
     FirstFailure failure;
-    const auto end = [this] { return m_first + static_cast<std::uint32_t>(m_realized.size()); };
-    if (m_realized.empty() || last <= m_first || first >= end()) {
-        changed = !m_realized.empty();
+    const auto end = [this] { return first_ + static_cast<std::uint32_t>(realized_.size()); };
+    if (realized_.empty() || last <= first_ || first >= end()) {
+        changed = !realized_.empty();
         failure.Run([&] { RecycleAll(); });
-        m_first = first;
+        first_ = first;
     }
     // What left the range goes first, so that what enters it can reuse it.
     std::size_t front = 0;
-    for (; m_first + front < first && front < m_realized.size(); ++front)
-        failure.Run([&] { Recycle(m_realized[front]); });
-    m_realized.erase(m_realized.begin(), m_realized.begin() + static_cast<std::ptrdiff_t>(front));
-    m_first += static_cast<std::uint32_t>(front);
-    while (!m_realized.empty() && end() > last) {
-        failure.Run([&] { Recycle(m_realized.back()); });
-        m_realized.pop_back();
+    for (; first_ + front < first && front < realized_.size(); ++front)
+        failure.Run([&] { Recycle(realized_[front]); });
+    realized_.erase(realized_.begin(), realized_.begin() + static_cast<std::ptrdiff_t>(front));
+    first_ += static_cast<std::uint32_t>(front);
+    while (!realized_.empty() && end() > last) {
+        failure.Run([&] { Recycle(realized_.back()); });
+        realized_.pop_back();
         changed = true;
     }
     changed = changed || front > 0;
-    if (m_first > first) {
-        m_realized.insert(m_realized.begin(), m_first - first, Realized{});
-        m_first = first;
+    if (first_ > first) {
+        realized_.insert(realized_.begin(), first_ - first, Realized{});
+        first_ = first;
     }
     if (end() < last)
-        m_realized.resize(last - m_first);
+        realized_.resize(last - first_);
 
     std::vector<std::size_t> positions;
-    for (std::size_t position = 0; position < m_realized.size(); ++position) {
-        if (m_realized[position].container)
+    for (std::size_t position = 0; position < realized_.size(); ++position) {
+        if (realized_[position].container)
             continue;
-        const std::uint32_t index = m_first + static_cast<std::uint32_t>(position);
-        failure.Run([&] { m_realized[position] = MakeContainer(ItemAt(index)); });
-        if (m_realized[position].container)
+        const std::uint32_t index = first_ + static_cast<std::uint32_t>(position);
+        failure.Run([&] { realized_[position] = MakeContainer(ItemAt(index)); });
+        if (realized_[position].container)
             positions.push_back(position);
         changed = true;
     }
@@ -225,9 +225,9 @@ bool ListViewBase::Reconcile(bool buffered) {
     // No more containers wait than are shown (or a few): a view that shrank,
     // or rows measured smaller than estimated, leave no pile behind.
     // (Not before the buffer of a new collection took its share.)
-    const std::size_t kept = std::max(kRecycledKept, m_realized.size());
-    if (buffered && m_recycled.size() > kept) {
-        m_recycled.resize(kept);
+    const std::size_t kept = std::max(kRecycledKept, realized_.size());
+    if (buffered && recycled_.size() > kept) {
+        recycled_.resize(kept);
         changed = true;
     }
     failure.Rethrow();
@@ -241,7 +241,7 @@ void ListViewBase::NotifyRealizationChanged() {
 void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t index) {
     Selector::OnItemsChanged(change, index);
     const std::uint32_t count = ItemCount();
-    const auto end = m_first + static_cast<std::uint32_t>(m_realized.size());
+    const auto end = first_ + static_cast<std::uint32_t>(realized_.size());
     FirstFailure failure;
     // The realised entries follow the items they show; Reconcile then fits the
     // range to the view again.
@@ -249,27 +249,27 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
     case rt::CollectionChange::ItemInserted:
         if (index >= count)
             change = rt::CollectionChange::Reset;
-        else if (index < m_first)
-            ++m_first;
+        else if (index < first_)
+            ++first_;
         else if (index <= end)
-            m_realized.insert(m_realized.begin() + (index - m_first), Realized{});
+            realized_.insert(realized_.begin() + (index - first_), Realized{});
         break;
     case rt::CollectionChange::ItemRemoved:
         if (index > count)
             change = rt::CollectionChange::Reset;
-        else if (index < m_first)
-            --m_first;
+        else if (index < first_)
+            --first_;
         else if (index < end) {
-            Realized removed = std::move(m_realized[index - m_first]);
-            m_realized.erase(m_realized.begin() + (index - m_first));
+            Realized removed = std::move(realized_[index - first_]);
+            realized_.erase(realized_.begin() + (index - first_));
             failure.Run([&] { Recycle(removed); });
         }
         break;
     case rt::CollectionChange::ItemChanged:
         if (index >= count)
             change = rt::CollectionChange::Reset;
-        else if (index >= m_first && index < end)
-            failure.Run([&] { Recycle(m_realized[index - m_first]); });
+        else if (index >= first_ && index < end)
+            failure.Run([&] { Recycle(realized_[index - first_]); });
         break;
     case rt::CollectionChange::Reset:
         break;
@@ -288,24 +288,24 @@ void ListViewBase::OnPropertyValueChanged(const DependencyProperty& property,
                                           const rt::com_ptr<rt::IInspectable>& newValue) {
     // Rows of another template may be of another height: measured again.
     if (&property == ItemTemplateProperty().get())
-        m_itemExtent = 0;
+        itemExtent_ = 0;
     Selector::OnPropertyValueChanged(property, oldValue, newValue);
 }
 
 void ListViewBase::SetViewport(double offset, double height) {
     if (!std::isfinite(offset) || !std::isfinite(height))
         return;
-    if (offset == m_offset && height == m_viewportHeight)
+    if (offset == offset_ && height == viewportHeight_)
         return;
-    m_offset = std::max(0.0, offset);
-    m_viewportHeight = std::max(0.0, height);
+    offset_ = std::max(0.0, offset);
+    viewportHeight_ = std::max(0.0, height);
     auto keepAlive = get_strong();
     if (Reconcile())
         NotifyRealizationChanged();
 }
 
 void ListViewBase::RealizeBuffer() {
-    if (!m_bufferPending)
+    if (!bufferPending_)
         return;
     auto keepAlive = get_strong();
     if (Reconcile())
@@ -313,33 +313,33 @@ void ListViewBase::RealizeBuffer() {
 }
 
 void ListViewBase::SetItemExtent(double height) {
-    if (!std::isfinite(height) || height < 1 || height == m_itemExtent)
+    if (!std::isfinite(height) || height < 1 || height == itemExtent_)
         return;
     // The same items stay at the top of the view.
-    m_offset = m_offset / ItemExtent() * height;
-    m_itemExtent = height;
+    offset_ = offset_ / ItemExtent() * height;
+    itemExtent_ = height;
     auto keepAlive = get_strong();
     Reconcile();
     NotifyRealizationChanged();
 }
 
 void ListViewBase::ForEachRecycledContainer(const std::function<void(SelectorItem&)>& visit) const {
-    for (const auto& recycled : m_recycled)
+    for (const auto& recycled : recycled_)
         if (recycled.container)
             visit(*recycled.container);
 }
 
 rt::com_ptr<SelectorItem> ListViewBase::ContainerFromIndex(std::uint32_t index) {
-    if (index < m_first || index - m_first >= m_realized.size())
+    if (index < first_ || index - first_ >= realized_.size())
         return nullptr;
-    return m_realized[index - m_first].container;
+    return realized_[index - first_].container;
 }
 
 std::int32_t ListViewBase::IndexFromContainer(const DependencyObject& container) {
     for (const DependencyObject* node = &container; node; node = node->LogicalParent())
-        for (std::size_t i = 0; i < m_realized.size(); ++i)
-            if (m_realized[i].container.get() == node)
-                return static_cast<std::int32_t>(m_first + i);
+        for (std::size_t i = 0; i < realized_.size(); ++i)
+            if (realized_[i].container.get() == node)
+                return static_cast<std::int32_t>(first_ + i);
     return -1;
 }
 
@@ -348,12 +348,12 @@ void ListViewBase::ClickItem(std::uint32_t index) {
         return;
     auto keepAlive = get_strong();
     auto sender = AsInspectable();
-    m_itemClick(sender, rt::make_self<ItemClickEventArgs>(ItemAt(index)));
+    itemClick_(sender, rt::make_self<ItemClickEventArgs>(ItemAt(index)));
 }
 
 void ListViewBase::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Selector::ForEachLogicalChild(visit);
-    for (const auto& realized : m_realized)
+    for (const auto& realized : realized_)
         if (realized.owned && realized.container && realized.container->LogicalParent() == this)
             visit(*realized.container);
 }

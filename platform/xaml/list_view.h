@@ -29,11 +29,11 @@ class ItemClickEventArgs final
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Controls.ItemClickEventArgs";
     explicit ItemClickEventArgs(rt::com_ptr<rt::IInspectable> clickedItem)
-        : m_clickedItem(std::move(clickedItem)) {}
-    rt::com_ptr<rt::IInspectable> ClickedItem() const { return m_clickedItem; }
+        : clickedItem_(std::move(clickedItem)) {}
+    rt::com_ptr<rt::IInspectable> ClickedItem() const { return clickedItem_; }
 
   private:
-    rt::com_ptr<rt::IInspectable> m_clickedItem;
+    rt::com_ptr<rt::IInspectable> clickedItem_;
 };
 
 using ItemClickEventHandler =
@@ -50,23 +50,23 @@ class ContainerContentChangingEventArgs final
     ContainerContentChangingEventArgs(rt::com_ptr<SelectorItem> container,
                                       rt::com_ptr<rt::IInspectable> item, std::int32_t itemIndex,
                                       std::uint32_t phase, bool inRecycleQueue)
-        : m_container(std::move(container)), m_item(std::move(item)), m_itemIndex(itemIndex),
-          m_phase(phase), m_inRecycleQueue(inRecycleQueue) {}
-    rt::com_ptr<SelectorItem> ItemContainer() const { return m_container; }
-    rt::com_ptr<rt::IInspectable> Item() const { return m_item; }
-    std::int32_t ItemIndex() const { return m_itemIndex; }
-    std::uint32_t Phase() const { return m_phase; }
-    bool InRecycleQueue() const { return m_inRecycleQueue; }
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+        : container_(std::move(container)), item_(std::move(item)), itemIndex_(itemIndex),
+          phase_(phase), inRecycleQueue_(inRecycleQueue) {}
+    rt::com_ptr<SelectorItem> ItemContainer() const { return container_; }
+    rt::com_ptr<rt::IInspectable> Item() const { return item_; }
+    std::int32_t ItemIndex() const { return itemIndex_; }
+    std::uint32_t Phase() const { return phase_; }
+    bool InRecycleQueue() const { return inRecycleQueue_; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    rt::com_ptr<SelectorItem> m_container;
-    rt::com_ptr<rt::IInspectable> m_item;
-    std::int32_t m_itemIndex;
-    std::uint32_t m_phase;
-    bool m_inRecycleQueue;
-    bool m_handled = false;
+    rt::com_ptr<SelectorItem> container_;
+    rt::com_ptr<rt::IInspectable> item_;
+    std::int32_t itemIndex_;
+    std::uint32_t phase_;
+    bool inRecycleQueue_;
+    bool handled_ = false;
 };
 
 XAML_INTERFACE(IListViewBase, "F3ABC751-8C8A-461B-A743-635AEB219A0C",
@@ -81,9 +81,9 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
 
     XAML_PROPERTY(bool, IsItemClickEnabled)
     rt::event_token ItemClick(const ItemClickEventHandler& handler) {
-        return m_itemClick.add(handler);
+        return itemClick_.add(handler);
     }
-    void ItemClick(rt::event_token token) noexcept { m_itemClick.remove(token); }
+    void ItemClick(rt::event_token token) noexcept { itemClick_.remove(token); }
 
     // The realised container of the item at an index, or null.
     rt::com_ptr<SelectorItem> ContainerFromIndex(std::uint32_t index);
@@ -91,10 +91,10 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     // one), or -1.
     std::int32_t IndexFromContainer(const DependencyObject& container);
     // The realised items are the FirstRealizedIndex() and the ones after it.
-    std::uint32_t FirstRealizedIndex() const { return m_first; }
-    std::uint32_t RealizedCount() const { return static_cast<std::uint32_t>(m_realized.size()); }
+    std::uint32_t FirstRealizedIndex() const { return first_; }
+    std::uint32_t RealizedCount() const { return static_cast<std::uint32_t>(realized_.size()); }
     // Containers waiting for reuse.
-    std::uint32_t RecycledCount() const { return static_cast<std::uint32_t>(m_recycled.size()); }
+    std::uint32_t RecycledCount() const { return static_cast<std::uint32_t>(recycled_.size()); }
     void ForEachRecycledContainer(const std::function<void(SelectorItem&)>& visit) const;
 
     // The view onto the list (presenter): the distance in pixels from the top
@@ -103,18 +103,18 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     void SetViewport(double offset, double height);
     // The height in pixels of one item as the presenter laid it out.
     void SetItemExtent(double height);
-    double VerticalOffset() const { return m_offset; }
+    double VerticalOffset() const { return offset_; }
     // The view's height; a typical window's until the presenter reports one.
     double ViewportHeight() const;
     // The height of one item; an estimate until the presenter reports one.
     double ItemExtent() const;
-    bool HasMeasuredItemExtent() const { return m_itemExtent > 0; }
+    bool HasMeasuredItemExtent() const { return itemExtent_ > 0; }
     // The height of all items together (what a scroll bar spans).
     double ExtentHeight();
     // A new collection realises the items in view at once and leaves the buffer
     // around them to RealizeBuffer, which the presenter calls once the view is
     // drawn (scrolling and single changes realise the buffer at once).
-    bool HasPendingBuffer() const { return m_bufferPending; }
+    bool HasPendingBuffer() const { return bufferPending_; }
     void RealizeBuffer();
 
     // The user clicked the item at an index (presenter, tests): ItemClick with
@@ -159,14 +159,14 @@ class ListViewBase : public rt::composes<ListViewBase, Selector, IListViewBase> 
     std::int32_t RunPhase(Realized& realized, std::uint32_t index, std::int32_t phase);
     void NotifyRealizationChanged();
 
-    std::vector<Realized> m_realized; // the items m_first, m_first + 1, ...
-    std::uint32_t m_first = 0;
-    std::vector<Realized> m_recycled;
-    double m_offset = 0;
-    double m_viewportHeight = 0; // 0: not reported yet
-    double m_itemExtent = 0;     // 0: not measured yet
-    bool m_bufferPending = false;
-    rt::event<ItemClickEventHandler> m_itemClick;
+    std::vector<Realized> realized_; // the items first_, first_ + 1, ...
+    std::uint32_t first_ = 0;
+    std::vector<Realized> recycled_;
+    double offset_ = 0;
+    double viewportHeight_ = 0; // 0: not reported yet
+    double itemExtent_ = 0;     // 0: not measured yet
+    bool bufferPending_ = false;
+    rt::event<ItemClickEventHandler> itemClick_;
 };
 
 XAML_INTERFACE(IListView, "6403BCE5-EC9A-4396-B0AA-69ADED5AE19F",

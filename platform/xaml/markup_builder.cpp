@@ -76,32 +76,32 @@ bool IsPropertyElement(const pugi::xml_node& node) {
 
 ObjectBuilder::ObjectBuilder(std::shared_ptr<const MarkupDocument> document, Mode mode,
                              rt::com_ptr<IComponentConnector> component, ResourceScope resources)
-    : m_document(std::move(document)), m_mode(mode), m_component(std::move(component)),
-      m_resources(std::move(resources)) {
-    const pugi::xml_node root = m_document->Root();
+    : document_(std::move(document)), mode_(mode), component_(std::move(component)),
+      resources_(std::move(resources)) {
+    const pugi::xml_node root = document_->Root();
     for (const pugi::xml_attribute& attribute : root.attributes()) {
         const auto [prefix, local] = SplitQualifiedName(attribute.name());
         if (local == "Ignorable" && NamespaceOf(root, prefix) == kCompatibilityNamespace) {
             std::istringstream words(attribute.value());
             for (std::string word; words >> word;)
-                m_ignorable.insert(word);
+                ignorable_.insert(word);
         }
     }
 }
 
 void ObjectBuilder::PopulateRoot(const Object& component) {
-    const pugi::xml_node root = m_document->Root();
-    const TypeRef type = m_types.Resolve(root, root.name());
+    const pugi::xml_node root = document_->Root();
+    const TypeRef type = types_.Resolve(root, root.name());
     ApplyElement(component, type, root);
 }
 
 Object ObjectBuilder::BuildRoot(const pugi::xml_node& node) {
-    m_atTemplateRoot = m_mode == Mode::Template;
+    atTemplateRoot_ = mode_ == Mode::Template;
     return BuildElement(node);
 }
 
 bool ObjectBuilder::IsIgnorable(const pugi::xml_node& node, std::string_view prefix) {
-    return m_ignorable.contains(prefix) || NamespaceOf(node, prefix) == kCompatibilityNamespace;
+    return ignorable_.contains(prefix) || NamespaceOf(node, prefix) == kCompatibilityNamespace;
 }
 
 bool ObjectBuilder::IsXamlDirective(const pugi::xml_node& node, std::string_view name,
@@ -129,7 +129,7 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
     if (IsPropertyElement(node))
         Fail(node, u"the property element " + H(std::string_view(node.name())) +
                        u" stands where an object is expected");
-    const TypeRef type = m_types.Resolve(node, node.name());
+    const TypeRef type = types_.Resolve(node, node.name());
     const std::u16string fullName = TypeResolver::FullName(type);
     if (fullName == kDataTemplate || fullName == kControlTemplate)
         return BuildTemplate(node, type);
@@ -137,7 +137,7 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
         return BuildSetter(node);
 
     const bool constructible = AtNode(node, u"cannot use " + H(fullName), [&] {
-        return m_types.Usable(type) && m_types.Usable(type)->IsConstructible();
+        return types_.Usable(type) && types_.Usable(type)->IsConstructible();
     });
     if (!constructible) {
         // A value type written as an element with its text (<x:Double>4</x:Double>,
@@ -158,10 +158,10 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
 
 void ObjectBuilder::ApplyElement(const Object& instance, const TypeRef& type,
                                  const pugi::xml_node& node) {
-    const bool templateRoot = std::exchange(m_atTemplateRoot, false);
-    const std::size_t connectors = m_connectors.size();
-    const std::size_t resources = m_resources.size();
-    const std::size_t styleTargets = m_styleTargets.size();
+    const bool templateRoot = std::exchange(atTemplateRoot_, false);
+    const std::size_t connectors = connectors_.size();
+    const std::size_t resources = resources_.size();
+    const std::size_t styleTargets = styleTargets_.size();
 
     std::int32_t connectionId = 0;
     for (const pugi::xml_attribute& attribute : node.attributes()) {
@@ -170,7 +170,7 @@ void ObjectBuilder::ApplyElement(const Object& instance, const TypeRef& type,
             if (directive == "ConnectionId") {
                 connectionId = ConnectionIdOf(node, attribute);
             } else if (directive == "Name") {
-                if (const MemberRef name = m_types.FindMember(type, u"Name"))
+                if (const MemberRef name = types_.FindMember(type, u"Name"))
                     SetMemberFromText(instance, name, node, Wide(attribute.value()));
             } else if (directive != "Key" &&
                        std::find(std::begin(kInertDirectives), std::end(kInertDirectives),
@@ -183,32 +183,32 @@ void ObjectBuilder::ApplyElement(const Object& instance, const TypeRef& type,
     }
 
     if (connectionId != 0) {
-        if (templateRoot || m_mode == Mode::Component || !m_connectors.empty())
+        if (templateRoot || mode_ == Mode::Component || !connectors_.empty())
             Connect(connectionId, instance, node);
     }
     ApplyChildren(instance, type, node);
 
-    m_connectors.resize(connectors);
-    m_resources.resize(resources);
-    m_styleTargets.resize(styleTargets);
+    connectors_.resize(connectors);
+    resources_.resize(resources);
+    styleTargets_.resize(styleTargets);
 }
 
 void ObjectBuilder::Connect(std::int32_t id, const Object& instance, const pugi::xml_node& node) {
     const rt::hstring context = u"connecting element " + H(std::to_string(id));
     AtNode(node, context, [&] {
         rt::com_ptr<IComponentConnector> scope;
-        if (m_component) {
-            if (m_mode == Mode::Component)
-                m_component->Connect(id, instance);
+        if (component_) {
+            if (mode_ == Mode::Component)
+                component_->Connect(id, instance);
             // Inside a realised template only its root asks for a connector.
-            if (m_mode == Mode::Component || m_connectors.empty())
-                scope = m_component->GetBindingConnector(id, instance);
+            if (mode_ == Mode::Component || connectors_.empty())
+                scope = component_->GetBindingConnector(id, instance);
         }
         if (scope) {
             scope->Connect(id, instance);
-            m_connectors.push_back(scope);
-        } else if (!m_connectors.empty()) {
-            m_connectors.back()->Connect(id, instance);
+            connectors_.push_back(scope);
+        } else if (!connectors_.empty()) {
+            connectors_.back()->Connect(id, instance);
         }
         return 0;
     });
@@ -225,13 +225,13 @@ MemberRef ObjectBuilder::MemberFor(const TypeRef& type, const pugi::xml_node& no
         if (!ownerName.empty())
             ownerName += ':';
         ownerName += local.substr(0, dot);
-        owner = m_types.Resolve(node, ownerName);
+        owner = types_.Resolve(node, ownerName);
         memberName = local.substr(dot + 1);
     } else if (!prefix.empty()) {
         Fail(node, u"unknown attribute " + H(name));
     }
     const MemberRef member = AtNode(node, u"cannot look up " + H(name),
-                                    [&] { return m_types.FindMember(owner, Wide(memberName)); });
+                                    [&] { return types_.FindMember(owner, Wide(memberName)); });
     if (!member)
         Fail(node, u"unknown member " + H(TypeResolver::FullName(owner)) + u"." + H(memberName));
     return member;
@@ -252,10 +252,10 @@ void ObjectBuilder::ApplyAttribute(const Object& instance, const TypeRef& type,
     // A style's or control template's target type is a type name in markup.
     if (local == "TargetType" && prefix.empty()) {
         if (Style* style = rt::get_self<Style>(instance)) {
-            const TypeRef target = m_types.Resolve(node, attribute.value());
+            const TypeRef target = types_.Resolve(node, attribute.value());
             style->TargetType(
                 AtNode(node, u"TargetType", [&] { return target->UnderlyingType(); }));
-            m_styleTargets.push_back(target);
+            styleTargets_.push_back(target);
             return;
         }
     }
@@ -269,7 +269,7 @@ Object ObjectBuilder::ValueFromText(const TypeRef& type, const pugi::xml_node& w
     else if (text.starts_with(u"{"))
         return Extension(where, text);
     try {
-        return m_types.FromString(type, text);
+        return types_.FromString(type, text);
     } catch (const rt::hresult_error& error) {
         Fail(where,
              u"the text \"" + H(text) + u"\" does not convert to " +
@@ -313,7 +313,7 @@ Object ObjectBuilder::Extension(const pugi::xml_node& where, std::u16string_view
 
 Object ObjectBuilder::LookupResource(const pugi::xml_node& where, std::u16string_view key) {
     const Object boxedKey = rt::box_value(rt::hstring(key));
-    for (auto scope = m_resources.rbegin(); scope != m_resources.rend(); ++scope)
+    for (auto scope = resources_.rbegin(); scope != resources_.rend(); ++scope)
         if (rt::com_ptr<ResourceDictionary> dictionary = scope->get())
             if (Object value = dictionary->TryLookup(boxedKey))
                 return value;
@@ -369,20 +369,20 @@ void ObjectBuilder::ApplyChildren(const Object& instance, const TypeRef& type,
             if (auto dictionary = AtNode(child, u"Resources", [&] {
                     return member->GetValue(instance).try_as<ResourceDictionary>();
                 }))
-                m_resources.emplace_back(dictionary);
+                resources_.emplace_back(dictionary);
     }
 
     const std::u16string_view contentText = Trim(text);
     if (content.empty() && contentText.empty())
         return;
     if (const MemberRef property =
-            AtNode(node, u"content", [&] { return m_types.ContentProperty(type); })) {
+            AtNode(node, u"content", [&] { return types_.ContentProperty(type); })) {
         SetMemberFromNodes(instance, property, node, content, contentText);
         return;
     }
     if (!contentText.empty())
         Fail(node, u"the type " + H(TypeResolver::FullName(type)) + u" takes no text content");
-    if (m_types.IsCollection(type) || m_types.IsDictionary(type)) {
+    if (types_.IsCollection(type) || types_.IsDictionary(type)) {
         AddItems(type, instance, node, content);
         return;
     }
@@ -404,7 +404,7 @@ void ObjectBuilder::SetMemberFromNodes(const Object& instance, const MemberRef& 
         Fail(where, name + u" takes either elements or text, not both");
     const TypeRef memberType = AtNode(where, name, [&] { return member->Type(); });
     const bool isCollection = AtNode(where, name, [&] {
-        return m_types.IsCollection(memberType) || m_types.IsDictionary(memberType);
+        return types_.IsCollection(memberType) || types_.IsDictionary(memberType);
     });
     const auto setValue = [&](const Object& value) {
         AtNode(where, u"cannot set " + name, [&] {
@@ -416,7 +416,7 @@ void ObjectBuilder::SetMemberFromNodes(const Object& instance, const MemberRef& 
         const Object current = AtNode(where, name, [&] { return member->GetValue(instance); });
         if (current) {
             // One dictionary without a key replaces the member's dictionary.
-            if (nodes.size() == 1 && m_types.IsDictionary(memberType) && !member->IsReadOnly()) {
+            if (nodes.size() == 1 && types_.IsDictionary(memberType) && !member->IsReadOnly()) {
                 std::u16string storage;
                 if (Directive(nodes.front(), "Key", storage).empty()) {
                     const Object value = BuildElement(nodes.front());
@@ -426,7 +426,7 @@ void ObjectBuilder::SetMemberFromNodes(const Object& instance, const MemberRef& 
                     }
                     const Object key = KeyOf(nodes.front(), value);
                     AtNode(nodes.front(), u"cannot add to " + name, [&] {
-                        m_types.Usable(memberType)->AddToMap(current, key, value);
+                        types_.Usable(memberType)->AddToMap(current, key, value);
                         return 0;
                     });
                     return;
@@ -446,15 +446,15 @@ void ObjectBuilder::SetMemberFromNodes(const Object& instance, const MemberRef& 
 void ObjectBuilder::AddItems(const TypeRef& collectionType, const Object& collection,
                              const pugi::xml_node& where,
                              const std::vector<pugi::xml_node>& nodes) {
-    const TypeRef usable = m_types.Usable(collectionType);
+    const TypeRef usable = types_.Usable(collectionType);
     if (!usable)
         Fail(where, u"cannot add items to " + H(TypeResolver::FullName(collectionType)));
     const bool dictionary = usable->IsDictionary();
     // Earlier entries of a dictionary serve the later ones.
-    const std::size_t resources = m_resources.size();
+    const std::size_t resources = resources_.size();
     if (dictionary)
         if (auto resourceDictionary = collection.try_as<ResourceDictionary>())
-            m_resources.emplace_back(resourceDictionary);
+            resources_.emplace_back(resourceDictionary);
     for (const pugi::xml_node& node : nodes) {
         const Object item = BuildElement(node);
         if (dictionary) {
@@ -470,7 +470,7 @@ void ObjectBuilder::AddItems(const TypeRef& collectionType, const Object& collec
             });
         }
     }
-    m_resources.resize(resources);
+    resources_.resize(resources);
 }
 
 Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& type) {
@@ -505,7 +505,7 @@ Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& t
                 Fail(node, u"unknown directive x:" + H(directive));
             }
         } else if (name == "TargetType" && controlTemplate) {
-            controlTemplate->TargetType(m_types.Resolve(node, attribute.value())->UnderlyingType());
+            controlTemplate->TargetType(types_.Resolve(node, attribute.value())->UnderlyingType());
         } else if (const auto prefix = SplitQualifiedName(name).first;
                    prefix.empty() || !IsIgnorable(node, prefix)) {
             Fail(node, u"unknown template attribute " + H(name));
@@ -515,10 +515,10 @@ Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& t
     // The template keeps its markup and builds a fresh tree from it each time
     // it is used; it holds its component and resources only weakly.
     rt::weak_ref<rt::IInspectable> component;
-    if (m_component && m_component.try_as<rt::IWeakReferenceSource>())
-        component = rt::weak_ref<rt::IInspectable>(m_component.as<rt::IInspectable>());
-    made->SetFactory([document = m_document, root = content.front(), component,
-                      resources = m_resources]() -> rt::com_ptr<UIElement> {
+    if (component_ && component_.try_as<rt::IWeakReferenceSource>())
+        component = rt::weak_ref<rt::IInspectable>(component_.as<rt::IInspectable>());
+    made->SetFactory([document = document_, root = content.front(), component,
+                      resources = resources_]() -> rt::com_ptr<UIElement> {
         rt::com_ptr<IComponentConnector> connector;
         if (Object owner = component.get())
             connector = owner.try_as<IComponentConnector>();
@@ -535,7 +535,7 @@ Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& t
     });
 
     const Object instance = made.as<rt::IInspectable>();
-    if (connectionId != 0 && (m_mode == Mode::Component || !m_connectors.empty()))
+    if (connectionId != 0 && (mode_ == Mode::Component || !connectors_.empty()))
         Connect(connectionId, instance, node);
     return instance;
 }
@@ -547,13 +547,13 @@ Object ObjectBuilder::BuildSetter(const pugi::xml_node& node) {
     const std::string_view propertyName = property.value();
     DependencyPropertyRef dependencyProperty;
     if (const std::size_t dot = propertyName.rfind('.'); dot != std::string_view::npos) {
-        const TypeRef owner = m_types.Resolve(node, propertyName.substr(0, dot));
-        dependencyProperty = m_types.FindProperty(owner, Wide(propertyName.substr(dot + 1)));
-    } else if (m_styleTargets.empty()) {
+        const TypeRef owner = types_.Resolve(node, propertyName.substr(0, dot));
+        dependencyProperty = types_.FindProperty(owner, Wide(propertyName.substr(dot + 1)));
+    } else if (styleTargets_.empty()) {
         Fail(node,
              u"a Setter outside a Style with a TargetType names no owner for " + H(propertyName));
     } else {
-        dependencyProperty = m_types.FindProperty(m_styleTargets.back(), Wide(propertyName));
+        dependencyProperty = types_.FindProperty(styleTargets_.back(), Wide(propertyName));
     }
     if (!dependencyProperty)
         Fail(node, u"unknown property " + H(propertyName) + u" in a Setter");
@@ -569,7 +569,7 @@ Object ObjectBuilder::BuildSetter(const pugi::xml_node& node) {
         if (name != "Value")
             Fail(node, u"unknown Setter attribute " + H(name));
         const TypeRef valueType = AtNode(node, u"Value", [&] {
-            return m_types.ByFullName(dependencyProperty->PropertyType().Name);
+            return types_.ByFullName(dependencyProperty->PropertyType().Name);
         });
         value = ValueFromText(valueType, node, Wide(attribute.value()), dependencyProperty->Name());
         hasValue = true;

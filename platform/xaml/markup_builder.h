@@ -70,15 +70,15 @@ class ObjectBuilder {
                                   std::u16string& storage);
     bool IsIgnorable(const pugi::xml_node& node, std::string_view prefix);
 
-    std::shared_ptr<const MarkupDocument> m_document;
-    Mode m_mode;
-    rt::com_ptr<IComponentConnector> m_component;
-    TypeResolver m_types;
-    ResourceScope m_resources;
-    std::vector<rt::com_ptr<IComponentConnector>> m_connectors;
-    std::vector<TypeRef> m_styleTargets;
-    std::set<std::string, std::less<>> m_ignorable;
-    bool m_atTemplateRoot = false;
+    std::shared_ptr<const MarkupDocument> document_;
+    Mode mode_;
+    rt::com_ptr<IComponentConnector> component_;
+    TypeResolver types_;
+    ResourceScope resources_;
+    std::vector<rt::com_ptr<IComponentConnector>> connectors_;
+    std::vector<TypeRef> styleTargets_;
+    std::set<std::string, std::less<>> ignorable_;
+    bool atTemplateRoot_ = false;
 };
 
 } // namespace xaml::markup

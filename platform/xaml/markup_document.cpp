@@ -35,14 +35,14 @@ std::shared_ptr<const MarkupDocument> MarkupDocument::Load(const std::filesystem
 std::shared_ptr<const MarkupDocument> MarkupDocument::Parse(std::string text,
                                                             std::u16string displayName) {
     std::shared_ptr<MarkupDocument> document(new MarkupDocument());
-    document->m_text = std::move(text);
-    document->m_displayName = std::move(displayName);
-    document->m_lineStarts.push_back(0);
-    for (std::size_t i = 0; i < document->m_text.size(); ++i)
-        if (document->m_text[i] == '\n')
-            document->m_lineStarts.push_back(i + 1);
-    const pugi::xml_parse_result result = document->m_xml.load_buffer(
-        document->m_text.data(), document->m_text.size(), pugi::parse_default, pugi::encoding_utf8);
+    document->text_ = std::move(text);
+    document->displayName_ = std::move(displayName);
+    document->lineStarts_.push_back(0);
+    for (std::size_t i = 0; i < document->text_.size(); ++i)
+        if (document->text_[i] == '\n')
+            document->lineStarts_.push_back(i + 1);
+    const pugi::xml_parse_result result = document->xml_.load_buffer(
+        document->text_.data(), document->text_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
         document->Raise(
             MarkupError(E_XAMLPARSEFAILED, result.offset,
@@ -55,13 +55,13 @@ std::shared_ptr<const MarkupDocument> MarkupDocument::Parse(std::string text,
 std::size_t MarkupDocument::LineOf(std::ptrdiff_t offset) const {
     if (offset < 0)
         return 0;
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(),
-                                        static_cast<std::size_t>(offset));
-    return static_cast<std::size_t>(after - m_lineStarts.begin());
+    const auto after =
+        std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<std::size_t>(offset));
+    return static_cast<std::size_t>(after - lineStarts_.begin());
 }
 
 void MarkupDocument::Raise(const MarkupError& error) const {
-    rt::hstring where(m_displayName);
+    rt::hstring where(displayName_);
     if (const std::size_t line = LineOf(error.offset()))
         where = where + u":" + rt::hstring(Wide(std::to_string(line)));
     rt::throw_hresult(error.code(), where + u": " + error.cause());

@@ -20,16 +20,16 @@ namespace xaml::markup {
 class MarkupError : public std::exception {
   public:
     MarkupError(rt::HRESULT code, std::ptrdiff_t offset, rt::hstring cause)
-        : m_code(code), m_offset(offset), m_cause(std::move(cause)) {}
-    rt::HRESULT code() const noexcept { return m_code; }
-    std::ptrdiff_t offset() const noexcept { return m_offset; }
-    const rt::hstring& cause() const noexcept { return m_cause; }
+        : code_(code), offset_(offset), cause_(std::move(cause)) {}
+    rt::HRESULT code() const noexcept { return code_; }
+    std::ptrdiff_t offset() const noexcept { return offset_; }
+    const rt::hstring& cause() const noexcept { return cause_; }
     const char* what() const noexcept override { return "markup error"; }
 
   private:
-    rt::HRESULT m_code;
-    std::ptrdiff_t m_offset;
-    rt::hstring m_cause;
+    rt::HRESULT code_;
+    std::ptrdiff_t offset_;
+    rt::hstring cause_;
 };
 
 // The result code of a markup that cannot be read as the runtime's markup.
@@ -50,8 +50,8 @@ class MarkupDocument {
     static std::shared_ptr<const MarkupDocument> Parse(std::string text,
                                                        std::u16string displayName);
 
-    pugi::xml_node Root() const { return m_xml.document_element(); }
-    const std::u16string& DisplayName() const { return m_displayName; }
+    pugi::xml_node Root() const { return xml_.document_element(); }
+    const std::u16string& DisplayName() const { return displayName_; }
     // The 1-based line of a byte offset of the text.
     std::size_t LineOf(std::ptrdiff_t offset) const;
     // "<file>:<line>: <cause>" as the error the loader reports.
@@ -60,10 +60,10 @@ class MarkupDocument {
   private:
     MarkupDocument() = default;
 
-    std::string m_text;
-    pugi::xml_document m_xml;
-    std::u16string m_displayName;
-    std::vector<std::size_t> m_lineStarts;
+    std::string text_;
+    pugi::xml_document xml_;
+    std::u16string displayName_;
+    std::vector<std::size_t> lineStarts_;
 };
 
 // The XML namespace that `prefix` ("" for the default) stands for at `node`, or

@@ -49,14 +49,14 @@ rt::com_ptr<IXamlMetadataProvider> ApplicationProvider() {
 
 } // namespace
 
-TypeResolver::TypeResolver() : m_provider(ApplicationProvider()) {}
+TypeResolver::TypeResolver() : provider_(ApplicationProvider()) {}
 
 TypeRef TypeResolver::ByFullName(std::u16string_view fullName) {
     if (fullName.empty())
         return nullptr;
     if (TypeRef type = FrameworkType(fullName))
         return type;
-    return m_provider ? m_provider->GetXamlType(rt::hstring(fullName)) : nullptr;
+    return provider_ ? provider_->GetXamlType(rt::hstring(fullName)) : nullptr;
 }
 
 TypeRef TypeResolver::InNamespace(std::u16string_view xmlNamespace, std::u16string_view local) {
@@ -64,9 +64,9 @@ TypeRef TypeResolver::InNamespace(std::u16string_view xmlNamespace, std::u16stri
         for (std::u16string_view prefix : kPresentationTypeNamespaces)
             if (TypeRef type = FrameworkType(std::u16string(prefix) + std::u16string(local)))
                 return type;
-        if (m_provider)
+        if (provider_)
             for (std::u16string_view prefix : kPresentationTypeNamespaces)
-                if (TypeRef type = m_provider->GetXamlType(
+                if (TypeRef type = provider_->GetXamlType(
                         rt::hstring(std::u16string(prefix) + std::u16string(local))))
                     return type;
         return nullptr;

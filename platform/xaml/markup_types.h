@@ -34,7 +34,7 @@ class TypeResolver {
     // library's.
     TypeResolver();
     explicit TypeResolver(rt::com_ptr<IXamlMetadataProvider> provider)
-        : m_provider(std::move(provider)) {}
+        : provider_(std::move(provider)) {}
 
     // The type an element or attribute-owner name stands for at `node`
     // ("Grid", "local:Resizer"); fails at the node when it is unknown.
@@ -66,7 +66,7 @@ class TypeResolver {
     TypeRef BaseOf(const TypeRef& type);
     TypeRef InNamespace(std::u16string_view xmlNamespace, std::u16string_view local);
 
-    rt::com_ptr<IXamlMetadataProvider> m_provider;
+    rt::com_ptr<IXamlMetadataProvider> provider_;
 };
 
 } // namespace xaml::markup

@@ -63,23 +63,23 @@ DependencyObject& AsDependencyObject(const Object& instance) {
 // on its owner).
 class TableMember final : public rt::implements<TableMember, IXamlMember, rt::no_module_lock> {
   public:
-    explicit TableMember(const MemberRow& row) : m_row(&row) {}
-    explicit TableMember(DependencyPropertyRef property) : m_property(std::move(property)) {}
+    explicit TableMember(const MemberRow& row) : row_(&row) {}
+    explicit TableMember(DependencyPropertyRef property) : property_(std::move(property)) {}
 
-    bool IsAttachable() override { return m_property && m_property->IsAttached(); }
-    bool IsDependencyProperty() override { return static_cast<bool>(m_property); }
-    bool IsReadOnly() override { return m_row && !m_row->set; }
-    rt::hstring Name() override { return m_row ? Text(m_row->name) : m_property->Name(); }
+    bool IsAttachable() override { return property_ && property_->IsAttached(); }
+    bool IsDependencyProperty() override { return static_cast<bool>(property_); }
+    bool IsReadOnly() override { return row_ && !row_->set; }
+    rt::hstring Name() override { return row_ ? Text(row_->name) : property_->Name(); }
     rt::com_ptr<IXamlType> TargetType() override { return nullptr; }
     rt::com_ptr<IXamlType> Type() override {
-        return FindXamlType(m_row ? m_row->typeName : m_property->PropertyType().Name.view());
+        return FindXamlType(row_ ? row_->typeName : property_->PropertyType().Name.view());
     }
     Object GetValue(const Object& instance) override {
         if (!instance)
             rt::throw_hresult(rt::E_INVALIDARG);
-        if (m_row)
-            return m_row->get(instance);
-        return AsDependencyObject(instance).GetValue(m_property);
+        if (row_)
+            return row_->get(instance);
+        return AsDependencyObject(instance).GetValue(property_);
     }
     void SetValue(const Object& instance, const Object& value) override {
         if (!instance)
@@ -87,36 +87,35 @@ class TableMember final : public rt::implements<TableMember, IXamlMember, rt::no
         if (IsReadOnly())
             rt::throw_hresult(rt::E_ILLEGAL_METHOD_CALL,
                               u"The member " + Name() + u" is read-only.");
-        if (m_row)
-            m_row->set(instance, value);
+        if (row_)
+            row_->set(instance, value);
         else
-            AsDependencyObject(instance).SetValue(m_property, value);
+            AsDependencyObject(instance).SetValue(property_, value);
     }
 
   private:
-    const MemberRow* m_row = nullptr;
-    DependencyPropertyRef m_property;
+    const MemberRow* row_ = nullptr;
+    DependencyPropertyRef property_;
 };
 
 class RowType final : public rt::implements<RowType, IXamlType, rt::no_module_lock> {
   public:
-    explicit RowType(const TypeEntry& entry) : m_entry(entry) {}
+    explicit RowType(const TypeEntry& entry) : entry_(entry) {}
 
     rt::com_ptr<IXamlType> BaseType() override {
-        return m_entry.type && !m_entry.type->baseName.empty()
-                   ? FindXamlType(m_entry.type->baseName)
-                   : nullptr;
+        return entry_.type && !entry_.type->baseName.empty() ? FindXamlType(entry_.type->baseName)
+                                                             : nullptr;
     }
     rt::com_ptr<IXamlMember> ContentProperty() override {
-        return m_entry.type && !m_entry.type->contentProperty.empty()
-                   ? Member(m_entry.type->contentProperty)
+        return entry_.type && !entry_.type->contentProperty.empty()
+                   ? Member(entry_.type->contentProperty)
                    : nullptr;
     }
-    rt::hstring FullName() override { return Text(m_entry.fullName); }
+    rt::hstring FullName() override { return Text(entry_.fullName); }
     bool IsArray() override { return false; }
-    bool IsCollection() override { return m_entry.type && m_entry.type->addToVector; }
-    bool IsConstructible() override { return m_entry.type && m_entry.type->activate; }
-    bool IsDictionary() override { return m_entry.type && m_entry.type->addToMap; }
+    bool IsCollection() override { return entry_.type && entry_.type->addToVector; }
+    bool IsConstructible() override { return entry_.type && entry_.type->activate; }
+    bool IsDictionary() override { return entry_.type && entry_.type->addToMap; }
     bool IsMarkupExtension() override { return false; }
     bool IsBindable() override { return false; }
     rt::com_ptr<IXamlType> ItemType() override { return nullptr; }
@@ -126,20 +125,20 @@ class RowType final : public rt::implements<RowType, IXamlType, rt::no_module_lo
     Object ActivateInstance() override {
         if (!IsConstructible())
             rt::throw_hresult(rt::E_NOTIMPL, FullName() + u" cannot be created.");
-        return m_entry.type->activate();
+        return entry_.type->activate();
     }
     // Text that does not convert fails with E_INVALIDARG, an enumeration's
     // number beyond Int32 included, as for every other value type here.
     Object CreateFromString(const rt::hstring& text) override {
-        if (const EnumerationRow* enumeration = m_entry.enumeration) {
+        if (const EnumerationRow* enumeration = entry_.enumeration) {
             try {
                 return enumeration->box(ParseEnumerationText(text, enumeration->Enumerators()));
             } catch (const rt::hresult_error&) {
                 NoValue(text);
             }
         }
-        if (m_entry.type && m_entry.type->fromText)
-            if (std::optional<Object> value = m_entry.type->fromText(text))
+        if (entry_.type && entry_.type->fromText)
+            if (std::optional<Object> value = entry_.type->fromText(text))
                 return *value;
         NoValue(text);
     }
@@ -147,12 +146,12 @@ class RowType final : public rt::implements<RowType, IXamlType, rt::no_module_lo
     void AddToVector(const Object& instance, const Object& value) override {
         if (!IsCollection())
             rt::throw_hresult(rt::E_NOTIMPL, FullName() + u" is not a collection.");
-        m_entry.type->addToVector(instance, value);
+        entry_.type->addToVector(instance, value);
     }
     void AddToMap(const Object& instance, const Object& key, const Object& value) override {
         if (!IsDictionary())
             rt::throw_hresult(rt::E_NOTIMPL, FullName() + u" is not a dictionary.");
-        m_entry.type->addToMap(instance, key, value);
+        entry_.type->addToMap(instance, key, value);
     }
     void RunInitializer() override {}
 
@@ -160,10 +159,10 @@ class RowType final : public rt::implements<RowType, IXamlType, rt::no_module_lo
     // The type's own member of that name: a member row, else a dependency
     // property registered on the type.
     rt::com_ptr<IXamlMember> Member(std::u16string_view name) {
-        for (const MemberRow* member : m_entry.members)
+        for (const MemberRow* member : entry_.members)
             if (member->name == name)
                 return rt::make<TableMember>(*member);
-        if (DependencyPropertyRef property = DependencyProperty::Find(m_entry.fullName, name))
+        if (DependencyPropertyRef property = DependencyProperty::Find(entry_.fullName, name))
             return rt::make<TableMember>(std::move(property));
         return nullptr;
     }
@@ -173,17 +172,17 @@ class RowType final : public rt::implements<RowType, IXamlType, rt::no_module_lo
                           u"\"" + Text(text) + u"\" is no value of " + FullName() + u".");
     }
 
-    const TypeEntry& m_entry;
+    const TypeEntry& entry_;
 };
 
 // The activation factory of a type that markup creates.
 class RowFactory final : public rt::implements<RowFactory, rt::IActivationFactory> {
   public:
-    explicit RowFactory(Activator activate) : m_activate(activate) {}
-    Object ActivateInstance() override { return m_activate(); }
+    explicit RowFactory(Activator activate) : activate_(activate) {}
+    Object ActivateInstance() override { return activate_(); }
 
   private:
-    Activator m_activate;
+    Activator activate_;
 };
 
 bool InScope(const TypeEntry& entry, TypeScope scope) {

@@ -13,28 +13,28 @@ void NavigationViewItemBase::OnTapDelivered(const rt::com_ptr<TappedRoutedEventA
         }
 }
 
-NavigationViewItem::NavigationViewItem() : m_menuItems(rt::make_self<ObjectCollection>(this)) {}
+NavigationViewItem::NavigationViewItem() : menuItems_(rt::make_self<ObjectCollection>(this)) {}
 NavigationViewItem::~NavigationViewItem() {
-    m_menuItems->DetachOwner();
+    menuItems_->DetachOwner();
 }
 
 void NavigationViewItem::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     NavigationViewItemBase::ForEachLogicalChild(visit);
-    m_menuItems->VisitChildren(visit);
+    menuItems_->VisitChildren(visit);
 }
 
 NavigationView::NavigationView()
-    : m_menuItems(rt::make_self<ObjectCollection>(this)),
-      m_footerMenuItems(rt::make_self<ObjectCollection>(this)),
-      m_settingsItem(rt::make_self<NavigationViewItem>()) {
-    m_settingsItem->Content(rt::box_value(rt::hstring(u"Settings")));
-    AdoptChild(m_settingsItem.get());
+    : menuItems_(rt::make_self<ObjectCollection>(this)),
+      footerMenuItems_(rt::make_self<ObjectCollection>(this)),
+      settingsItem_(rt::make_self<NavigationViewItem>()) {
+    settingsItem_->Content(rt::box_value(rt::hstring(u"Settings")));
+    AdoptChild(settingsItem_.get());
 }
 
 NavigationView::~NavigationView() {
-    m_menuItems->DetachOwner();
-    m_footerMenuItems->DetachOwner();
-    ReleaseChild(m_settingsItem.get());
+    menuItems_->DetachOwner();
+    footerMenuItems_->DetachOwner();
+    ReleaseChild(settingsItem_.get());
 }
 
 NavigationViewDisplayMode NavigationView::DisplayMode() {
@@ -53,7 +53,7 @@ void NavigationView::InvokeItem(const rt::com_ptr<NavigationViewItemBase>& conta
         return;
     auto keepAlive = get_strong();
     const bool isSettings =
-        container.get() == static_cast<NavigationViewItemBase*>(m_settingsItem.get());
+        container.get() == static_cast<NavigationViewItemBase*>(settingsItem_.get());
     auto item = container.try_as<NavigationViewItem>();
     if (!item || item->SelectsOnInvoked()) {
         SelectedItem(container->AsInspectable());
@@ -64,9 +64,8 @@ void NavigationView::InvokeItem(const rt::com_ptr<NavigationViewItemBase>& conta
     rt::com_ptr<rt::IInspectable> invoked = container->Content();
     if (!invoked)
         invoked = container->AsInspectable();
-    m_itemInvoked(
-        rt::com_ptr<NavigationView>(get_strong()),
-        rt::make_self<NavigationViewItemInvokedEventArgs>(invoked, container, isSettings));
+    itemInvoked_(rt::com_ptr<NavigationView>(get_strong()),
+                 rt::make_self<NavigationViewItemInvokedEventArgs>(invoked, container, isSettings));
 }
 
 void NavigationView::OnPropertyValueChanged(const DependencyProperty& property,
@@ -80,22 +79,22 @@ void NavigationView::OnPropertyValueChanged(const DependencyProperty& property,
     // One item is selected at a time: the one that becomes the selected item, also when an
     // item was marked selected without being the selected item (as markup does).
     if (&property == SelectedItemProperty().get())
-        for (const auto& items : {m_menuItems, m_footerMenuItems})
+        for (const auto& items : {menuItems_, footerMenuItems_})
             for (const auto& entry : items->Items())
                 if (auto item =
                         rt::unbox_value_or<rt::com_ptr<NavigationViewItemBase>>(entry, nullptr))
                     if (!rt::same_object(entry, newValue) && item->IsSelected())
                         item->IsSelected(false);
-    if (&property == SelectedItemProperty().get() && m_settingsItem->IsSelected() &&
-        !rt::same_object(m_settingsItem, newValue))
-        m_settingsItem->IsSelected(false);
+    if (&property == SelectedItemProperty().get() && settingsItem_->IsSelected() &&
+        !rt::same_object(settingsItem_, newValue))
+        settingsItem_->IsSelected(false);
 }
 
 void NavigationView::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     ContentControl::ForEachLogicalChild(visit);
-    m_menuItems->VisitChildren(visit);
-    m_footerMenuItems->VisitChildren(visit);
-    visit(*m_settingsItem);
+    menuItems_->VisitChildren(visit);
+    footerMenuItems_->VisitChildren(visit);
+    visit(*settingsItem_);
     for (const auto& element : {PaneFooter(), PaneHeader(), PaneCustomContent(), ContentOverlay()})
         if (element)
             visit(*element);

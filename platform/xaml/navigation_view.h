@@ -62,12 +62,12 @@ class NavigationViewItem final
     XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, InfoBadge)
     // The width of the item in a compact pane.
     double CompactPaneLength() const { return 48.0; }
-    rt::com_ptr<ObjectCollection> MenuItems() const { return m_menuItems; }
+    rt::com_ptr<ObjectCollection> MenuItems() const { return menuItems_; }
 
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<ObjectCollection> m_menuItems;
+    rt::com_ptr<ObjectCollection> menuItems_;
 };
 
 XAML_NAMED_INTERFACE(INavigationViewItemInvokedEventArgs,
@@ -82,16 +82,16 @@ class NavigationViewItemInvokedEventArgs final
     NavigationViewItemInvokedEventArgs(rt::com_ptr<rt::IInspectable> invokedItem,
                                        rt::com_ptr<NavigationViewItemBase> container,
                                        bool isSettingsInvoked)
-        : m_item(std::move(invokedItem)), m_container(std::move(container)),
-          m_isSettings(isSettingsInvoked) {}
-    rt::com_ptr<rt::IInspectable> InvokedItem() const { return m_item; }
-    rt::com_ptr<NavigationViewItemBase> InvokedItemContainer() const { return m_container; }
-    bool IsSettingsInvoked() const { return m_isSettings; }
+        : item_(std::move(invokedItem)), container_(std::move(container)),
+          isSettings_(isSettingsInvoked) {}
+    rt::com_ptr<rt::IInspectable> InvokedItem() const { return item_; }
+    rt::com_ptr<NavigationViewItemBase> InvokedItemContainer() const { return container_; }
+    bool IsSettingsInvoked() const { return isSettings_; }
 
   private:
-    rt::com_ptr<rt::IInspectable> m_item;
-    rt::com_ptr<NavigationViewItemBase> m_container;
-    bool m_isSettings;
+    rt::com_ptr<rt::IInspectable> item_;
+    rt::com_ptr<NavigationViewItemBase> container_;
+    bool isSettings_;
 };
 
 class NavigationView;
@@ -109,10 +109,10 @@ class NavigationView final : public rt::composes<NavigationView, ContentControl,
     NavigationView();
     ~NavigationView() override;
 
-    rt::com_ptr<ObjectCollection> MenuItems() const { return m_menuItems; }
-    rt::com_ptr<ObjectCollection> FooterMenuItems() const { return m_footerMenuItems; }
+    rt::com_ptr<ObjectCollection> MenuItems() const { return menuItems_; }
+    rt::com_ptr<ObjectCollection> FooterMenuItems() const { return footerMenuItems_; }
     // The built-in settings item (shown while IsSettingsVisible).
-    rt::com_ptr<rt::IInspectable> SettingsItem() const { return m_settingsItem->AsInspectable(); }
+    rt::com_ptr<rt::IInspectable> SettingsItem() const { return settingsItem_->AsInspectable(); }
 
     XAML_PROPERTY(bool, IsPaneOpen)
     XAML_PROPERTY(NavigationViewPaneDisplayMode, PaneDisplayMode)
@@ -153,9 +153,9 @@ class NavigationView final : public rt::composes<NavigationView, ContentControl,
     rt::com_ptr<rt::IInspectable> TemplateSettings() const { return nullptr; }
 
     rt::event_token ItemInvoked(const NavigationViewItemInvokedEventHandler& handler) {
-        return m_itemInvoked.add(handler);
+        return itemInvoked_.add(handler);
     }
-    void ItemInvoked(rt::event_token token) noexcept { m_itemInvoked.remove(token); }
+    void ItemInvoked(rt::event_token token) noexcept { itemInvoked_.remove(token); }
 
     // The user invoked an item of this view (presenter, tests): it becomes the
     // selected item when it selects on invoke, then ItemInvoked is raised.
@@ -169,10 +169,10 @@ class NavigationView final : public rt::composes<NavigationView, ContentControl,
                                 const rt::com_ptr<rt::IInspectable>& newValue) override;
 
   private:
-    rt::com_ptr<ObjectCollection> m_menuItems;
-    rt::com_ptr<ObjectCollection> m_footerMenuItems;
-    rt::com_ptr<NavigationViewItem> m_settingsItem;
-    rt::event<NavigationViewItemInvokedEventHandler> m_itemInvoked;
+    rt::com_ptr<ObjectCollection> menuItems_;
+    rt::com_ptr<ObjectCollection> footerMenuItems_;
+    rt::com_ptr<NavigationViewItem> settingsItem_;
+    rt::event<NavigationViewItemInvokedEventHandler> itemInvoked_;
 };
 
 } // namespace xaml

@@ -48,23 +48,23 @@ void Grid::SetColumnSpan(const rt::com_ptr<FrameworkElement>& e, std::int32_t v)
     SetAttached(e, ColumnSpanProperty(), v);
 }
 
-Panel::Panel() : m_children(rt::make_self<UIElementCollection>(this)) {}
+Panel::Panel() : children_(rt::make_self<UIElementCollection>(this)) {}
 Panel::~Panel() {
-    m_children->DetachOwner();
+    children_->DetachOwner();
 }
 
 void Panel::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     FrameworkElement::ForEachLogicalChild(visit);
-    m_children->VisitChildren(visit);
+    children_->VisitChildren(visit);
 }
 
 Grid::Grid()
-    : m_columns(rt::make_self<ColumnDefinitionCollection>(this)),
-      m_rows(rt::make_self<RowDefinitionCollection>(this)) {}
+    : columns_(rt::make_self<ColumnDefinitionCollection>(this)),
+      rows_(rt::make_self<RowDefinitionCollection>(this)) {}
 
 Grid::~Grid() {
-    m_columns->DetachOwner();
-    m_rows->DetachOwner();
+    columns_->DetachOwner();
+    rows_->DetachOwner();
 }
 
 std::vector<double> ResolveGridLengths(const std::vector<GridLength>& lengths,
@@ -96,12 +96,12 @@ std::vector<double> ResolveGridLengths(const std::vector<GridLength>& lengths,
 
 void Grid::ArrangeChildren(double x, double y, double width, double height) {
     std::vector<GridLength> columnLengths;
-    for (const auto& column : m_columns->Items())
+    for (const auto& column : columns_->Items())
         columnLengths.push_back(column ? column->Width() : GridLength{1, GridUnitType::Star});
     if (columnLengths.empty())
         columnLengths.push_back(GridLength{1, GridUnitType::Star});
     std::vector<GridLength> rowLengths;
-    for (const auto& row : m_rows->Items())
+    for (const auto& row : rows_->Items())
         rowLengths.push_back(row ? row->Height() : GridLength{1, GridUnitType::Star});
     if (rowLengths.empty())
         rowLengths.push_back(GridLength{1, GridUnitType::Star});
@@ -135,11 +135,11 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
     }
     const auto widths = ResolveGridLengths(columnLengths, autoWidths, width);
     const auto heights = ResolveGridLengths(rowLengths, autoHeights, height);
-    for (std::size_t i = 0; i < m_columns->Items().size(); ++i)
-        if (auto column = m_columns->Items()[i])
+    for (std::size_t i = 0; i < columns_->Items().size(); ++i)
+        if (auto column = columns_->Items()[i])
             column->SetActualWidth(widths[i]);
-    for (std::size_t i = 0; i < m_rows->Items().size(); ++i)
-        if (auto row = m_rows->Items()[i])
+    for (std::size_t i = 0; i < rows_->Items().size(); ++i)
+        if (auto row = rows_->Items()[i])
             row->SetActualHeight(heights[i]);
 
     for (const auto& child : Children()->Items()) {

@@ -25,12 +25,12 @@ class Panel : public rt::composes<Panel, FrameworkElement, IPanel> {
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Controls.Panel";
     Panel();
     ~Panel() override;
-    rt::com_ptr<UIElementCollection> Children() const { return m_children; }
+    rt::com_ptr<UIElementCollection> Children() const { return children_; }
     XAML_PROPERTY(rt::com_ptr<Brush>, Background)
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<UIElementCollection> m_children;
+    rt::com_ptr<UIElementCollection> children_;
 };
 
 XAML_INTERFACE(IColumnDefinition, "8CBA282D-0B71-43E5-85A3-680EB4EC6EB4",
@@ -42,11 +42,11 @@ class ColumnDefinition final
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Controls.ColumnDefinition";
     XAML_PROPERTY(GridLength, Width)
-    double ActualWidth() const { return m_actual; }
-    void SetActualWidth(double value) { m_actual = value; }
+    double ActualWidth() const { return actual_; }
+    void SetActualWidth(double value) { actual_ = value; }
 
   private:
-    double m_actual = 0;
+    double actual_ = 0;
 };
 
 XAML_INTERFACE(IRowDefinition, "1C332386-FE53-427B-B794-DBEC86910585",
@@ -57,11 +57,11 @@ class RowDefinition final : public rt::composes<RowDefinition, DependencyObject,
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.Controls.RowDefinition";
     XAML_PROPERTY(GridLength, Height)
-    double ActualHeight() const { return m_actual; }
-    void SetActualHeight(double value) { m_actual = value; }
+    double ActualHeight() const { return actual_; }
+    void SetActualHeight(double value) { actual_ = value; }
 
   private:
-    double m_actual = 0;
+    double actual_ = 0;
 };
 
 using ColumnDefinitionCollection = ElementCollection<rt::com_ptr<ColumnDefinition>>;
@@ -75,8 +75,8 @@ class Grid final : public rt::composes<Grid, Panel, IGrid> {
     Grid();
     ~Grid() override;
 
-    rt::com_ptr<ColumnDefinitionCollection> ColumnDefinitions() const { return m_columns; }
-    rt::com_ptr<RowDefinitionCollection> RowDefinitions() const { return m_rows; }
+    rt::com_ptr<ColumnDefinitionCollection> ColumnDefinitions() const { return columns_; }
+    rt::com_ptr<RowDefinitionCollection> RowDefinitions() const { return rows_; }
 
     static const DependencyPropertyRef& RowProperty();
     static const DependencyPropertyRef& ColumnProperty();
@@ -95,8 +95,8 @@ class Grid final : public rt::composes<Grid, Panel, IGrid> {
     void ArrangeChildren(double x, double y, double width, double height) override;
 
   private:
-    rt::com_ptr<ColumnDefinitionCollection> m_columns;
-    rt::com_ptr<RowDefinitionCollection> m_rows;
+    rt::com_ptr<ColumnDefinitionCollection> columns_;
+    rt::com_ptr<RowDefinitionCollection> rows_;
 };
 
 XAML_INTERFACE(IStackPanel, "27A1B418-56F3-525E-B883-CEFED905EED3",

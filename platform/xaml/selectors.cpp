@@ -3,34 +3,34 @@
 namespace xaml {
 
 ItemsControl::ItemsControl()
-    : m_items(rt::make_self<ObjectCollection>(
+    : items_(rt::make_self<ObjectCollection>(
           this, [this](rt::CollectionChange change, std::uint32_t index) {
               if (!ItemsSource())
                   OnItemsChanged(change, index);
           })) {}
 
 ItemsControl::~ItemsControl() {
-    m_items->DetachOwner();
+    items_->DetachOwner();
 }
 
 std::uint32_t ItemsControl::ItemCount() {
     if (ItemsSource())
-        return m_sourceView ? m_sourceView->Size() : 0;
-    return m_items->Size();
+        return sourceView_ ? sourceView_->Size() : 0;
+    return items_->Size();
 }
 
 rt::com_ptr<rt::IInspectable> ItemsControl::ItemAt(std::uint32_t index) {
     if (ItemsSource()) {
-        if (!m_sourceView)
+        if (!sourceView_)
             rt::throw_hresult(rt::E_BOUNDS);
-        return m_sourceView->GetAt(index);
+        return sourceView_->GetAt(index);
     }
-    return m_items->GetAt(index);
+    return items_->GetAt(index);
 }
 
 void ItemsControl::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
     Control::ForEachLogicalChild(visit);
-    m_items->VisitChildren(visit);
+    items_->VisitChildren(visit);
 }
 
 void ItemsControl::OnItemsChanged(rt::CollectionChange, std::uint32_t) {}
@@ -40,11 +40,11 @@ void ItemsControl::OnPropertyValueChanged(const DependencyProperty& property,
                                           const rt::com_ptr<rt::IInspectable>& newValue) {
     Control::OnPropertyValueChanged(property, oldValue, newValue);
     if (&property == ItemsSourceProperty().get()) {
-        m_sourceView = MakeItemsSourceView(newValue);
-        if (m_sourceView) {
+        sourceView_ = MakeItemsSourceView(newValue);
+        if (sourceView_) {
             // The view lives no longer than this control, so the plain pointer
             // in the handler never outlives it.
-            m_sourceView->Follow([this](rt::CollectionChange change, std::uint32_t index) {
+            sourceView_->Follow([this](rt::CollectionChange change, std::uint32_t index) {
                 auto keepAlive = get_strong();
                 OnItemsChanged(change, index);
             });
@@ -57,12 +57,12 @@ void ItemsControl::OnPropertyValueChanged(const DependencyProperty& property,
 
 SelectionChangedEventArgs::SelectionChangedEventArgs(rt::com_ptr<rt::IInspectable> removed,
                                                      rt::com_ptr<rt::IInspectable> added)
-    : m_added(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()),
-      m_removed(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()) {
+    : added_(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()),
+      removed_(rt::single_threaded_vector<rt::com_ptr<rt::IInspectable>>()) {
     if (added)
-        m_added->Append(added);
+        added_->Append(added);
     if (removed)
-        m_removed->Append(removed);
+        removed_->Append(removed);
 }
 
 rt::com_ptr<rt::IInspectable> Selector::SelectedItem() {
@@ -85,8 +85,8 @@ void Selector::OnPropertyValueChanged(const DependencyProperty& property,
         return ItemAt(static_cast<std::uint32_t>(index));
     };
     auto sender = AsInspectable();
-    m_selectionChanged(
-        sender, rt::make_self<SelectionChangedEventArgs>(itemAt(oldValue), itemAt(newValue)));
+    selectionChanged_(sender,
+                      rt::make_self<SelectionChangedEventArgs>(itemAt(oldValue), itemAt(newValue)));
 }
 
 } // namespace xaml

@@ -21,7 +21,7 @@ class ItemsControl : public rt::composes<ItemsControl, Control, IItemsControl> {
     ~ItemsControl() override;
 
     // Items given directly (elements among them are children of the control).
-    rt::com_ptr<ObjectCollection> Items() const { return m_items; }
+    rt::com_ptr<ObjectCollection> Items() const { return items_; }
     // A collection to show instead of Items: an IVector/IObservableVector of a
     // registered element type (see items_source.h). The typed overload
     // registers the type itself.
@@ -50,8 +50,8 @@ class ItemsControl : public rt::composes<ItemsControl, Control, IItemsControl> {
                                 const rt::com_ptr<rt::IInspectable>& newValue) override;
 
   private:
-    rt::com_ptr<ObjectCollection> m_items;
-    std::unique_ptr<ItemsSourceView> m_sourceView;
+    rt::com_ptr<ObjectCollection> items_;
+    std::unique_ptr<ItemsSourceView> sourceView_;
 };
 
 XAML_NAMED_INTERFACE(ISelectionChangedEventArgs,
@@ -64,14 +64,14 @@ class SelectionChangedEventArgs final
         u"Microsoft.UI.Xaml.Controls.SelectionChangedEventArgs";
     SelectionChangedEventArgs(rt::com_ptr<rt::IInspectable> removed,
                               rt::com_ptr<rt::IInspectable> added);
-    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> AddedItems() const { return m_added; }
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> AddedItems() const { return added_; }
     rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> RemovedItems() const {
-        return m_removed;
+        return removed_;
     }
 
   private:
-    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> m_added;
-    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> m_removed;
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> added_;
+    rt::com_ptr<rt::IVector<rt::com_ptr<rt::IInspectable>>> removed_;
 };
 
 using SelectionChangedEventHandler =
@@ -90,9 +90,9 @@ class Selector : public rt::composes<Selector, ItemsControl, ISelector> {
     rt::com_ptr<rt::IInspectable> SelectedItem();
 
     rt::event_token SelectionChanged(const SelectionChangedEventHandler& handler) {
-        return m_selectionChanged.add(handler);
+        return selectionChanged_.add(handler);
     }
-    void SelectionChanged(rt::event_token token) noexcept { m_selectionChanged.remove(token); }
+    void SelectionChanged(rt::event_token token) noexcept { selectionChanged_.remove(token); }
 
   protected:
     void OnPropertyValueChanged(const DependencyProperty& property,
@@ -100,7 +100,7 @@ class Selector : public rt::composes<Selector, ItemsControl, ISelector> {
                                 const rt::com_ptr<rt::IInspectable>& newValue) override;
 
   private:
-    rt::event<SelectionChangedEventHandler> m_selectionChanged;
+    rt::event<SelectionChangedEventHandler> selectionChanged_;
 };
 
 XAML_INTERFACE(ISelectorItem, "05FE41C2-0451-5D38-9C55-5D10CFD08889",

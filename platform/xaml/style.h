@@ -28,24 +28,24 @@ class ResourceDictionary
     ~ResourceDictionary() override;
 
     Value Lookup(const Key& key) override;
-    std::uint32_t Size() override { return static_cast<std::uint32_t>(m_entries.size()); }
-    bool HasKey(const Key& key) override { return Find(key) != m_entries.end(); }
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(entries_.size()); }
+    bool HasKey(const Key& key) override { return Find(key) != entries_.end(); }
     bool Insert(const Key& key, const Value& value) override;
     void Remove(const Key& key) override;
-    void Clear() override { m_entries.clear(); }
+    void Clear() override { entries_.clear(); }
 
     // The value of a key here or in the merged dictionaries (the last merged
     // first), or null.
     Value TryLookup(const Key& key);
     rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> MergedDictionaries() {
-        return m_merged;
+        return merged_;
     }
 
   private:
     std::vector<std::pair<Key, Value>>::iterator Find(const Key& key);
 
-    std::vector<std::pair<Key, Value>> m_entries;
-    rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> m_merged;
+    std::vector<std::pair<Key, Value>> entries_;
+    rt::com_ptr<rt::IVector<rt::com_ptr<ResourceDictionary>>> merged_;
 };
 
 XAML_INTERFACE(IXamlControlsResources, "69C433F8-4FC0-4774-B4F6-FB18D0F5D32C",
@@ -68,15 +68,15 @@ class Setter final : public rt::composes<Setter, DependencyObject, ISetter> {
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Setter";
     Setter() = default;
     Setter(DependencyPropertyRef property, rt::com_ptr<rt::IInspectable> value)
-        : m_property(std::move(property)), m_value(std::move(value)) {}
-    DependencyPropertyRef Property() const { return m_property; }
-    void Property(DependencyPropertyRef value) { m_property = std::move(value); }
-    rt::com_ptr<rt::IInspectable> Value() const { return m_value; }
-    void Value(rt::com_ptr<rt::IInspectable> value) { m_value = std::move(value); }
+        : property_(std::move(property)), value_(std::move(value)) {}
+    DependencyPropertyRef Property() const { return property_; }
+    void Property(DependencyPropertyRef value) { property_ = std::move(value); }
+    rt::com_ptr<rt::IInspectable> Value() const { return value_; }
+    void Value(rt::com_ptr<rt::IInspectable> value) { value_ = std::move(value); }
 
   private:
-    DependencyPropertyRef m_property;
-    rt::com_ptr<rt::IInspectable> m_value;
+    DependencyPropertyRef property_;
+    rt::com_ptr<rt::IInspectable> value_;
 };
 
 XAML_INTERFACE(IStyle, "B60DB2CD-77BF-467A-8135-69885F05DFE4", "Microsoft.UI.Xaml.IStyle")
@@ -87,11 +87,11 @@ class Style final : public rt::composes<Style, DependencyObject, IStyle> {
     Style();
     explicit Style(TypeName targetType);
 
-    const TypeName& TargetType() const { return m_targetType; }
-    void TargetType(TypeName value) { m_targetType = std::move(value); }
-    rt::com_ptr<xaml::Style> BasedOn() const { return m_basedOn; }
-    void BasedOn(rt::com_ptr<xaml::Style> value) { m_basedOn = std::move(value); }
-    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> Setters() { return m_setters; }
+    const TypeName& TargetType() const { return targetType_; }
+    void TargetType(TypeName value) { targetType_ = std::move(value); }
+    rt::com_ptr<xaml::Style> BasedOn() const { return basedOn_; }
+    void BasedOn(rt::com_ptr<xaml::Style> value) { basedOn_ = std::move(value); }
+    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> Setters() { return setters_; }
 
     // Sets the style's values (those of BasedOn first) on an object, as style
     // values below its local values.
@@ -100,9 +100,9 @@ class Style final : public rt::composes<Style, DependencyObject, IStyle> {
     void RemoveFrom(DependencyObject& target);
 
   private:
-    TypeName m_targetType;
-    rt::com_ptr<xaml::Style> m_basedOn;
-    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> m_setters;
+    TypeName targetType_;
+    rt::com_ptr<xaml::Style> basedOn_;
+    rt::com_ptr<rt::IVector<rt::com_ptr<Setter>>> setters_;
 };
 
 } // namespace xaml

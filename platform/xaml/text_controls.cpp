@@ -8,7 +8,7 @@ void TextBox::OnPropertyValueChanged(const DependencyProperty& property,
     Control::OnPropertyValueChanged(property, oldValue, newValue);
     if (&property == TextProperty().get()) {
         auto sender = AsInspectable();
-        m_textChanged(sender, rt::make_self<TextChangedEventArgs>(sender));
+        textChanged_(sender, rt::make_self<TextChangedEventArgs>(sender));
     }
 }
 

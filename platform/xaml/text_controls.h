@@ -43,9 +43,9 @@ class TextBox final : public rt::composes<TextBox, Control, ITextBox> {
     XAML_PROPERTY(rt::hstring, PlaceholderText)
 
     rt::event_token TextChanged(const TextChangedEventHandler& handler) {
-        return m_textChanged.add(handler);
+        return textChanged_.add(handler);
     }
-    void TextChanged(rt::event_token token) noexcept { m_textChanged.remove(token); }
+    void TextChanged(rt::event_token token) noexcept { textChanged_.remove(token); }
 
   protected:
     void OnPropertyValueChanged(const DependencyProperty& property,
@@ -53,7 +53,7 @@ class TextBox final : public rt::composes<TextBox, Control, ITextBox> {
                                 const rt::com_ptr<rt::IInspectable>& newValue) override;
 
   private:
-    rt::event<TextChangedEventHandler> m_textChanged;
+    rt::event<TextChangedEventHandler> textChanged_;
 };
 
 } // namespace xaml

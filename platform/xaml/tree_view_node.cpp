@@ -2,9 +2,9 @@
 
 namespace xaml {
 
-TreeViewNode::TreeViewNode() : m_children(rt::make_self<TreeViewNodeCollection>(this)) {}
+TreeViewNode::TreeViewNode() : children_(rt::make_self<TreeViewNodeCollection>(this)) {}
 TreeViewNode::~TreeViewNode() {
-    m_children->DetachOwner();
+    children_->DetachOwner();
 }
 
 rt::com_ptr<TreeViewNode> TreeViewNode::Parent() {
@@ -21,7 +21,7 @@ std::int32_t TreeViewNode::Depth() {
 }
 
 void TreeViewNode::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {
-    m_children->VisitChildren(visit);
+    children_->VisitChildren(visit);
 }
 
 } // namespace xaml

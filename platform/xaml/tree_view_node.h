@@ -23,20 +23,20 @@ class TreeViewNode final : public rt::composes<TreeViewNode, DependencyObject, I
 
     XAML_PROPERTY(bool, IsExpanded)
     XAML_PROPERTY(rt::com_ptr<rt::IInspectable>, Content)
-    bool HasUnrealizedChildren() const { return m_hasUnrealizedChildren; }
-    void HasUnrealizedChildren(bool value) { m_hasUnrealizedChildren = value; }
-    rt::com_ptr<TreeViewNodeCollection> Children() const { return m_children; }
+    bool HasUnrealizedChildren() const { return hasUnrealizedChildren_; }
+    void HasUnrealizedChildren(bool value) { hasUnrealizedChildren_ = value; }
+    rt::com_ptr<TreeViewNodeCollection> Children() const { return children_; }
     // The node this node is a child of, or null.
     rt::com_ptr<TreeViewNode> Parent();
     // 0 for a node without a parent.
     std::int32_t Depth();
-    bool HasChildren() const { return !m_children->Items().empty(); }
+    bool HasChildren() const { return !children_->Items().empty(); }
 
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   private:
-    rt::com_ptr<TreeViewNodeCollection> m_children;
-    bool m_hasUnrealizedChildren = false;
+    rt::com_ptr<TreeViewNodeCollection> children_;
+    bool hasUnrealizedChildren_ = false;
 };
 
 } // namespace xaml

@@ -60,14 +60,14 @@ void UIElement::OnPropertyValueChanged(const DependencyProperty& property,
 }
 
 void UIElement::ProtectedCursor(const rt::com_ptr<InputCursor>& cursor) {
-    m_cursor = cursor;
+    cursor_ = cursor;
     NotifyPresenter([&](Presenter& p) { p.OnCursorChanged(*this); });
 }
 
 void UIElement::IsRenderingSuspended(bool value) {
-    if (m_renderingSuspended == value)
+    if (renderingSuspended_ == value)
         return;
-    m_renderingSuspended = value;
+    renderingSuspended_ = value;
     NotifyPresenter([&](Presenter& p) { p.OnRenderingSuspendedChanged(*this); });
 }
 
@@ -77,7 +77,7 @@ void UIElement::RaiseRouted(rt::event<RoutedEventHandler>& event) {
 }
 
 void UIElement::OnEnteredLiveTree() {
-    RaiseRouted(m_loaded);
+    RaiseRouted(loaded_);
 }
 
 void UIElement::OnLeftLiveTree() {
@@ -96,7 +96,7 @@ void UIElement::OnLeftLiveTree() {
             OnPointerEvent(PointerEventKind::CaptureLost,
                            rt::make_self<PointerRoutedEventArgs>(pointer, xaml::Point{}));
         });
-    failure.Run([&] { RaiseRouted(m_unloaded); });
+    failure.Run([&] { RaiseRouted(unloaded_); });
     failure.Rethrow();
 }
 
@@ -163,7 +163,7 @@ void UIElement::RaiseTapped(const rt::com_ptr<TappedRoutedEventArgs>& args) {
     if (!args->OriginalSource())
         args->OriginalSource(Sender());
     for (rt::com_ptr<UIElement> element = get_strong(); element && !args->Handled();) {
-        element->m_tapped(element->Sender(), args);
+        element->tapped_(element->Sender(), args);
         UIElement* parent = ParentElement(*element);
         element = parent ? parent->get_strong() : nullptr;
     }
@@ -176,12 +176,12 @@ void UIElement::UpdateLayout() {
 }
 
 rt::com_ptr<PointerPoint> PointerRoutedEventArgs::GetCurrentPoint(UIElement* relativeTo) const {
-    xaml::Point position = m_position;
+    xaml::Point position = position_;
     if (relativeTo) {
         position.X -= relativeTo->WindowOffset().X;
         position.Y -= relativeTo->WindowOffset().Y;
     }
-    return rt::make_self<PointerPoint>(m_pointer->PointerId(), position, m_pointer->IsInContact());
+    return rt::make_self<PointerPoint>(pointer_->PointerId(), position, pointer_->IsInContact());
 }
 
 } // namespace xaml

@@ -52,12 +52,12 @@ class UIElement
     rt::com_ptr<FlyoutBase> ContextFlyout();
     void ContextFlyout(const rt::com_ptr<FlyoutBase>& value);
 
-    rt::event_token Tapped(const TappedEventHandler& handler) { return m_tapped.add(handler); }
-    void Tapped(rt::event_token token) noexcept { m_tapped.remove(token); }
-    rt::event_token Loaded(const RoutedEventHandler& handler) { return m_loaded.add(handler); }
-    void Loaded(rt::event_token token) noexcept { m_loaded.remove(token); }
-    rt::event_token Unloaded(const RoutedEventHandler& handler) { return m_unloaded.add(handler); }
-    void Unloaded(rt::event_token token) noexcept { m_unloaded.remove(token); }
+    rt::event_token Tapped(const TappedEventHandler& handler) { return tapped_.add(handler); }
+    void Tapped(rt::event_token token) noexcept { tapped_.remove(token); }
+    rt::event_token Loaded(const RoutedEventHandler& handler) { return loaded_.add(handler); }
+    void Loaded(rt::event_token token) noexcept { loaded_.remove(token); }
+    rt::event_token Unloaded(const RoutedEventHandler& handler) { return unloaded_.add(handler); }
+    void Unloaded(rt::event_token token) noexcept { unloaded_.remove(token); }
 
     // Takes the pointer: its later events come to this element wherever it is.
     // Refused (false) when the pointer is not pressed or the element is not in a
@@ -84,18 +84,18 @@ class UIElement
     // The element that holds a pointer's capture, or null.
     static rt::com_ptr<UIElement> PointerCaptureOwner(std::uint32_t pointerId);
     // The cursor the element asks for over itself (ProtectedCursor), or null.
-    rt::com_ptr<InputCursor> Cursor() const { return m_cursor; }
+    rt::com_ptr<InputCursor> Cursor() const { return cursor_; }
     // Held back by XamlBindingHelper::SuspendRendering until resumed.
-    bool IsRenderingSuspended() const { return m_renderingSuspended; }
+    bool IsRenderingSuspended() const { return renderingSuspended_; }
     void IsRenderingSuspended(bool value);
     // The element's top-left corner in window coordinates (set by layout).
-    xaml::Point WindowOffset() const { return m_offset; }
-    void WindowOffset(xaml::Point value) { m_offset = value; }
+    xaml::Point WindowOffset() const { return offset_; }
+    void WindowOffset(xaml::Point value) { offset_ = value; }
 
     void ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) override;
 
   protected:
-    rt::com_ptr<InputCursor> ProtectedCursor() const { return m_cursor; }
+    rt::com_ptr<InputCursor> ProtectedCursor() const { return cursor_; }
     void ProtectedCursor(const rt::com_ptr<InputCursor>& cursor);
 
     // A tap on this element was raised (after the Tapped handlers).
@@ -113,12 +113,12 @@ class UIElement
     void RaiseRouted(rt::event<RoutedEventHandler>& event);
 
   private:
-    rt::event<TappedEventHandler> m_tapped;
-    rt::event<RoutedEventHandler> m_loaded;
-    rt::event<RoutedEventHandler> m_unloaded;
-    rt::com_ptr<InputCursor> m_cursor;
-    xaml::Point m_offset;
-    bool m_renderingSuspended = false;
+    rt::event<TappedEventHandler> tapped_;
+    rt::event<RoutedEventHandler> loaded_;
+    rt::event<RoutedEventHandler> unloaded_;
+    rt::com_ptr<InputCursor> cursor_;
+    xaml::Point offset_;
+    bool renderingSuspended_ = false;
 };
 
 } // namespace xaml

@@ -8,78 +8,78 @@
 
 namespace xaml {
 
-Window::Window() : m_dispatcherQueue(DispatcherQueue::GetForCurrentThread()) {
-    m_hwnd = win32::CreateNativeWindow(&Window::WindowProcedure,
-                                       reinterpret_cast<win32::LONG_PTR>(this));
+Window::Window() : dispatcherQueue_(DispatcherQueue::GetForCurrentThread()) {
+    hwnd_ = win32::CreateNativeWindow(&Window::WindowProcedure,
+                                      reinterpret_cast<win32::LONG_PTR>(this));
 }
 
 Window::~Window() {
     // A failing Unloaded handler has nobody to report to from here.
-    if (m_content)
-        FirstFailure().Run([&] { m_content->SetHostWindow(nullptr); });
-    if (m_hwnd) {
+    if (content_)
+        FirstFailure().Run([&] { content_->SetHostWindow(nullptr); });
+    if (hwnd_) {
         // The procedure must not reach this object any more.
-        win32::SetWindowLongPtrW(m_hwnd, win32::GWLP_USERDATA, 0);
-        win32::DestroyWindow(m_hwnd);
+        win32::SetWindowLongPtrW(hwnd_, win32::GWLP_USERDATA, 0);
+        win32::DestroyWindow(hwnd_);
     }
 }
 
 rt::com_ptr<UIElement> Window::Content() {
-    return m_content;
+    return content_;
 }
 
 void Window::Content(const rt::com_ptr<UIElement>& value) {
-    if (m_content == value)
+    if (content_ == value)
         return;
     FirstFailure failure;
-    if (auto old = std::exchange(m_content, value))
+    if (auto old = std::exchange(content_, value))
         failure.Run([&] { old->SetHostWindow(nullptr); });
-    if (m_content)
-        failure.Run([&] { m_content->SetHostWindow(this); });
+    if (content_)
+        failure.Run([&] { content_->SetHostWindow(this); });
     NotifyPresenter([&](Presenter& p) { p.OnWindowContentChanged(*this); });
     failure.Rethrow();
 }
 
 void Window::Activate() {
-    if (m_closedForGood)
+    if (closedForGood_)
         return;
-    if (!m_everActivated) {
-        m_everActivated = true;
-        if (m_hwnd && !win32::IsWindowVisible(m_hwnd))
-            win32::ShowWindow(m_hwnd, win32::SW_SHOW);
+    if (!everActivated_) {
+        everActivated_ = true;
+        if (hwnd_ && !win32::IsWindowVisible(hwnd_))
+            win32::ShowWindow(hwnd_, win32::SW_SHOW);
     }
     // A shown window has a laid-out content (its elements know their sizes).
-    if (m_content)
-        m_content->UpdateLayout();
+    if (content_)
+        content_->UpdateLayout();
     NotifyPresenter([&](Presenter& p) { p.OnWindowActivated(*this); });
     RaiseActivated(WindowActivationState::CodeActivated);
 }
 
 void Window::ClientSize(xaml::Size value) {
-    m_clientSize = value;
-    if (m_content && m_everActivated)
-        m_content->UpdateLayout();
+    clientSize_ = value;
+    if (content_ && everActivated_)
+        content_->UpdateLayout();
 }
 
 void Window::RaiseActivated(WindowActivationState state) {
-    m_activated(Sender(), rt::make_self<WindowActivatedEventArgs>(state));
+    activated_(Sender(), rt::make_self<WindowActivatedEventArgs>(state));
 }
 
 void Window::Close() {
-    if (m_closedForGood)
+    if (closedForGood_)
         return;
     auto keepAlive = get_strong();
     auto args = rt::make_self<WindowEventArgs>();
-    m_closed(Sender(), args);
+    closed_(Sender(), args);
     if (args->Handled())
         return;
-    m_closedForGood = true;
+    closedForGood_ = true;
     // A closed window shows its tree no more.
     FirstFailure failure;
-    if (m_content)
-        failure.Run([&] { m_content->SetHostWindow(nullptr); });
-    if (m_hwnd) {
-        win32::HWND hwnd = std::exchange(m_hwnd, nullptr);
+    if (content_)
+        failure.Run([&] { content_->SetHostWindow(nullptr); });
+    if (hwnd_) {
+        win32::HWND hwnd = std::exchange(hwnd_, nullptr);
         win32::SetWindowLongPtrW(hwnd, win32::GWLP_USERDATA, 0);
         win32::DestroyWindow(hwnd);
     }
@@ -88,16 +88,16 @@ void Window::Close() {
 }
 
 void Window::ExtendsContentIntoTitleBar(bool value) {
-    if (m_extendsContentIntoTitleBar == value)
+    if (extendsContentIntoTitleBar_ == value)
         return;
-    m_extendsContentIntoTitleBar = value;
+    extendsContentIntoTitleBar_ = value;
     NotifyPresenter([&](Presenter& p) { p.OnWindowTitleBarChanged(*this); });
 }
 
 rt::HRESULT Window::get_WindowHandle(win32::HWND* hwnd) noexcept {
     if (!hwnd)
         return rt::E_POINTER;
-    *hwnd = m_hwnd;
+    *hwnd = hwnd_;
     return rt::S_OK;
 }
 

@@ -28,14 +28,14 @@ class WindowActivatedEventArgs final
   public:
     static constexpr std::u16string_view runtime_class_name =
         u"Microsoft.UI.Xaml.WindowActivatedEventArgs";
-    explicit WindowActivatedEventArgs(xaml::WindowActivationState state) : m_state(state) {}
-    xaml::WindowActivationState WindowActivationState() const { return m_state; }
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+    explicit WindowActivatedEventArgs(xaml::WindowActivationState state) : state_(state) {}
+    xaml::WindowActivationState WindowActivationState() const { return state_; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    xaml::WindowActivationState m_state;
-    bool m_handled = false;
+    xaml::WindowActivationState state_;
+    bool handled_ = false;
 };
 
 XAML_NAMED_INTERFACE(IWindowEventArgs, "Microsoft.UI.Xaml.IWindowEventArgs")
@@ -44,11 +44,11 @@ class WindowEventArgs final : public rt::implements<WindowEventArgs, IWindowEven
   public:
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.WindowEventArgs";
     // A Closed handler that sets Handled keeps the window open.
-    bool Handled() const { return m_handled; }
-    void Handled(bool value) { m_handled = value; }
+    bool Handled() const { return handled_; }
+    void Handled(bool value) { handled_ = value; }
 
   private:
-    bool m_handled = false;
+    bool handled_ = false;
 };
 
 using WindowActivatedEventHandler =
@@ -102,49 +102,49 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
 
     rt::com_ptr<UIElement> Content() override;
     void Content(const rt::com_ptr<UIElement>& value) override;
-    rt::hstring Title() override { return m_title; }
-    void Title(const rt::hstring& value) override { m_title = value; }
+    rt::hstring Title() override { return title_; }
+    void Title(const rt::hstring& value) override { title_ = value; }
     void Activate() override;
     void Close() override;
-    bool ExtendsContentIntoTitleBar() override { return m_extendsContentIntoTitleBar; }
+    bool ExtendsContentIntoTitleBar() override { return extendsContentIntoTitleBar_; }
     void ExtendsContentIntoTitleBar(bool value) override;
-    rt::com_ptr<xaml::DispatcherQueue> DispatcherQueue() override { return m_dispatcherQueue; }
+    rt::com_ptr<xaml::DispatcherQueue> DispatcherQueue() override { return dispatcherQueue_; }
 
     rt::event_token Activated(const WindowActivatedEventHandler& handler) override {
-        return m_activated.add(handler);
+        return activated_.add(handler);
     }
-    void Activated(rt::event_token token) noexcept override { m_activated.remove(token); }
+    void Activated(rt::event_token token) noexcept override { activated_.remove(token); }
     rt::event_token Closed(const WindowClosedEventHandler& handler) override {
-        return m_closed.add(handler);
+        return closed_.add(handler);
     }
-    void Closed(rt::event_token token) noexcept override { m_closed.remove(token); }
+    void Closed(rt::event_token token) noexcept override { closed_.remove(token); }
 
     rt::HRESULT get_WindowHandle(win32::HWND* hwnd) noexcept override;
 
     // For the presenter: the user focused or left the window.
     void RaiseActivated(WindowActivationState state);
-    win32::HWND WindowHandle() const { return m_hwnd; }
+    win32::HWND WindowHandle() const { return hwnd_; }
     // The size of the window's content area (set by the presenter; the model's
     // layout uses it). A new size lays the content out again.
-    xaml::Size ClientSize() const { return m_clientSize; }
+    xaml::Size ClientSize() const { return clientSize_; }
     void ClientSize(xaml::Size value);
-    bool IsClosed() const { return m_closedForGood; }
+    bool IsClosed() const { return closedForGood_; }
 
   private:
     static win32::LRESULT WindowProcedure(win32::HWND hwnd, win32::UINT message,
                                           win32::WPARAM wParam, win32::LPARAM lParam);
     rt::com_ptr<rt::IInspectable> Sender();
 
-    win32::HWND m_hwnd = nullptr;
-    rt::com_ptr<xaml::DispatcherQueue> m_dispatcherQueue;
-    rt::com_ptr<UIElement> m_content;
-    rt::hstring m_title;
-    xaml::Size m_clientSize{1280, 800};
-    bool m_extendsContentIntoTitleBar = false;
-    bool m_everActivated = false;
-    bool m_closedForGood = false;
-    rt::event<WindowActivatedEventHandler> m_activated;
-    rt::event<WindowClosedEventHandler> m_closed;
+    win32::HWND hwnd_ = nullptr;
+    rt::com_ptr<xaml::DispatcherQueue> dispatcherQueue_;
+    rt::com_ptr<UIElement> content_;
+    rt::hstring title_;
+    xaml::Size clientSize_{1280, 800};
+    bool extendsContentIntoTitleBar_ = false;
+    bool everActivated_ = false;
+    bool closedForGood_ = false;
+    rt::event<WindowActivatedEventHandler> activated_;
+    rt::event<WindowClosedEventHandler> closed_;
 };
 
 } // namespace xaml

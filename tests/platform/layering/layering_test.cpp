@@ -202,23 +202,23 @@ TEST(Layering, TheSourceTreeKeepsItsLayers) {
 class ScratchTree {
   public:
     ScratchTree()
-        : m_root(fs::temp_directory_path() /
-                 ("layering-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
-        fs::create_directories(m_root);
+        : root_(fs::temp_directory_path() /
+                ("layering-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        fs::create_directories(root_);
     }
     ~ScratchTree() {
         std::error_code ignored;
-        fs::remove_all(m_root, ignored);
+        fs::remove_all(root_, ignored);
     }
     void Write(const std::string& relative, const std::string& text) const {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream(m_root / relative) << text;
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative) << text;
     }
-    const fs::path& Root() const { return m_root; }
+    const fs::path& Root() const { return root_; }
 
   private:
-    fs::path m_root;
+    fs::path root_;
 };
 
 TEST(Layering, TheCheckFindsEachKindOfBreachAndNothingElse) {

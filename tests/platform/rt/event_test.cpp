@@ -135,15 +135,15 @@ namespace {
 class Notifier : public rt::implements<Notifier, rt::INotifyPropertyChanged> {
   public:
     rt::event_token PropertyChanged(const rt::PropertyChangedEventHandler& h) override {
-        return m_changed.add(h);
+        return changed_.add(h);
     }
-    void PropertyChanged(rt::event_token token) noexcept override { m_changed.remove(token); }
+    void PropertyChanged(rt::event_token token) noexcept override { changed_.remove(token); }
     void Raise(const rt::hstring& name) {
-        rt::raise_property_changed(m_changed, get_strong().as<rt::IInspectable>(), name);
+        rt::raise_property_changed(changed_, get_strong().as<rt::IInspectable>(), name);
     }
 
   private:
-    rt::event<rt::PropertyChangedEventHandler> m_changed;
+    rt::event<rt::PropertyChangedEventHandler> changed_;
 };
 
 } // namespace

@@ -44,16 +44,16 @@ struct IBase : rt::IInspectable {
 class Plain : public rt::implements<Plain, IFirst, ISecond> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Test.Plain";
-    explicit Plain(int* destroyed = nullptr) : m_destroyed(destroyed) {}
+    explicit Plain(int* destroyed = nullptr) : destroyed_(destroyed) {}
     ~Plain() override {
-        if (m_destroyed)
-            ++*m_destroyed;
+        if (destroyed_)
+            ++*destroyed_;
     }
     int First() override { return 1; }
     int Second() override { return 2; }
 
   private:
-    int* m_destroyed;
+    int* destroyed_;
 };
 
 // No name of its own: reports its first interface's name.
@@ -66,7 +66,7 @@ class Unnamed : public rt::implements<Unnamed, IFirst> {
 class Base : public rt::implements<Base, IBase, IBaseOverrides, rt::no_module_lock> {
   public:
     static constexpr std::u16string_view runtime_class_name = u"Test.Base";
-    explicit Base(int scale = 1) : m_scale(scale) {}
+    explicit Base(int scale = 1) : scale_(scale) {}
     int Layout(int size) override {
         // Reach the overridable operations through the object's identity, so
         // a composing class's overrides are called.
@@ -74,11 +74,11 @@ class Base : public rt::implements<Base, IBase, IBaseOverrides, rt::no_module_lo
         auto overrides = self.as<IBaseOverrides>();
         return overrides->OnMeasure(size) + overrides->OnArrange(size);
     }
-    int OnMeasure(int size) override { return size * m_scale; }
-    int OnArrange(int size) override { return size * m_scale * 100; }
+    int OnMeasure(int size) override { return size * scale_; }
+    int OnArrange(int size) override { return size * scale_ * 100; }
 
   private:
-    int m_scale;
+    int scale_;
 };
 
 // Extends Base: own interfaces first, overrides OnMeasure only.

@@ -21,24 +21,23 @@ class Counter : public rt::implements<Counter, ICounter, rt::INotifyPropertyChan
   public:
     using Handler = CounterHandler;
     static constexpr std::u16string_view runtime_class_name = u"Demo.Counter";
-    std::int32_t Value() override { return m_value; }
+    std::int32_t Value() override { return value_; }
     void Increment() override {
-        ++m_value;
-        m_changed(get_strong().as<ICounter>(), rt::com_ptr<rt::IInspectable>());
-        rt::raise_property_changed(m_propertyChanged, get_strong().as<rt::IInspectable>(),
-                                   u"Value");
+        ++value_;
+        changed_(get_strong().as<ICounter>(), rt::com_ptr<rt::IInspectable>());
+        rt::raise_property_changed(propertyChanged_, get_strong().as<rt::IInspectable>(), u"Value");
     }
-    rt::event_token Changed(const Handler& h) override { return m_changed.add(h); }
-    void Changed(rt::event_token t) noexcept override { m_changed.remove(t); }
+    rt::event_token Changed(const Handler& h) override { return changed_.add(h); }
+    void Changed(rt::event_token t) noexcept override { changed_.remove(t); }
     rt::event_token PropertyChanged(const rt::PropertyChangedEventHandler& h) override {
-        return m_propertyChanged.add(h);
+        return propertyChanged_.add(h);
     }
-    void PropertyChanged(rt::event_token t) noexcept override { m_propertyChanged.remove(t); }
+    void PropertyChanged(rt::event_token t) noexcept override { propertyChanged_.remove(t); }
 
   private:
-    rt::event<Handler> m_changed;
-    rt::event<rt::PropertyChangedEventHandler> m_propertyChanged;
-    std::int32_t m_value = 0;
+    rt::event<Handler> changed_;
+    rt::event<rt::PropertyChangedEventHandler> propertyChanged_;
+    std::int32_t value_ = 0;
 };
 
 enum class SplitOrientation : std::int32_t { Horizontal = 0, Vertical = 1 };

@@ -139,9 +139,9 @@ enum class SplitOrientation : std::int32_t { Horizontal = 0, Vertical = 1 };
 // A type that only knows its name, as a provider answers system types.
 class NameOnlyType final : public rt::implements<NameOnlyType, xaml::IXamlType> {
   public:
-    explicit NameOnlyType(rt::hstring name) : m_name(std::move(name)) {}
-    rt::hstring FullName() override { return m_name; }
-    xaml::TypeName UnderlyingType() override { return {m_name, xaml::TypeKind::Primitive}; }
+    explicit NameOnlyType(rt::hstring name) : name_(std::move(name)) {}
+    rt::hstring FullName() override { return name_; }
+    xaml::TypeName UnderlyingType() override { return {name_, xaml::TypeKind::Primitive}; }
     rt::com_ptr<xaml::IXamlType> BaseType() override { Fail(); }
     rt::com_ptr<xaml::IXamlMember> ContentProperty() override { Fail(); }
     bool IsArray() override { Fail(); }
@@ -162,7 +162,7 @@ class NameOnlyType final : public rt::implements<NameOnlyType, xaml::IXamlType> 
 
   private:
     [[noreturn]] static void Fail() { rt::throw_hresult(rt::E_NOTIMPL); }
-    rt::hstring m_name;
+    rt::hstring name_;
 };
 
 // "Harrowmere.Gauge": a progress bar whose base the provider names only
@@ -178,14 +178,14 @@ rt::com_ptr<xaml::IXamlType> SplitOrientationType() {
 
 class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> {
   public:
-    explicit GaugeMember(rt::hstring name) : m_name(std::move(name)) {}
+    explicit GaugeMember(rt::hstring name) : name_(std::move(name)) {}
     bool IsAttachable() override { return false; }
     bool IsDependencyProperty() override { return false; }
     bool IsReadOnly() override { return false; }
-    rt::hstring Name() override { return m_name; }
+    rt::hstring Name() override { return name_; }
     rt::com_ptr<xaml::IXamlType> TargetType() override { return nullptr; }
     rt::com_ptr<xaml::IXamlType> Type() override {
-        if (m_name == u"Level")
+        if (name_ == u"Level")
             return rt::make<NameOnlyType>(rt::hstring(u"Double"));
         return SplitOrientationType();
     }
@@ -194,14 +194,14 @@ class GaugeMember final : public rt::implements<GaugeMember, xaml::IXamlMember> 
     }
     void SetValue(const Object& instance, const Object& value) override {
         auto bar = instance.as<xaml::ProgressBar>();
-        if (m_name == u"Level")
+        if (name_ == u"Level")
             bar->Value(rt::unbox_value<double>(value)); // exactly a Double box
         else
             bar->Tag(rt::box_value(rt::unbox_value<SplitOrientation>(value)));
     }
 
   private:
-    rt::hstring m_name;
+    rt::hstring name_;
 };
 
 class GaugeType final : public ProgramType<GaugeType> {

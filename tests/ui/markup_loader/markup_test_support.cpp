@@ -5,13 +5,13 @@
 namespace markup_test {
 
 void RecordingConnector::Connect(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) {
-    m_log->push_back("S" + std::to_string(m_scope) + ".Connect " + std::to_string(id));
+    log_->push_back("S" + std::to_string(scope_) + ".Connect " + std::to_string(id));
     targets.push_back(target);
 }
 
 rt::com_ptr<xaml::IComponentConnector>
 RecordingConnector::GetBindingConnector(std::int32_t id, const rt::com_ptr<rt::IInspectable>&) {
-    m_log->push_back("S" + std::to_string(m_scope) + ".GetBindingConnector " + std::to_string(id));
+    log_->push_back("S" + std::to_string(scope_) + ".GetBindingConnector " + std::to_string(id));
     return nullptr;
 }
 

@@ -28,15 +28,15 @@ using Log = std::shared_ptr<std::vector<std::string>>;
 class RecordingConnector final
     : public rt::implements<RecordingConnector, xaml::IComponentConnector> {
   public:
-    RecordingConnector(Log log, int scope) : m_log(std::move(log)), m_scope(scope) {}
+    RecordingConnector(Log log, int scope) : log_(std::move(log)), scope_(scope) {}
     void Connect(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) override;
     rt::com_ptr<xaml::IComponentConnector>
     GetBindingConnector(std::int32_t id, const rt::com_ptr<rt::IInspectable>& target) override;
     std::vector<rt::com_ptr<rt::IInspectable>> targets;
 
   private:
-    Log m_log;
-    int m_scope;
+    Log log_;
+    int scope_;
 };
 
 // The component: a window that logs "Connect <id>" and "GetBindingConnector
@@ -96,17 +96,17 @@ class ProgramEnumerationType final : public ProgramType<ProgramEnumerationType> 
     using Boxer = std::function<Object(std::int32_t)>;
     ProgramEnumerationType(rt::hstring name, std::vector<xaml::metadata::Enumerator> values,
                            Boxer box)
-        : m_name(std::move(name)), m_values(std::move(values)), m_box(std::move(box)) {}
+        : name_(std::move(name)), values_(std::move(values)), box_(std::move(box)) {}
 
-    rt::hstring FullName() override { return m_name; }
+    rt::hstring FullName() override { return name_; }
     Object CreateFromString(const rt::hstring& text) override {
-        return m_box(xaml::metadata::ParseEnumerationText(text, m_values));
+        return box_(xaml::metadata::ParseEnumerationText(text, values_));
     }
 
   private:
-    rt::hstring m_name;
-    std::vector<xaml::metadata::Enumerator> m_values;
-    Boxer m_box;
+    rt::hstring name_;
+    std::vector<xaml::metadata::Enumerator> values_;
+    Boxer box_;
 };
 
 // Per test: a private desktop for windows, and the fixtures as the

@@ -27,11 +27,11 @@ struct IRow : rt::IInspectable {
 
 class Row final : public rt::implements<Row, IRow> {
   public:
-    explicit Row(rt::hstring label) : m_label(std::move(label)) {}
-    rt::hstring Label() override { return m_label; }
+    explicit Row(rt::hstring label) : label_(std::move(label)) {}
+    rt::hstring Label() override { return label_; }
 
   private:
-    rt::hstring m_label;
+    rt::hstring label_;
 };
 
 using RowRef = rt::com_ptr<IRow>;
@@ -44,27 +44,27 @@ using testsupport::Narrow;
 class RowComponent final : public rt::implements<RowComponent, xaml::IDataTemplateComponent> {
   public:
     RowComponent(Log& log, rt::com_ptr<xaml::TextBlock> label)
-        : m_log(log), m_label(std::move(label)) {}
+        : log_(log), label_(std::move(label)) {}
     void Recycle() override {
-        m_log.push_back("recycle " + m_shown);
-        xaml::XamlBindingHelper::SuspendRendering(m_label);
+        log_.push_back("recycle " + shown_);
+        xaml::XamlBindingHelper::SuspendRendering(label_);
     }
     void ProcessBindings(const rt::com_ptr<rt::IInspectable>& item, std::int32_t itemIndex,
                          std::int32_t phase, std::int32_t& nextPhase) override {
-        m_shown = Narrow(item.as<IRow>()->Label());
-        m_log.push_back("phase " + std::to_string(phase) + " " + m_shown + " @" +
-                        std::to_string(itemIndex));
+        shown_ = Narrow(item.as<IRow>()->Label());
+        log_.push_back("phase " + std::to_string(phase) + " " + shown_ + " @" +
+                       std::to_string(itemIndex));
         if (phase == 1) {
-            m_label->Text(item.as<IRow>()->Label());
-            xaml::XamlBindingHelper::ResumeRendering(m_label);
+            label_->Text(item.as<IRow>()->Label());
+            xaml::XamlBindingHelper::ResumeRendering(label_);
         }
         nextPhase = phase < 2 ? phase + 1 : -1;
     }
 
   private:
-    Log& m_log;
-    rt::com_ptr<xaml::TextBlock> m_label;
-    std::string m_shown;
+    Log& log_;
+    rt::com_ptr<xaml::TextBlock> label_;
+    std::string shown_;
 };
 
 class ListViewTest : public ::testing::Test {

@@ -45,7 +45,7 @@ class DragBar final
         if (e->Pointer()->PointerDeviceType() != xaml::PointerDeviceType::Mouse)
             return;
         dragging = true;
-        m_start = e->GetCurrentPoint(nullptr)->Position();
+        start_ = e->GetCurrentPoint(nullptr)->Position();
         captured = CapturePointer(e->Pointer());
         e->Handled(true);
     }
@@ -55,8 +55,8 @@ class DragBar final
         if (!dragging)
             return;
         const xaml::Point p = e->GetCurrentPoint(nullptr)->Position();
-        value += p.X - m_start.X;
-        m_start = p;
+        value += p.X - start_.X;
+        start_ = p;
         e->Handled(true);
     }
     void OnPointerReleased(const rt::com_ptr<xaml::PointerRoutedEventArgs>& e) override {
@@ -82,7 +82,7 @@ class DragBar final
     rt::com_ptr<xaml::DependencyObject> thumb;
 
   private:
-    xaml::Point m_start;
+    xaml::Point start_;
 };
 
 class PointerCaptureTest : public ::testing::Test {

@@ -151,6 +151,10 @@ void CreateSchema() {
         g_database,
         "CREATE TABLE IF NOT EXISTS SETTINGS (ID INTEGER PRIMARY KEY, NAME TEXT,VALUE TEXT) ");
     settings.Step();
+    // Rows are updated and deleted by HASH: the engine stores the resume data of thousands of
+    // torrents that way. Made in files that predate it too; it changes no row.
+    Statement hashIndex(g_database, "CREATE INDEX IF NOT EXISTS TORRENTS_HASH ON TORRENTS (HASH)");
+    hashIndex.Step();
     Statement vacuum(g_database, "VACUUM");
     vacuum.Step();
 }

@@ -81,7 +81,8 @@ std::u16string DefaultTorrentFolder();
 // tables and fills TORRENTDIR with the default torrent folder when it is empty.
 // Called once per process before anything else touches the database.
 void InitDataStore();
-// Creates the tables that do not exist yet and compacts the file (g_database).
+// Creates the tables that do not exist yet and the index of TORRENTS by HASH, and compacts the
+// file (g_database).
 void CreateSchema();
 
 // A new connection of its own on g_databasePath (engine thread, scan worker).

@@ -310,3 +310,39 @@ TEST_F(DataStore, StartWhileAnotherConnectionIsOpenKeepsEverything) {
     Statement update(*engine, "UPDATE TORRENTS SET SCANNED = 1");
     EXPECT_TRUE(update.Execute());
 }
+
+// Rows are updated and deleted by HASH through an index, made at every start with IF NOT
+// EXISTS: a file from before the index gets it and keeps its rows.
+TEST_F(DataStore, RowsAreFoundByHashThroughAnIndexAlsoInAnOlderFile) {
+    fs::create_directories(DataFolder());
+    {
+        sqlite::sqlite older(DatabaseFile().c_str());
+        for (const char* sql :
+             {"CREATE TABLE TORRENTS (ID INTEGER PRIMARY KEY, MAGNET TEXT,FILE TEXT,TORRENTFILE "
+              "TEXT,HASH TEXT,RD TEXT,SCANNED INTEGER) ",
+              "INSERT INTO TORRENTS (MAGNET, HASH, RD) VALUES ('m', 'H', 'R')"}) {
+            Statement statement(older, sql);
+            ASSERT_TRUE(statement.Execute()) << sql;
+        }
+    }
+    for (int start = 0; start < 2; ++start) {
+        Restart();
+        EXPECT_EQ(CountRows(g_database,
+                            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                            "tbl_name = 'TORRENTS' AND sql LIKE '%(HASH)%'"),
+                  1);
+        for (const char* sql :
+             {"UPDATE TORRENTS SET RD = ? WHERE HASH = ?", "DELETE FROM TORRENTS WHERE HASH = ?"}) {
+            Statement plan(g_database, (std::string("EXPLAIN QUERY PLAN ") + sql).c_str());
+            Row row;
+            ASSERT_TRUE(NextRow(plan, row)) << sql;
+            EXPECT_NE(row["detail"].find("USING INDEX"), std::string::npos)
+                << sql << ": " << row["detail"];
+        }
+        Statement select(g_database, "SELECT * FROM TORRENTS");
+        Row row;
+        ASSERT_TRUE(NextRow(select, row));
+        EXPECT_EQ(row["HASH"], "H");
+        EXPECT_EQ(row["RD"], "R");
+    }
+}

@@ -1,5 +1,6 @@
 #include "core/alerts.h"
 
+#include "core/core_start_flags.h"
 #include "core/engine.h"
 #include "core/shared_queues.h"
 #include "core/text.h"
@@ -13,8 +14,8 @@
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/write_resume_data.hpp>
 
-#include <cinttypes>
-#include <cstdio>
+#include <cstddef>
+#include <utility>
 
 std::atomic<bool> g_removalPending{false};
 win32::HWND g_mainHwnd = nullptr;
@@ -38,17 +39,28 @@ std::string ResumeDataText(const std::vector<char>& bytes) {
 
 namespace {
 
+// Resume data gathered beyond this is written before the batch ends, so that a save of many
+// large torrents never waits whole in memory.
+constexpr std::size_t kMostPendingResumeBytes = 8u << 20;
+
 void StoreResumeData(const lt::save_resume_data_alert& alert, AlertContext& context) {
     lt::torrent_handle handle = alert.handle;
     context.savesAsked.erase(handle);
     if (!handle.is_valid() || !context.connection)
         return;
+    // A running torrent answers every time (libtorrent counts its running time as a change):
+    // what it answers is written only when a restart would restore something else from it,
+    // or, at the end, when its transfer totals moved.
+    const StoredResume current = DescribeResumeData(alert.params);
+    auto known = context.stored.find(handle);
+    if (known != context.stored.end() && known->second.digest == current.digest &&
+        (!context.closing || known->second.SameTotals(current)))
+        return;
     std::string text = ResumeDataText(lt::write_resume_data_buf(alert.params));
-    std::string hash = HashToHex(handle.info_hashes());
-    Statement update(*context.connection, "UPDATE TORRENTS SET RD = ? WHERE HASH = ?");
-    update.BindText(1, text);
-    update.BindText(2, hash);
-    update.Step();
+    context.writes.StoreResumeData(HashToHex(handle.info_hashes()), std::move(text), handle,
+                                   current);
+    if (context.writes.PendingBytes() > kMostPendingResumeBytes)
+        CommitWrites(context);
 }
 
 // Writes the torrent's info-hash text into the row of its record.
@@ -56,13 +68,25 @@ void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
                AlertContext& context) {
     if (!record || !context.connection)
         return;
-    std::string hash = HashToHex(handle.info_hashes());
-    char id[32];
-    std::snprintf(id, sizeof id, "%" PRIu64, static_cast<std::uint64_t>(record->id));
-    Statement update(*context.connection, "UPDATE TORRENTS SET HASH = ? WHERE ID = ?");
-    update.BindText(1, hash);
-    update.BindText(2, id);
-    update.Step();
+    context.writes.StoreHash(record->id, HashToHex(handle.info_hashes()));
+}
+
+// A torrent that was added: its row gets its info-hash unless the row, loaded at start, holds
+// it already; a torrent restored from its row's resume data has that stored.
+void RecordAddedTorrent(const lt::torrent_handle& handle, const TorrentUserData* record,
+                        AlertContext& context) {
+    if (!record || !context.connection)
+        return; // no row to store anything in
+    auto restored = context.restoredRows.find(record->id);
+    if (restored == context.restoredRows.end()) {
+        StoreHash(handle, record, context);
+        return;
+    }
+    if (restored->second.hash != HashToHex(handle.info_hashes()))
+        StoreHash(handle, record, context);
+    if (restored->second.resume)
+        context.stored[handle] = *restored->second.resume;
+    context.restoredRows.erase(restored);
 }
 
 // A torrent added by a link that named only its v2 info-hash learns its v1 hash with the
@@ -71,7 +95,7 @@ void StoreHash(const lt::torrent_handle& handle, const TorrentUserData* record,
 void MetadataReceived(const lt::metadata_received_alert& alert, AlertContext& context) {
     StoreHash(alert.handle, GetTorrentUserData(alert.handle), context);
     // A restart must not lose what just arrived: saved now, not at the next timed save.
-    RequestResumeData(alert.handle, context);
+    RequestResumeData(alert.handle, context, /*onlyIfChanged=*/false);
 }
 
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
@@ -82,13 +106,14 @@ void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
         return;
     g_torrentHandles.LockWrite(
         [&handle](std::vector<lt::torrent_handle>& handles) { handles.push_back(handle); });
-    StoreHash(handle, alert.params.userdata.get<TorrentUserData>(), context);
+    RecordAddedTorrent(handle, alert.params.userdata.get<TorrentUserData>(), context);
     if (!g_removalPending)
         NotifyTorrentAdded(context.window);
 }
 
 void TorrentRemoved(const lt::torrent_removed_alert& alert, AlertContext& context) {
     context.savesAsked.erase(alert.handle); // a removed torrent answers no more
+    context.stored.erase(alert.handle);
     for (const std::u16string& path : *context.pendingDeletes)
         win32::DeleteFileW(path.c_str());
     context.pendingDeletes->clear();
@@ -98,16 +123,27 @@ void TorrentRemoved(const lt::torrent_removed_alert& alert, AlertContext& contex
 
 void TorrentFinished(const lt::torrent_finished_alert& alert, AlertContext& context) {
     // A restart must not find it below 100 %: saved now, not at the next timed save.
-    RequestResumeData(alert.handle, context);
+    RequestResumeData(alert.handle, context, /*onlyIfChanged=*/false);
     // libtorrent also reports a torrent that was complete when it was restored, once it has
     // checked it: only one that downloaded in this run has finished downloading now.
     if (alert.handle.status().total_payload_download == 0)
+        return;
+    // A closing window's thread waits for the engine's end and handles no message: a
+    // synchronous notice would hold the engine until the process ends, and with it the saves
+    // of its end (this torrent's too). Nobody would see the notice anyway.
+    if (g_quitRequested)
         return;
     std::u16string name;
     Utf8ToWide(name, alert.torrent_name());
     win32::SendMessageW(g_mainHwnd, WM_TORRENT_FINISHED,
                         reinterpret_cast<win32::WPARAM>(UiString(17)),
                         reinterpret_cast<win32::LPARAM>(name.c_str()));
+}
+
+// An answer to a request for resume data that brought none: the torrent had not changed, or
+// is being removed.
+void ResumeDataFailed(const lt::save_resume_data_failed_alert& alert, AlertContext& context) {
+    context.savesAsked.erase(alert.handle);
 }
 
 } // namespace
@@ -120,7 +156,7 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
     else if (auto* removed = lt::alert_cast<lt::torrent_removed_alert>(alert))
         TorrentRemoved(*removed, context);
     else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert))
-        context.savesAsked.erase(failed->handle);
+        ResumeDataFailed(*failed, context);
     else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert))
         TorrentFinished(*finished, context);
     else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert))
@@ -135,19 +171,37 @@ void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
         StoreResumeData(*resume, context);
     } else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
-        context.savesAsked.erase(failed->handle);
+        ResumeDataFailed(*failed, context);
     } else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert)) {
         if (!added->error && added->handle.is_valid())
-            StoreHash(added->handle, added->params.userdata.get<TorrentUserData>(), context);
+            RecordAddedTorrent(added->handle, added->params.userdata.get<TorrentUserData>(),
+                               context);
     } else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert)) {
         StoreHash(metadata->handle, GetTorrentUserData(metadata->handle), context);
+    } else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert)) {
+        RequestResumeData(finished->handle, context, /*onlyIfChanged=*/false);
     }
 }
 
-void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context) {
+void CommitWrites(AlertContext& context) {
+    if (context.writes.Empty())
+        return;
+    TorrentWrites::Outcome outcome = context.writes.Commit(context.connection);
+    for (const auto& [handle, described] : outcome.stored)
+        context.stored[handle] = described;
+    // Not stored: the next answer is written whatever it holds.
+    for (const lt::torrent_handle& handle : outcome.lost)
+        context.stored.erase(handle);
+}
+
+void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context,
+                       bool onlyIfChanged) {
     if (!handle.is_valid())
         return;
-    handle.save_resume_data(lt::torrent_handle::save_info_dict);
+    lt::resume_data_flags_t flags = lt::torrent_handle::save_info_dict;
+    if (onlyIfChanged && context.stored.contains(handle))
+        flags |= lt::torrent_handle::only_if_modified;
+    handle.save_resume_data(flags);
     context.savesAsked.insert(handle);
 }
 

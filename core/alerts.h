@@ -3,15 +3,20 @@
 
 #include "core/database.h"
 #include "core/main_window_interface.h"
+#include "core/torrent_writes.h"
 #include "win32/messages.h"
 
 #include <libtorrent/alert.hpp>
 #include <libtorrent/torrent_handle.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A removal is under way: set on the engine thread when a removal request reaches libtorrent,
@@ -20,9 +25,16 @@
 extern std::atomic<bool> g_removalPending;
 
 // Sent (synchronously) to g_mainHwnd when a torrent finishes downloading in this run (not when
-// a torrent restored complete is found complete). wParam: the translated title,
-// lParam: the torrent's name; both zero-terminated UTF-16, valid until the send returns.
+// a torrent restored complete is found complete), unless the window is closing (the quit flag
+// is set). wParam: the translated title, lParam: the torrent's name; both zero-terminated
+// UTF-16, valid until the send returns.
 inline constexpr win32::UINT WM_TORRENT_FINISHED = win32::WM_USER + 0x131;
+
+// A row of TORRENTS as the start-up load found it, kept until its torrent's add alert.
+struct RestoredRow {
+    std::string hash;                   // its HASH
+    std::optional<StoredResume> resume; // its resume data (RD), when it holds some
+};
 
 // What the alert handling works with; all of it belongs to the engine thread.
 struct AlertContext {
@@ -31,21 +43,42 @@ struct AlertContext {
     MainWindowRef window;                                  // where notifications go
     // Torrents asked for resume data whose answer has not come yet.
     std::set<libtorrent::torrent_handle> savesAsked;
+    // What each torrent's row holds of its resume data, as far as the engine knows (restored
+    // from it or written since). A torrent missing here has nothing of its present state
+    // stored: its next answer is written whatever it holds, and it is asked even when
+    // libtorrent saw no change.
+    std::map<libtorrent::torrent_handle, StoredResume> stored;
+    // The rows loaded at start, by ID, until their torrents are added.
+    std::unordered_map<std::int64_t, RestoredRow> restoredRows;
+    // Row updates gathered while a batch of alerts is handled (see CommitWrites).
+    TorrentWrites writes;
+    // The engine ends: an answer whose transfer totals moved is written too.
+    bool closing = false;
 };
 
 // Handles one alert: keeps g_torrentHandles (the torrents that were added: an add that failed
-// lists nothing), stores info-hashes (again when the metadata changes a torrent's) and resume
-// data in TORRENTS (asking for a torrent's resume data at once when it finishes or gets its
-// metadata), deletes the files of a removal with files, and notifies the window. A torrent
-// error leaves that torrent in its error state; the engine goes on.
+// lists nothing), stores info-hashes (again when the metadata changes a torrent's; not when a
+// restored row holds it already) and resume data in TORRENTS (only when it brings a restart
+// back to another torrent than the row does now; asking for a torrent's resume data at once
+// when it finishes or gets its metadata), deletes the files of a removal with files, and
+// notifies the window. A torrent error leaves that torrent in its error state; the engine goes
+// on. The row updates wait in context.writes for CommitWrites.
 void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
 
-// Asks a torrent for its resume data, with its metadata, and notes that the answer is due.
-void RequestResumeData(const libtorrent::torrent_handle& handle, AlertContext& context);
-
 // Handles one alert while the engine ends: only what keeps TORRENTS right (the info-hashes of
-// added torrents, resume data) is done; the window, which is closing, is told nothing.
+// added torrents, resume data, a save of a torrent that finishes) is done; the window, which
+// is closing, is told nothing.
 void HandleAlertWhileClosing(const libtorrent::alert* alert, AlertContext& context);
+
+// Writes the row updates gathered since the last call in one transaction, and notes which
+// torrents' resume data is stored now and which not.
+void CommitWrites(AlertContext& context);
+
+// Asks a torrent for its resume data, with its metadata, and notes that the answer is due.
+// With `onlyIfChanged`, a torrent whose row holds its resume data and that libtorrent has seen
+// no change of since its last save (a paused one) answers "not modified" instead.
+void RequestResumeData(const libtorrent::torrent_handle& handle, AlertContext& context,
+                       bool onlyIfChanged);
 
 // Runs `work` with the window on the window's UI thread, through its dispatcher queue. A window
 // (or queue) that is gone drops the work.

@@ -78,11 +78,21 @@ void LoadStoredTorrents(EngineState& state) {
     }
     for (const Row& stored : rows) {
         try {
-            AddStoredTorrent(stored);
+            std::optional<StoredResume> resume = AddStoredTorrent(stored);
+            // What the row holds already needs no write once its torrent is added.
+            state.context.restoredRows[std::atoi(Column(stored, "ID").c_str())] = {
+                Column(stored, "HASH"), resume};
         } catch (const std::exception&) {
             // A row whose source cannot be read is skipped at this start and left as it is.
         }
     }
+}
+
+// Hands each alert of the batch to `handle`, then writes the row updates they brought.
+template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
+    for (const lt::alert* alert : state.alerts)
+        handle(alert, state.context);
+    CommitWrites(state.context);
 }
 
 void RunCycles(EngineState& state, win32::DWORD startTick) {
@@ -98,8 +108,7 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
             g_engineCycles.lastRequestCycle = cycle;
         } else {
             g_session->pop_alerts(&state.alerts);
-            for (const lt::alert* alert : state.alerts)
-                HandleAlert(alert, state.context);
+            HandleAlertBatch(state, HandleAlert);
             win32::Sleep(250);
             g_session->post_torrent_updates();
             if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
@@ -118,12 +127,13 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
 // and those of the saves asked for before, waiting for them at most kClosingSaveLimit, so that
 // a normal close loses nothing.
 void SaveChangedResumeData(EngineState& state) {
+    state.context.closing = true;
     std::set<lt::torrent_handle>& waiting = state.context.savesAsked;
     std::erase_if(waiting, [](const lt::torrent_handle& handle) { return !handle.is_valid(); });
-    for (const lt::torrent_handle& handle : g_session->get_torrents()) {
-        if (handle.is_valid() && handle.need_save_resume_data())
-            RequestResumeData(handle, state.context);
-    }
+    // Asked all at once, without waiting for each: a torrent that did not change answers at
+    // once that it did not.
+    for (const lt::torrent_handle& handle : g_session->get_torrents())
+        RequestResumeData(handle, state.context, /*onlyIfChanged=*/true);
     const auto deadline = std::chrono::steady_clock::now() + kClosingSaveLimit;
     while (!waiting.empty()) {
         const auto now = std::chrono::steady_clock::now();
@@ -132,15 +142,15 @@ void SaveChangedResumeData(EngineState& state) {
         g_session->wait_for_alert(std::min<std::chrono::steady_clock::duration>(
             deadline - now, std::chrono::milliseconds(100)));
         g_session->pop_alerts(&state.alerts);
-        for (const lt::alert* alert : state.alerts)
-            HandleAlertWhileClosing(alert, state.context);
+        HandleAlertBatch(state, HandleAlertWhileClosing);
     }
 }
 
 } // namespace
 
-void AddStoredTorrent(const Row& row) {
+std::optional<StoredResume> AddStoredTorrent(const Row& row) {
     lt::add_torrent_params params;
+    std::optional<StoredResume> stored;
     std::string resumeData = Column(row, "RD");
     std::string magnet = Column(row, "MAGNET");
     std::string file = Column(row, "FILE");
@@ -149,6 +159,7 @@ void AddStoredTorrent(const Row& row) {
         // libtorrent's defaults: 10,000,000 bytes, 0x200000 pieces, depth 100, 3,000,000 tokens.
         lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
+        stored = DescribeResumeData(params);
         // Resume data saved with the metadata restores the torrent by itself: its .torrent
         // file is read only without it (the file may have been moved or deleted since).
         if (!params.ti && !file.empty())
@@ -158,15 +169,16 @@ void AddStoredTorrent(const Row& row) {
     } else if (!file.empty()) {
         params.ti = LoadTorrentFile(file);
     } else {
-        return;
+        return std::nullopt;
     }
     PrepareAdd(params, std::atoi(Column(row, "ID").c_str()));
     g_session->async_add_torrent(std::move(params));
+    return stored;
 }
 
 void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles, AlertContext& context) {
     for (const lt::torrent_handle& handle : handles)
-        RequestResumeData(handle, context);
+        RequestResumeData(handle, context, /*onlyIfChanged=*/true);
 }
 
 void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {

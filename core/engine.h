@@ -5,11 +5,13 @@
 #include "core/alerts.h"
 #include "core/database.h"
 #include "core/main_window_interface.h"
+#include "core/resume_digest.h"
 
 #include <libtorrent/torrent_handle.hpp>
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Milliseconds between two resume-data saves (30 seconds). Tests shorten it; nothing else
@@ -28,18 +30,21 @@ extern EngineCycleCounts g_engineCycles;
 
 // The thread function; `window` receives the engine's notifications and is held until the
 // thread ends. Once the quit flag is set it stores the resume data of every torrent that
-// changed since its last save (waiting a few seconds at most), then sets g_engineEnded.
+// changed since its last save, transfer totals included (waiting a few seconds at most), then
+// sets g_engineEnded.
 void EngineThread(MainWindowRef window);
 
 // Adds one stored torrent (a row of TORRENTS) to the session asynchronously: from its resume
 // data when it has some (with the .torrent file's metadata when the resume data carries none
-// and FILE is set), else from its magnet link, else from its .torrent file. Throws when the row's
-// source cannot be read; a row that names nothing is skipped.
-void AddStoredTorrent(const Row& row);
+// and FILE is set), else from its magnet link, else from its .torrent file. Returns what the
+// row's resume data holds (nothing when it has none). Throws when the row's source cannot be
+// read; a row that names nothing is skipped.
+std::optional<StoredResume> AddStoredTorrent(const Row& row);
 
 // Asks every valid torrent of the list for resume data that includes its metadata, so that a
 // torrent added by magnet link keeps its name and files across restarts; the answers are due
-// in `context`.
+// in `context`. A torrent whose stored resume data is still current (nothing that it restores
+// changed since its last save) answers that it did not change, and nothing is written.
 void SaveAllResumeData(const std::vector<libtorrent::torrent_handle>& handles,
                        AlertContext& context);
 

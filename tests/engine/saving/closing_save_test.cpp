@@ -12,7 +12,7 @@
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
-#include "fixtures/torrent/wait_until.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 #include <libtorrent/read_resume_data.hpp>
@@ -31,9 +31,9 @@ TEST(Close, ATorrentThatFinishesWhileTheWindowClosesIsSaved) {
     auto content = fixtures::WritePayload(environment.Sub("seed"), "finishing-late",
                                           {{"a.bin", 2 * 1024 * 1024}});
     fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, environment.Root() / "finishing-late.torrent");
+        fixtures::MakeTorrent(content, environment.Path() / "finishing-late.torrent");
     fixtures::Seeder seeder;
-    seeder.Seed(made.torrentFile, environment.Root() / "seed");
+    seeder.Seed(made.torrentFile, environment.Path() / "seed");
 
     StartSession();
     auto window = TestMainWindow::Create();
@@ -51,11 +51,11 @@ TEST(Close, ATorrentThatFinishesWhileTheWindowClosesIsSaved) {
     bool finished = false;
     g_requests.LockWrite([&](std::queue<TREQUEST>&) {
         handle.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
-        finished = fixtures::WaitUntil([&] { return handle.status().is_finished; }, 30s);
+        finished = testsupport::WaitUntil([&] { return handle.status().is_finished; }, 30s);
         g_quitRequested = true;
     });
     ASSERT_TRUE(finished);
-    EXPECT_TRUE(fixtures::WaitUntil([] { return g_engineEnded.load(); }, 10s, 50ms));
+    EXPECT_TRUE(testsupport::WaitUntil([] { return g_engineEnded.load(); }, 10s, 50ms));
 
     const std::string stored = RowWithHash(made.infoHashHex)["RD"];
     ASSERT_FALSE(stored.empty());

@@ -26,7 +26,7 @@ using namespace enginetest;
 // A torrent whose whole content already lies in the torrent folder: once checked, it seeds.
 fixtures::MadeTorrent MakeComplete(const EngineEnvironment& environment, const std::string& name) {
     auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"a.bin", 300000}});
-    return fixtures::MakeTorrent(content, environment.Root() / (name + ".torrent"));
+    return fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
 }
 
 // A magnet link of a made-up torrent that no peer serves, and its hash text.

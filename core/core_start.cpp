@@ -18,10 +18,13 @@
 
 win32::HANDLE g_instanceMutex = nullptr;
 rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
+AlreadyRunningHandler g_alreadyRunningHandler = nullptr;
 
 namespace {
 
 [[noreturn]] void ReportAlreadyRunning() {
+    if (g_alreadyRunningHandler)
+        g_alreadyRunningHandler();
     win32::MessageBoxW(nullptr, UiString(22), nullptr, win32::MB_OK);
     win32::ExitProcess(0);
 }
@@ -34,26 +37,33 @@ void AddCommandLine() {
         AddMagnet(commandLine, true);
         return;
     }
+    // This process holds the single-instance mutex by now: no other instance can be told.
     for (int i = 1; i < win32::__argc; ++i)
-        AddTorrentFile(win32::__wargv[i], true, false);
+        AddTorrentFile(win32::__wargv[i], /*notifyRunning=*/false, /*fromHandOver=*/false);
 }
 
 } // namespace
 
 void StartCore(MainWindowRef window) {
-    StartSession();
-    AddCommandLine();
-
+    // The instance test and the mutex come before the session and the command line's adds: a
+    // start that finds another instance, even one that took the mutex a moment before, ends
+    // having added and started nothing, and its command line goes to the running instance.
     if (win32::HANDLE running =
             win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str())) {
         win32::CloseHandle(running);
         ReportAlreadyRunning();
     }
-    g_instanceMutex = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
+    win32::HANDLE mutex = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
     // Another instance that took the mutex between the test above and this call: it owns the
     // mutex, so this one must not run beside it.
-    if (win32::GetLastError() == win32::ERROR_ALREADY_EXISTS)
+    if (win32::GetLastError() == win32::ERROR_ALREADY_EXISTS) {
+        win32::CloseHandle(mutex);
         ReportAlreadyRunning();
+    }
+    g_instanceMutex = mutex;
+
+    StartSession();
+    AddCommandLine();
 
     std::thread(EngineThread, std::move(window)).detach();
     std::thread(ScannerThread).detach();

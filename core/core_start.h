@@ -14,11 +14,18 @@ extern win32::HANDLE g_instanceMutex;
 // Shutdown withdraws that registration.
 extern rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
 
-// Creates the session, adds what the command line names (a magnet link, else every argument
-// as a .torrent path), makes sure no other instance runs (else shows "already running" and
-// ends the process), takes the single-instance mutex and starts the engine thread (with
-// `window`) and the scan worker, both detached. Throws std::system_error when a thread cannot
-// be started.
+// What StartCore does when it finds another instance running; it ends the process. Without one
+// StartCore shows "Harrowmere is already running." and ends the process; the launch sets the
+// hand-over of its command line to the running instance instead.
+using AlreadyRunningHandler = void (*)();
+extern AlreadyRunningHandler g_alreadyRunningHandler;
+
+// Makes sure no other instance runs and takes the single-instance mutex (another instance:
+// g_alreadyRunningHandler, which ends the process), then creates the session, adds what the
+// command line names (a magnet link, else every argument as a .torrent path) and starts the
+// engine thread (with `window`) and the scan worker, both detached. A start that finds another
+// instance, even one that took the mutex a moment before, has started and added nothing.
+// Throws std::system_error when a thread cannot be started.
 void StartCore(MainWindowRef window);
 
 // Asks both worker threads to stop, waits up to ten seconds for them, closes the database,

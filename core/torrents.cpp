@@ -68,8 +68,17 @@ std::optional<std::u16string> MagnetArgument(const std::u16string& commandLine) 
     return std::nullopt;
 }
 
-// A relative path made absolute against this process's current folder, so that a later start
-// from another folder still finds the file. Unchanged when the current folder is unknown.
+bool AnotherInstanceRuns() {
+    win32::HANDLE running =
+        win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str());
+    if (!running)
+        return false;
+    win32::CloseHandle(running);
+    return true;
+}
+
+} // namespace
+
 std::u16string MakeAbsolute(const std::u16string& path) {
     if (path.empty() || path.front() == u'/')
         return path;
@@ -83,17 +92,6 @@ std::u16string MakeAbsolute(const std::u16string& path) {
     Utf8ToWide(wide, absolute.string().c_str());
     return wide;
 }
-
-bool AnotherInstanceRuns() {
-    win32::HANDLE running =
-        win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str());
-    if (!running)
-        return false;
-    win32::CloseHandle(running);
-    return true;
-}
-
-} // namespace
 
 void AddMagnet(const char16_t* text, bool fromCommandLine) {
     if (!text)

@@ -21,6 +21,11 @@ void AddMagnet(const char16_t* text, bool fromCommandLine);
 // holds the single-instance lock, the path is only stored (that instance's next start loads it).
 void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver);
 
+// A relative path made absolute against this process's current folder, so that a later start,
+// or another instance, in another folder still finds the file. An absolute path, and any path
+// when the current folder is unknown, stays as it is.
+std::u16string MakeAbsolute(const std::u16string& path);
+
 // Removes the torrent with this info-hash text (40 upper-case hex digits), after asking the
 // user when it is still downloading; keeps its downloaded files.
 void RemoveTorrent(const char* hash);

@@ -108,6 +108,10 @@ LPCWSTR GetCommandLineW() {
     return Arguments().commandLine.c_str();
 }
 
+std::u16string JoinCommandLineArguments(const std::vector<std::u16string>& arguments) {
+    return detail::JoinCommandLine(arguments);
+}
+
 LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
     if (commandLine == nullptr || count == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -5,6 +5,8 @@
 #include "win32/types.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -31,6 +33,11 @@ void SetProcessArguments(int argc, const char* const* argv);
 // hold in an ArgvOwner), and the count in *count; null with GetLastError set
 // when commandLine or count is null.
 LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
+
+// Joins arguments (the program first) into one command line, quoting each by the Windows rules
+// where needed, so that CommandLineToArgvW gives them back unchanged: the command line a
+// process started with these arguments has.
+std::u16string JoinCommandLineArguments(const std::vector<std::u16string>& arguments);
 
 // Frees a block from CommandLineToArgvW; returns null.
 HLOCAL LocalFree(HLOCAL memory);

@@ -101,11 +101,9 @@ TEST_F(CoreStart, SecondInstanceShowsTheMessageAndEnds) {
     EXPECT_EQ(second->Wait(), 0);
     EXPECT_TRUE(Printed(*second, "MESSAGEBOX Harrowmere is already running."));
     EXPECT_FALSE(Printed(*second, "STARTED"));
-    // Its path is stored for the next start; the running instance has not loaded it.
-    std::vector<Row> rows = TorrentRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["FILE"], later.torrentFile.string());
-    EXPECT_EQ(rows[0]["HASH"], "");
+    // A second start adds nothing of its own: its command line is the running instance's to
+    // take (the launch hands it over).
+    EXPECT_TRUE(TorrentRows().empty());
 
     first->CloseInput();
     first->ReadAll();

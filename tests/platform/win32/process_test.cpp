@@ -88,6 +88,16 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
     }
 }
 
+TEST(CommandLine, JoinedArgumentsSplitBackUnchanged) {
+    std::vector<std::u16string> arguments = {u"/opt/My Apps/prog"};
+    for (const std::string& argument : kHardArguments)
+        arguments.push_back(Utf8ToUtf16(argument));
+    const std::u16string line = JoinCommandLineArguments(arguments);
+    EXPECT_EQ(Split(line.c_str()), arguments);
+    EXPECT_EQ(JoinCommandLineArguments({u"/usr/bin/prog", u"a b.torrent", u"c.torrent"}),
+              u"/usr/bin/prog \"a b.torrent\" c.torrent");
+}
+
 TEST(CommandLine, EmptyLineGivesTheExecutableAndNullArgumentsFail) {
     const auto split = Split(u"");
     ASSERT_EQ(split.size(), 1u);

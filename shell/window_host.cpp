@@ -1,0 +1,53 @@
+#include "shell/window_host.h"
+
+#include "core/alerts.h"
+#include "shell/window_host_instance.h"
+#include "win32/window.h"
+
+#include <exception>
+#include <string>
+#include <thread>
+
+win32::HICON g_appIcon = nullptr;
+win32::WNDPROC g_originalWndProc = nullptr;
+win32::UINT g_instanceMessage = 0;
+bool g_isSecondInstance = false;
+bool g_isRunningInstance = false;
+
+namespace {
+
+// Copies the engine's texts (valid only until this message returns) and shows them from a
+// thread of their own, so the engine thread waits no longer than the copy.
+void StartToastThread(const char16_t* title, const char16_t* name) {
+    try {
+        std::thread(ToastThreadProc, std::u16string(title), std::u16string(name)).detach();
+    } catch (const std::exception&) {
+        // No thread, no toast.
+    }
+}
+
+} // namespace
+
+win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
+                           win32::LPARAM lParam) {
+    if (message == WM_TORRENT_FINISHED && wParam != 0 && lParam != 0) {
+        StartToastThread(reinterpret_cast<const char16_t*>(wParam),
+                         reinterpret_cast<const char16_t*>(lParam));
+        return 0;
+    }
+    if (message == WM_TRAYICON && lParam == win32::WM_LBUTTONDBLCLK) {
+        g_tray.reset(); // removes the icon
+        win32::ShowWindow(hwnd, win32::SW_SHOW);
+        return 0;
+    }
+    if (g_instanceMessage != 0 && message == g_instanceMessage) {
+        AnswerInstanceMessage(hwnd, wParam, lParam);
+        return 0;
+    }
+    if (message == win32::WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const win32::COPYDATASTRUCT*>(lParam);
+        if (!copy || !TakeHandedOverCommandLine(*copy))
+            return win32::TRUE;
+    }
+    return win32::CallWindowProcW(g_originalWndProc, hwnd, message, wParam, lParam);
+}

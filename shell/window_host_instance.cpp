@@ -1,0 +1,78 @@
+#include "shell/window_host_instance.h"
+#include "shell/window_host.h"
+
+#include "core/main_window_interface.h"
+#include "core/torrents.h"
+#include "win32/process.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The hand-over buffer: the command line's UTF-16 units, then at least ten zero bytes.
+constexpr std::size_t kTerminatorBytes = 10;
+
+// The argument as the running instance must read it: a relative path made absolute here. A
+// magnet link, an option ("-...") and an empty argument stay as they are.
+std::u16string ForRunningInstance(const std::u16string& argument) {
+    if (argument.empty() || argument.front() == u'-' ||
+        argument.find(u"magnet:") != std::u16string::npos)
+        return argument;
+    return MakeAbsolute(argument);
+}
+
+void SendCommandLine(win32::HWND to) {
+    const std::u16string commandLine = HandOverCommandLine();
+    std::vector<char16_t> buffer(commandLine.size() + kTerminatorBytes / sizeof(char16_t), 0);
+    commandLine.copy(buffer.data(), commandLine.size());
+    win32::COPYDATASTRUCT copy{CDS_COMMANDLINE,
+                               static_cast<win32::DWORD>(buffer.size() * sizeof(char16_t)),
+                               buffer.data()};
+    win32::SendMessageW(to, win32::WM_COPYDATA, 0, reinterpret_cast<win32::LPARAM>(&copy));
+}
+
+} // namespace
+
+std::u16string HandOverCommandLine() {
+    std::vector<std::u16string> arguments;
+    for (int i = 0; i < win32::__argc; ++i)
+        arguments.emplace_back(i == 0 ? win32::__wargv[i] : ForRunningInstance(win32::__wargv[i]));
+    return win32::JoinCommandLineArguments(arguments);
+}
+
+void HandOverToRunningInstance() {
+    g_isSecondInstance = true;
+    win32::SendMessageW(win32::HWND_BROADCAST, g_instanceMessage,
+                        reinterpret_cast<win32::WPARAM>(g_mainHwnd), 0);
+    win32::ExitProcess(0);
+}
+
+void AnswerInstanceMessage(win32::HWND hwnd, win32::WPARAM wParam, win32::LPARAM lParam) {
+    const auto other = reinterpret_cast<win32::HWND>(wParam);
+    if (lParam == 0) {
+        // Our own broadcast comes back to us; and a process whose core has not started (it
+        // may yet turn out to be a second instance itself) has nowhere to add a link.
+        if (g_isSecondInstance || !g_isRunningInstance)
+            return;
+        win32::SendMessageW(other, g_instanceMessage, reinterpret_cast<win32::WPARAM>(hwnd), 1);
+    } else if (lParam == 1) {
+        SendCommandLine(other);
+    }
+}
+
+bool TakeHandedOverCommandLine(const win32::COPYDATASTRUCT& copy) {
+    // Only the running instance has a session and a store to add to.
+    if (copy.cbData == 0 || copy.dwData != CDS_COMMANDLINE || copy.lpData == nullptr ||
+        !g_isRunningInstance)
+        return false;
+    const auto* units = static_cast<const char16_t*>(copy.lpData);
+    std::u16string_view text(units, copy.cbData / sizeof(char16_t));
+    text = text.substr(0, text.find(u'\0'));
+    const std::u16string commandLine(text);
+    if (commandLine.find(u"magnet:") != std::u16string::npos)
+        AddMagnet(commandLine.c_str(), /*fromCommandLine=*/true);
+    else if (commandLine.find(u".torrent") != std::u16string::npos)
+        AddTorrentFile(commandLine.c_str(), /*notifyRunning=*/false, /*fromHandOver=*/true);
+    return true;
+}

@@ -18,13 +18,18 @@ std::vector<std::string> ProgramHome::Environment() const {
         std::erase_if(variables, [&](const std::string& entry) {
             return entry.compare(0, name.size() + 1, name + "=") == 0;
         });
-        variables.push_back(name + "=" + value);
+        if (value)
+            variables.push_back(name + "=" + *value);
     }
     return variables;
 }
 
 void ProgramHome::SetVariable(const std::string& name, const std::string& value) {
     variables_[name] = value;
+}
+
+void ProgramHome::UnsetVariable(const std::string& name) {
+    variables_[name] = std::nullopt;
 }
 
 } // namespace e2e

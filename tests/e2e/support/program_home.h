@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ class ProgramHome : public testsupport::DesktopFolders {
     // Sets a variable of the environment of later runs, over the one above of that name
     // (a real display instead of the off-screen one, for instance).
     void SetVariable(const std::string& name, const std::string& value);
+    // Leaves the variable out of the environment of later runs.
+    void UnsetVariable(const std::string& name);
 
   private:
-    std::map<std::string, std::string> variables_;
+    std::map<std::string, std::optional<std::string>> variables_;
 };
 
 } // namespace e2e

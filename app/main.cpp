@@ -1,9 +1,8 @@
-// Harrowmere's process entry: attaches the platform to the desktop through Qt and runs the
-// application on this (the UI) thread. Until the full main window exists, the application
-// shows a status window that lists the torrents the core downloads and seeds.
-#include "app/status_application.h"
-#include "core/upnp.h"
+// Harrowmere's executable: attaches the platform to the desktop through Qt, then runs the
+// program's process entry on this (the UI) thread.
 #include "qt/desktop.h"
+#include "qt/display_loss.h"
+#include "shell/process_entry.h"
 #include "win32/process.h"
 
 #include <QApplication>
@@ -21,10 +20,6 @@ int main(int argc, char** argv) {
     // argv: the program's command line is what is left.
     win32::SetProcessArguments(argc, argv);
     qt::DesktopSession desktop;
-    xaml::Application::Start(rt::ApplicationInitializationCallback(
-        [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
-            rt::make<StatusApplication>(); // the platform keeps it alive
-        }));
-    g_portMapping.reset();
-    return 0;
+    qt::SetDisplayLostHandler(&EndOnDisplayLoss);
+    return wWinMain();
 }

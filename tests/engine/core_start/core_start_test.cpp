@@ -45,11 +45,11 @@ class CoreStart : public ::testing::Test {
     void SetUp() override { StoreSetting(SETTING_LANG, "9"); }
 
     std::unique_ptr<ChildProcess> Start(const std::string& mode,
-                                        const std::vector<std::string>& arguments) {
-        return std::make_unique<ChildProcess>(
-            ENGINE_CHILD_PATH, arguments,
-            std::vector<std::string>{"HARROWMERE_CHILD_MODE=" + mode,
-                                     "HARROWMERE_TEST_INSTANCE=" + Narrow(g_instanceMutexName)});
+                                        const std::vector<std::string>& arguments,
+                                        std::vector<std::string> environment = {}) {
+        environment.push_back("HARROWMERE_CHILD_MODE=" + mode);
+        environment.push_back("HARROWMERE_TEST_INSTANCE=" + Narrow(g_instanceMutexName));
+        return std::make_unique<ChildProcess>(ENGINE_CHILD_PATH, arguments, environment);
     }
 
     fixtures::MadeTorrent Make(const std::string& name) {
@@ -111,6 +111,26 @@ TEST_F(CoreStart, SecondInstanceShowsTheMessageAndEnds) {
     // The instance lock went with the process.
     EXPECT_EQ(win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str()),
               nullptr);
+}
+
+// The launch's hand-over takes the place of the message: the start ends through it, having
+// added nothing of its command line and started nothing.
+TEST_F(CoreStart, SecondInstanceEndsThroughTheHandOverWhenOneIsSet) {
+    auto first = Start("hold", {});
+    ASSERT_TRUE(first->WaitForLine("READY"));
+
+    const std::string link = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567";
+    auto second = Start("start", {link}, {"HARROWMERE_CHILD_HANDOVER=1"});
+    second->ReadAll();
+    EXPECT_EQ(second->Wait(), 0);
+    EXPECT_TRUE(Printed(*second, "HANDED OVER"));
+    EXPECT_FALSE(Printed(*second, "MESSAGEBOX Harrowmere is already running."));
+    EXPECT_FALSE(Printed(*second, "STARTED"));
+    EXPECT_TRUE(TorrentRows().empty());
+
+    first->CloseInput();
+    first->ReadAll();
+    EXPECT_EQ(first->Wait(), 0);
 }
 
 TEST_F(CoreStart, ShutdownEndsTheProcessOnceBothThreadsEnded) {

@@ -7,6 +7,8 @@
 //                          stuck  : StartCore, keep the engine thread from ending its cycle,
 //                                   then Shutdown
 //   HARROWMERE_TEST_INSTANCE       the instance lock name to use
+//   HARROWMERE_CHILD_HANDOVER      set: another instance found by StartCore prints "HANDED OVER"
+//                                  and ends the process with code 0 (as the launch's hand-over)
 //   XDG_DATA_HOME, XDG_RUNTIME_DIR the test's own folders (the database is prepared by the test)
 // Message boxes are answered OK and printed as "MESSAGEBOX <text>".
 #include "core/core_start.h"
@@ -15,6 +17,7 @@
 #include "core/text.h"
 #include "engine/support/engine_harness.h"
 #include "win32/dialogs.h"
+#include "win32/process.h"
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +67,12 @@ int main() {
     std::string modeText = mode ? mode : "start";
     if (const char* name = std::getenv("HARROWMERE_TEST_INSTANCE")) {
         g_instanceMutexName = enginetest::Wide(name);
+    }
+    if (std::getenv("HARROWMERE_CHILD_HANDOVER")) {
+        g_alreadyRunningHandler = [] {
+            std::cout << "HANDED OVER" << std::endl;
+            win32::ExitProcess(0);
+        };
     }
     InitDataStore();
     StartCore(nullptr);

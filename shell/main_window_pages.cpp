@@ -1,6 +1,7 @@
 // The window's handlers of its dialogs, pages, navigation, theme and registry items.
 #include "shell/main_window.h"
 
+#include "core/core_start.h"
 #include "core/settings.h"
 
 namespace {
@@ -82,7 +83,9 @@ void MainWindow::OnThemeClick(std::int32_t) {}
 
 void MainWindow::ApplyTheme(std::int32_t) {}
 
-void MainWindow::OnClosed() {}
+void MainWindow::OnClosed() {
+    Shutdown();
+}
 
 void MainWindow::OnRegisterTorrentClick() {}
 

@@ -48,8 +48,7 @@ class PresentedWindow : public ::testing::Test {
         desktop_ = std::make_unique<qt::DesktopSession>();
     }
     void TearDown() override {
-        if (fixture_ && fixture_->window)
-            fixture_->window->Close();
+        // The window goes without being closed: closing the program's window ends the program.
         testsupport::PumpPending();
         fixture_.reset();
         desktop_.reset();

@@ -1,9 +1,12 @@
-// Harrowmere's executable: attaches the platform to the desktop through Qt, then runs the
-// program's process entry on this (the UI) thread.
+// Harrowmere's executable: attaches the platform to the desktop through Qt, installs the markup
+// runtime (the loader and the glue through which App and MainWindow load and connect their
+// markup), then runs the program's process entry on this (the UI) thread.
+#include "markup/glue_hooks.h"
 #include "qt/desktop.h"
 #include "qt/display_loss.h"
 #include "shell/process_entry.h"
 #include "win32/process.h"
+#include "xaml/markup_loader.h"
 
 #include <QApplication>
 
@@ -21,5 +24,7 @@ int main(int argc, char** argv) {
     win32::SetProcessArguments(argc, argv);
     qt::DesktopSession desktop;
     qt::SetDisplayLostHandler(&EndOnDisplayLoss);
+    xaml::InstallMarkupLoader();
+    markup::InstallGlue();
     return wWinMain();
 }

@@ -5,13 +5,10 @@
 #include "shell/app.h"
 #include "shell/window_host.h"
 #include "win32/process.h"
-#include "xaml/markup_loader.h"
 
 #include <cstdio>
 
 int wWinMain() {
-    // The markup runtime: App and MainWindow load their markup through it.
-    xaml::InstallMarkupLoader();
     xaml::Application::Start(rt::ApplicationInitializationCallback(
         [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
             rt::make<App>(); // the platform keeps the application alive

@@ -1,6 +1,6 @@
 // The program's process entry, called by the executable's main once the platform is attached to
-// the desktop: runs the application on this (the UI) thread, and ends the program when the
-// display goes away.
+// the desktop and the markup loader and glue are installed: runs the application on this (the
+// UI) thread, and ends the program when the display goes away.
 #pragma once
 
 // Makes the application object (App), whose launch shows the main window and starts the core,

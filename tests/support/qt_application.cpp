@@ -67,7 +67,32 @@ void OnNextModal(const char* className, std::function<void(QWidget*)> act) {
     timer->start(10);
 }
 
-PrivateSessionBus::PrivateSessionBus() {
+namespace {
+
+// A session bus that also admits clients which cannot prove their user.
+constexpr char kAnyUserBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <auth>ANONYMOUS</auth>
+  <allow_anonymous/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+} // namespace
+
+PrivateSessionBus::PrivateSessionBus(BusClients clients) {
+    std::string configuration = "--session";
+    if (clients == BusClients::AnyUser)
+        configuration = "--config-file=" + configFolder_.Write("bus.conf", kAnyUserBusConfig).string();
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         throw std::runtime_error("pipe failed");
@@ -77,9 +102,8 @@ PrivateSessionBus::PrivateSessionBus() {
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string print = "--print-address=" + std::to_string(pipeEnds[1]);
     char program[] = "dbus-daemon";
-    char session[] = "--session";
     char nofork[] = "--nofork";
-    char* argv[] = {program, session, nofork, print.data(), nullptr};
+    char* argv[] = {program, configuration.data(), nofork, print.data(), nullptr};
     const int spawned = posix_spawnp(&pid_, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);

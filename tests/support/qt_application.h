@@ -3,6 +3,8 @@
 // they open, and a private D-Bus session bus.
 #pragma once
 
+#include "support/sandbox_folder.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,17 +21,23 @@ void EnsureApplication(const char* platform = "offscreen");
 // Runs `act` on the next modal widget of the class `className` that opens (polling for it).
 void OnNextModal(const char* className, std::function<void(QWidget*)> act);
 
+// Who may connect to a private bus: processes of the test's own user, or also a program that
+// the test runs as another user (in a user namespace of its own), which cannot prove its user
+// to the bus and connects anonymously.
+enum class BusClients { SameUser, AnyUser };
+
 // A private D-Bus session bus (dbus-daemon started by the test, stopped with it);
 // DBUS_SESSION_BUS_ADDRESS points at it.
 class PrivateSessionBus {
   public:
-    PrivateSessionBus();
+    explicit PrivateSessionBus(BusClients clients = BusClients::SameUser);
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
     const QString& Address() const { return address_; }
 
   private:
+    SandboxFolder configFolder_{"hm-bus"};
     pid_t pid_ = -1;
     QString address_;
 };

@@ -6,7 +6,7 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "e2e/support/wait.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 using e2e::ProgramHome;
 using e2e::ProgramRun;
 using e2e::TorrentRows;
-using e2e::WaitUntil;
+using testsupport::WaitUntil;
 using namespace std::chrono_literals;
 
 bool AnyDesktopEntry(const ProgramHome& home) {

@@ -2,8 +2,11 @@
 // services): hiding to the notification area and the double-click that restores the window,
 // toasts of finished torrents (also while hidden, two at once with one registration), and a
 // file shown selected in the file manager.
-#include "bus_services.h"
-#include "qt_test_support.h"
+#include "support/qt_application.h"
+#include "support/sandbox_folder.h"
+#include "support/stand_in_services.h"
+#include "support/wait.h"
+#include "support/desktop_folders.h"
 
 #include "core/alerts.h"
 #include "core/core_start.h"
@@ -49,7 +52,7 @@ class CountingBackend final : public xaml::AppNotificationBackend {
 
 class WindowHostOnDesktop : public ::testing::Test {
   protected:
-    void SetUp() override { qt_test::EnsureApplication(); }
+    void SetUp() override { testsupport::EnsureApplication(); }
     void TearDown() override {
         g_tray.reset();
         g_mainHwnd = nullptr;
@@ -77,8 +80,8 @@ class WindowHostOnDesktop : public ::testing::Test {
 
     QSystemTrayIcon* Icon() { return session_->Tray().IconFor(hwnd_, 1); }
 
-    qt_test::PrivateDesktopFolders folders_;
-    hosttest::BusServices bus_;
+    testsupport::PrivateDesktopFolders folders_{"hm-host"};
+    testsupport::StandInServices bus_;
     std::optional<qt::DesktopSession> session_;
     rt::com_ptr<xaml::Window> window_;
     win32::HWND hwnd_ = nullptr;
@@ -151,7 +154,7 @@ TEST_F(WindowHostOnDesktop, FinishedTorrentsToastWhileHiddenTwoAtOnceWithOneRegi
     std::thread first(finish, u"first.iso");
     std::thread second(finish, u"second.iso");
     const bool shown =
-        qt_test::PumpUntil([&] { return sent == 2 && bus_.Notifications().size() == 2; });
+        testsupport::PumpUntil([&] { return sent == 2 && bus_.Notifications().size() == 2; });
     first.join();
     second.join();
     ASSERT_TRUE(shown) << bus_.Notifications().size();
@@ -171,29 +174,27 @@ TEST_F(WindowHostOnDesktop, FinishedTorrentsToastWhileHiddenTwoAtOnceWithOneRegi
     win32::SendMessageW(hwnd_, WM_TORRENT_FINISHED,
                         reinterpret_cast<win32::WPARAM>(u"Torrent Finished"),
                         reinterpret_cast<win32::LPARAM>(u"third.iso"));
-    EXPECT_TRUE(qt_test::PumpUntil([&] { return bus_.Notifications().size() == 3; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bus_.Notifications().size() == 3; }));
     EXPECT_EQ(counting->registrations, 1);
 }
 
 TEST_F(WindowHostOnDesktop, RevealShowsAnExistingFileOrFolderSelected) {
     Open(/*desktopHasTray=*/true);
-    qt_test::TemporaryFolder folder;
-    const std::string file = folder.Path() + "/a \"quoted\" name #1.bin";
-    std::ofstream(file) << "x";
-    const std::string subfolder = folder.Path() + "/sub folder";
-    std::filesystem::create_directory(subfolder);
+    testsupport::SandboxFolder folder("hm-reveal");
+    const std::string file = folder.Write("a \"quoted\" name #1.bin", "x").string();
+    const std::string subfolder = folder.Sub("sub folder").string();
     auto wide = [](const std::string& text) {
         return QString::fromStdString(text).toStdU16String();
     };
 
-    RevealInExplorer(wide(folder.Path() + "/gone.bin").c_str());
+    RevealInExplorer(wide((folder.Path() / "gone.bin").string()).c_str());
     RevealInExplorer(wide(file).c_str());
     RevealInExplorer(wide(subfolder).c_str());
 
     const QStringList expected = {
         QUrl::fromLocalFile(QString::fromStdString(file)).toString(),
         QUrl::fromLocalFile(QString::fromStdString(subfolder)).toString()};
-    EXPECT_TRUE(qt_test::PumpUntil([&] { return bus_.ShownItems().size() >= 2; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bus_.ShownItems().size() >= 2; }));
     EXPECT_EQ(bus_.ShownItems(), expected);
 }
 

@@ -1,4 +1,4 @@
-#include "bus_services.h"
+#include "support/stand_in_services.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace hosttest {
+namespace testsupport {
 
 class FakeNotifications final : public QObject {
     Q_OBJECT
@@ -70,8 +70,8 @@ void Serve(const QString& address, QObject& object, const QString& service, cons
 
 } // namespace
 
-BusServices::BusServices()
-    : notifications_(std::make_unique<FakeNotifications>()),
+StandInServices::StandInServices(BusClients clients)
+    : bus_(clients), notifications_(std::make_unique<FakeNotifications>()),
       fileManager_(std::make_unique<FakeFileManager>()) {
     // Calls reach an object on the thread it lives on.
     notifications_->moveToThread(&thread_);
@@ -83,21 +83,21 @@ BusServices::BusServices()
           QStringLiteral("/org/freedesktop/FileManager1"));
 }
 
-BusServices::~BusServices() {
+StandInServices::~StandInServices() {
     for (const char* service : {"org.freedesktop.Notifications", "org.freedesktop.FileManager1"})
         QDBusConnection::disconnectFromBus(QString::fromLatin1(service));
     thread_.quit();
     thread_.wait();
 }
 
-std::vector<std::pair<QString, QString>> BusServices::Notifications() const {
+std::vector<std::pair<QString, QString>> StandInServices::Notifications() const {
     return notifications_->Received();
 }
 
-QStringList BusServices::ShownItems() const {
+QStringList StandInServices::ShownItems() const {
     return fileManager_->Shown();
 }
 
-} // namespace hosttest
+} // namespace testsupport
 
-#include "bus_services.moc"
+#include "stand_in_services.moc"

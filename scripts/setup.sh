@@ -13,7 +13,7 @@ packages=(
   dbus dbus-x11
   libgtest-dev libgmock-dev
   iproute2 util-linux procps locales
-  xvfb xauth x11-apps x11-utils imagemagick
+  xvfb xauth x11-apps imagemagick libxcb1-dev
 )
 
 missing=()

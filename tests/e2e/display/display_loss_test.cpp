@@ -17,8 +17,7 @@ TEST(DisplayLoss, EndsTheProgramThroughItsShutdownWithExitCodeOne) {
     fixtures::VirtualDisplay display;
     ASSERT_FALSE(display.Display().empty()) << "Xvfb could not be started";
     e2e::ProgramHome home;
-    home.SetVariable("DISPLAY", display.Display());
-    home.SetVariable("QT_QPA_PLATFORM", "xcb");
+    home.UseDisplay(display.Display());
     // Torrents to load keep the engine thread busy with the database and the window.
     constexpr std::size_t kTorrents = 300;
     e2e::StoreMagnets(home.Database(), e2e::UnservedMagnets(kTorrents));

@@ -6,10 +6,12 @@
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "fixtures/display/virtual_display.h"
+#include "fixtures/display/window_manager_view.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -28,15 +30,6 @@ std::string Output(const std::string& command) {
         ::pclose(pipe);
     }
     return text;
-}
-
-// The id of the top-level window named "Harrowmere" on the display, if there is one.
-std::optional<std::string> MainWindowId(const std::string& display) {
-    const std::string tree = Output("xwininfo -display " + display + " -root -children");
-    std::smatch match;
-    if (std::regex_search(tree, match, std::regex(R"((0x[0-9a-f]+) "Harrowmere")")))
-        return match[1].str();
-    return std::nullopt;
 }
 
 // The brightness (0 to 255) of the pixel in the navigation pane of a maximised window.
@@ -65,22 +58,21 @@ TEST_P(LaunchTheme, AppliesToTheApplicationAndTheTitleBar) {
     fixtures::VirtualDisplay display;
     ASSERT_FALSE(display.Display().empty()) << "Xvfb could not be started";
     e2e::ProgramHome home;
-    home.SetVariable("DISPLAY", display.Display());
-    home.SetVariable("QT_QPA_PLATFORM", "xcb");
+    home.UseDisplay(display.Display());
     e2e::StoreSettings(home.Database(), {{"THEME", c.theme}});
 
     e2e::ProgramRun program({}, home);
-    std::optional<std::string> window;
+    fixtures::WindowManagerView view(display.Display());
+    ASSERT_TRUE(view.Connected());
+    std::optional<std::uint32_t> window;
     // Drawn: the pane is no longer the X server's black background.
     ASSERT_TRUE(testsupport::WaitUntil([&] {
-        window = MainWindowId(display.Display());
+        window = view.FindTopLevel("Harrowmere");
         return (window && NavigationPaneBrightness(display.Display()) > 0) || !program.Running();
     })) << program.Output();
     ASSERT_TRUE(program.Running()) << program.Output();
 
-    const std::string hint =
-        Output("xprop -display " + display.Display() + " -id " + *window + " _GTK_THEME_VARIANT");
-    EXPECT_EQ(hint.find("\"dark\"") != std::string::npos, c.dark) << hint;
+    EXPECT_EQ(view.TextProperty(*window, "_GTK_THEME_VARIANT") == "dark", c.dark);
     const int brightness = NavigationPaneBrightness(display.Display());
     if (c.dark)
         EXPECT_LT(brightness, 96) << brightness;

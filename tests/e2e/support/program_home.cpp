@@ -32,4 +32,9 @@ void ProgramHome::UnsetVariable(const std::string& name) {
     variables_[name] = std::nullopt;
 }
 
+void ProgramHome::UseDisplay(const std::string& display) {
+    SetVariable("DISPLAY", display);
+    SetVariable("QT_QPA_PLATFORM", "xcb");
+}
+
 } // namespace e2e

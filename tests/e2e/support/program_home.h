@@ -32,6 +32,9 @@ class ProgramHome : public testsupport::DesktopFolders {
     void SetVariable(const std::string& name, const std::string& value);
     // Leaves the variable out of the environment of later runs.
     void UnsetVariable(const std::string& name);
+    // Later runs draw on this X server (":<number>") through Qt's X11 platform instead of off
+    // screen.
+    void UseDisplay(const std::string& display);
 
   private:
     std::map<std::string, std::optional<std::string>> variables_;

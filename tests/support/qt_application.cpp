@@ -92,7 +92,8 @@ constexpr char kAnyUserBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
 PrivateSessionBus::PrivateSessionBus(BusClients clients) {
     std::string configuration = "--session";
     if (clients == BusClients::AnyUser)
-        configuration = "--config-file=" + configFolder_.Write("bus.conf", kAnyUserBusConfig).string();
+        configuration =
+            "--config-file=" + configFolder_.Write("bus.conf", kAnyUserBusConfig).string();
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         throw std::runtime_error("pipe failed");

@@ -5,12 +5,12 @@
 #include "e2e/support/payload_copy.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "support/wait.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
 #include "support/qt_application.h"
 #include "support/stand_in_services.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 

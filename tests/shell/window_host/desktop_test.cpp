@@ -2,11 +2,11 @@
 // services): hiding to the notification area and the double-click that restores the window,
 // toasts of finished torrents (also while hidden, two at once with one registration), and a
 // file shown selected in the file manager.
+#include "support/desktop_folders.h"
 #include "support/qt_application.h"
 #include "support/sandbox_folder.h"
 #include "support/stand_in_services.h"
 #include "support/wait.h"
-#include "support/desktop_folders.h"
 
 #include "core/alerts.h"
 #include "core/core_start.h"

@@ -27,3 +27,11 @@ std::u16string ToLowerText(std::u16string_view text) {
 bool NameFilter::Passes(std::u16string_view name) const {
     return lowerFilter_.empty() || ToLowerText(name).find(lowerFilter_) != std::u16string::npos;
 }
+
+bool IsFilteredOut(std::u16string_view filter, std::u16string_view name) {
+    filter = filter.substr(0, filter.find(u'\0'));
+    name = name.substr(0, name.find(u'\0'));
+    if (filter.empty() || name.empty())
+        return false;
+    return ToLowerText(name).find(filter) == std::u16string::npos;
+}

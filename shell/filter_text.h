@@ -17,6 +17,11 @@ inline constexpr std::size_t kFilterBufferLength = 1000;
 // accented and non-Latin letters included, stays as it is.
 std::u16string ToLowerText(std::u16string_view text);
 
+// Whether a selection command leaves a row of this name alone under a filter that is already
+// lower-cased: the filter is not empty and does not occur in the lower-cased name. A row with an
+// empty name is never left out (the list builders, which use NameFilter, do leave it out).
+bool IsFilteredOut(std::u16string_view filter, std::u16string_view name);
+
 // One filter text, lower-cased once, matched against the names of a list.
 class NameFilter {
   public:

@@ -12,11 +12,17 @@
 
 #include "shell/main_window_lists.h"
 
+#include "xaml/content_dialog.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+
+// The user accepted the notice before hiding to the notification area: from then on the window
+// hides without asking, until the process ends. Not stored.
+extern bool g_trayNoticeShown;
 
 // What the last content dialog was opened for; the primary-button handler acts on it.
 enum class DialogMode : std::int32_t {
@@ -72,47 +78,73 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     rt::event_token PropertyChanged(const rt::PropertyChangedEventHandler& handler) override;
     void PropertyChanged(rt::event_token token) noexcept override;
 
-    // The torrent menu and the rows (markup::MainWindowHandlers).
+    // The torrent menu and the rows (markup::MainWindowHandlers). The commands over the marked
+    // torrents act on the listed rows whose torrent is marked: pause (at once), resume, show
+    // the data in the file manager (save path "/" name), remove (asking first while it still
+    // downloads; the row goes once the engine has removed it).
     void OnPauseSelectedClick() override;
     void OnResumeSelectedClick() override;
     void OnViewSelectedClick() override;
     void OnDeleteSelectedClick() override;
+    // Marks exactly the finished and seeding torrents / every torrent / none, among the listed
+    // torrents that have a record and whose name the torrent filter keeps; then the detail
+    // panel follows.
     void OnSelectCompletedClick() override;
     void OnSelectAllClick() override;
     void OnSelectNoneClick() override;
     // Flips the clicked torrent's mark, repaints its row and shows or hides the detail panel.
     void OnTorrentItemClick(const rt::com_ptr<rt::IInspectable>& sender,
                             const rt::com_ptr<xaml::ItemClickEventArgs>& args) override;
+    // Shows the clicked folder entry selected in the file manager (nothing when it is gone).
     void OnFolderItemClick(const rt::com_ptr<rt::IInspectable>& sender,
                            const rt::com_ptr<xaml::ItemClickEventArgs>& args) override;
+    // Flips the clicked file's mark and repaints its row.
     void OnFileItemClick(const rt::com_ptr<rt::IInspectable>& sender,
                          const rt::com_ptr<xaml::ItemClickEventArgs>& args) override;
+    // Marks / unmarks every listed file whose name the file filter keeps; the file list is
+    // built again.
     void OnSelectAllFilesClick() override;
     void OnSelectNoFilesClick() override;
+    // Gives every marked listed file the priority of mode 0 to 3 (off, low, normal, high; any
+    // other mode fails with E_INVALIDARG); the file list is built again.
     void SetFilePriority(std::int32_t mode) override;
     // Shows the detail panel "SingleItemPanel" (and rebuilds the file list) while exactly one
     // listed torrent is marked, hides it otherwise.
     void UpdateDetailPanel();
 
-    // Dialogs, pages, navigation and theme (markup::MainWindowHandlers).
+    // Dialogs, pages, navigation and theme (markup::MainWindowHandlers). A dialog opener does
+    // nothing while any content dialog is open.
+    // The magnet-link dialog (an empty box) / the TCP-port dialog (the stored port) / About.
     void OnMagnetClick() override;
     void OnTcpPortClick() override;
     void OnAboutClick() override;
+    // Hides the window to the notification area; the first time it asks first.
     void HideToTray() override;
+    // OK of a dialog: adds the typed magnet link; stores the typed port (0, below or no number:
+    // 7008) and maps it again; hides the window after the notice.
     void OnDialogPrimaryButtonClick() override;
+    // Adds the .torrent files chosen in the file-open dialog.
     void OnOpenClick() override;
+    // Stores the folder chosen in the folder picker as the torrent folder.
     void OnTorrentDirectoryClick() override;
     // Shows the settings page and collapses the two other areas.
     void ShowSettingsPage() override;
     // "ButtonTorrents" shows the torrents page, "ButtonFolders" the folder page; each collapses
-    // the other two areas.
+    // the other two areas. "ButtonHide" hides the window; the settings item shows the settings.
     void OnNavigationItemInvoked(
         const rt::com_ptr<xaml::NavigationViewItemInvokedEventArgs>& args) override;
+    // Opens the tapped item's context flyout (the theme choices) at it.
     void OnStyleTapped(const rt::com_ptr<rt::IInspectable>& sender,
                        const rt::com_ptr<xaml::TappedRoutedEventArgs>& args) override;
+    // Stores the theme choice (0 follow the desktop, 1 light, 2 dark) and applies it.
     void OnThemeClick(std::int32_t theme) override;
+    // Gives the window's content, "contentFrame" and its page the light or dark theme of the
+    // choice (0: as the desktop prefers now).
     void ApplyTheme(std::int32_t theme);
+    // Ends the program through the core's shutdown; does not return.
     void OnClosed() override;
+    // The registry menu: the desktop associations, through an elevated copy of the program
+    // (waited for) or, with package identity, for this user in this process.
     void OnRegisterTorrentClick() override;
     void OnRegisterMagnetClick() override;
     void OnUnregisterTorrentClick() override;
@@ -128,6 +160,20 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
         const rt::com_ptr<rt::IInspectable> found = FindNamed(name);
         return found ? found.as<T>() : nullptr;
     }
+    // What an opener shows in a dialog: the info bar's Title or Message, and the text of the
+    // text box or text block.
+    struct DialogTexts {
+        std::u16string_view dialog;
+        DialogMode mode;
+        std::u16string_view bar;
+        bool barTitle; // else the bar's Message
+        std::u16string barText;
+        std::u16string_view text;
+        std::u16string textText;
+    };
+    // Unless a content dialog is open already: fills the named dialog's inner elements (a
+    // missing one is skipped), records what it is for and shows it without waiting.
+    void OpenDialog(const DialogTexts& texts);
     // Sets the visibility of named areas in the order given; a missing area ends it there.
     void SetAreas(std::initializer_list<std::pair<std::u16string_view, xaml::Visibility>> areas);
 

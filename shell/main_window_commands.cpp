@@ -1,19 +1,148 @@
-// The window's handlers of the torrent and file rows and of the torrent and file menus.
+// The window's handlers of the torrent and file rows and of the torrent and file menus. The
+// commands act on the rows as the last binding pass left them (g_torrentList, g_fileList), so
+// a row that a filter hides is never touched; a torrent's mark lives in its record, a file's
+// in the record's file map.
 #include "shell/main_window.h"
 
-void MainWindow::OnPauseSelectedClick() {}
+#include "shell/filter_text.h"
+#include "shell/row_support.h"
+#include "shell/window_host.h"
 
-void MainWindow::OnResumeSelectedClick() {}
+#include "core/text.h"
+#include "core/torrent_record.h"
+#include "core/torrents.h"
 
-void MainWindow::OnViewSelectedClick() {}
+#include <libtorrent/error_code.hpp>
+#include <libtorrent/torrent_status.hpp>
 
-void MainWindow::OnDeleteSelectedClick() {}
+#include <array>
+#include <string>
 
-void MainWindow::OnSelectCompletedClick() {}
+namespace {
 
-void MainWindow::OnSelectAllClick() {}
+namespace lt = libtorrent;
 
-void MainWindow::OnSelectNoneClick() {}
+// The libtorrent priorities of the Priority items "Off", "Low", "Normal" and "High".
+constexpr std::array<lt::download_priority_t, 4> kFilePriorities = {
+    lt::dont_download, lt::low_priority, lt::default_priority, lt::top_priority};
+
+// A copy of the torrent handle a row carries, taken through its handle property.
+template <typename Row> lt::torrent_handle HandleOf(Row& row) {
+    lt::torrent_handle handle;
+    AssignHandleFrom(handle, row.handle());
+    return handle;
+}
+
+// Runs `action` on each row of the list that `current` holds, by index: the size is read once,
+// and each row is asked of the list held at that moment, so a walk whose list was replaced by
+// a shorter one (a refresh while a confirmation is open) ends at that list's end. A row whose
+// torrent has left the session is skipped.
+template <typename List, typename Action> void WalkRows(const List& current, Action action) {
+    const List first = current;
+    if (!first)
+        return;
+    const std::uint32_t count = first->Size();
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const List list = current;
+        if (!list || index >= list->Size())
+            return;
+        const auto row = list->GetAt(index);
+        if (!row)
+            continue;
+        try {
+            if (HandleOf(*row).is_valid())
+                action(*row);
+        } catch (const lt::system_error& error) {
+            if (error.code() != lt::errors::make_error_code(lt::errors::invalid_torrent_handle))
+                throw;
+        }
+    }
+}
+
+bool IsComplete(const lt::torrent_handle& torrent) {
+    const lt::torrent_status::state_t state = torrent.status({}).state;
+    return state == lt::torrent_status::finished || state == lt::torrent_status::seeding;
+}
+
+// Gives every listed torrent that has a record and whose name the filter keeps the mark
+// `mark` chooses for it; a row whose mark changes repaints.
+template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mark mark) {
+    WalkRows(g_torrentList, [&](ITorrentItem& row) {
+        const lt::torrent_handle torrent = HandleOf(row);
+        if (GetTorrentUserData(torrent) == nullptr || IsFilteredOut(filter, row.Name1().str()))
+            return;
+        const bool marked = mark(torrent);
+        if (marked == row.Sel())
+            return;
+        row.Sel(marked);
+        row.Refresh();
+    });
+}
+
+// Marks or unmarks every listed file whose name the filter keeps.
+void MarkListedFiles(std::u16string_view filter, bool marked) {
+    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
+        if (!IsFilteredOut(filter, row.Name1().str()))
+            row.Sel(marked);
+    });
+}
+
+} // namespace
+
+void MainWindow::OnPauseSelectedClick() {
+    WalkRows(g_torrentList, [](ITorrentItem& row) {
+        if (!row.Sel())
+            return;
+        HandleOf(row).pause(); // at once, not after the peers were told
+        row.Update(/*onlyIfChanged=*/false);
+    });
+}
+
+void MainWindow::OnResumeSelectedClick() {
+    WalkRows(g_torrentList, [](ITorrentItem& row) {
+        if (!row.Sel())
+            return;
+        HandleOf(row).resume();
+        row.Update(/*onlyIfChanged=*/false);
+    });
+}
+
+void MainWindow::OnViewSelectedClick() {
+    WalkRows(g_torrentList, [](ITorrentItem& row) {
+        if (!row.Sel())
+            return;
+        const lt::torrent_status status = HandleOf(row).status(lt::torrent_handle::query_name |
+                                                               lt::torrent_handle::query_save_path);
+        const std::string path = status.save_path + "/" + status.name;
+        std::u16string widePath;
+        Utf8ToWide(widePath, path.c_str());
+        RevealInExplorer(widePath.c_str());
+    });
+}
+
+void MainWindow::OnDeleteSelectedClick() {
+    WalkRows(g_torrentList, [](ITorrentItem& row) {
+        if (!row.Sel())
+            return;
+        // The row stays until the engine has removed the torrent and the window refreshes.
+        RemoveTorrent(HashToHex(HandleOf(row).info_hashes()).c_str());
+    });
+}
+
+void MainWindow::OnSelectCompletedClick() {
+    MarkListedTorrents(torrentFilter, IsComplete);
+    UpdateDetailPanel();
+}
+
+void MainWindow::OnSelectAllClick() {
+    MarkListedTorrents(torrentFilter, [](const lt::torrent_handle&) { return true; });
+    UpdateDetailPanel();
+}
+
+void MainWindow::OnSelectNoneClick() {
+    MarkListedTorrents(torrentFilter, [](const lt::torrent_handle&) { return false; });
+    UpdateDetailPanel();
+}
 
 void MainWindow::OnTorrentItemClick(const rt::com_ptr<rt::IInspectable>&,
                                     const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
@@ -25,23 +154,46 @@ void MainWindow::OnTorrentItemClick(const rt::com_ptr<rt::IInspectable>&,
 }
 
 void MainWindow::OnFolderItemClick(const rt::com_ptr<rt::IInspectable>&,
-                                   const rt::com_ptr<xaml::ItemClickEventArgs>&) {}
+                                   const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
+    const rt::com_ptr<ITorrentFileItem> entry = args->ClickedItem().as<ITorrentFileItem>();
+    RevealInExplorer(entry->Path().c_str());
+}
 
 void MainWindow::OnFileItemClick(const rt::com_ptr<rt::IInspectable>&,
-                                 const rt::com_ptr<xaml::ItemClickEventArgs>&) {}
+                                 const rt::com_ptr<xaml::ItemClickEventArgs>& args) {
+    const rt::com_ptr<ITorrentFileItem> row = args->ClickedItem().as<ITorrentFileItem>();
+    row->Sel(!row->Sel());
+    row->Refresh();
+}
 
-void MainWindow::OnSelectAllFilesClick() {}
+void MainWindow::OnSelectAllFilesClick() {
+    MarkListedFiles(fileFilter, true);
+    RaisePropertyChanged(u"Files");
+}
 
-void MainWindow::OnSelectNoFilesClick() {}
+void MainWindow::OnSelectNoFilesClick() {
+    MarkListedFiles(fileFilter, false);
+    RaisePropertyChanged(u"Files");
+}
 
-void MainWindow::SetFilePriority(std::int32_t) {}
+void MainWindow::SetFilePriority(std::int32_t mode) {
+    if (mode < 0 || mode >= static_cast<std::int32_t>(kFilePriorities.size()))
+        rt::throw_hresult(rt::E_INVALIDARG);
+    const lt::download_priority_t priority = kFilePriorities[static_cast<std::size_t>(mode)];
+    // Unmarked files keep their priority; libtorrent applies the change in its own time.
+    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
+        if (row.Sel())
+            HandleOf(row).file_priority(lt::file_index_t(static_cast<int>(row.idx())), priority);
+    });
+    RaisePropertyChanged(u"Files");
+}
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    if (g_torrentList)
-        for (const rt::com_ptr<ITorrentItem>& row : g_torrentList)
-            if (row->Sel())
-                ++marked;
+    WalkRows(g_torrentList, [&](ITorrentItem& row) {
+        if (row.Sel())
+            ++marked;
+    });
     const rt::com_ptr<xaml::UIElement> panel = FindElement<xaml::UIElement>(u"SingleItemPanel");
     if (!panel)
         return;

@@ -59,4 +59,26 @@ TEST(NameFilter, PassesNamesHoldingTheFilterIgnoringAsciiCaseOnly) {
     }
 }
 
+TEST(IsFilteredOut, LeavesOutNamesWithoutTheLowerCasedFilterButNeverAnEmptyName) {
+    struct Case {
+        std::u16string filter; // already lower-cased, as the window keeps it
+        std::u16string name;
+        bool filteredOut;
+    };
+    const Case cases[] = {
+        {u"ab", u"xABy", false},
+        {u"ab", u"ab", false},
+        {u"ab", u"a b", true},
+        {u"", u"anything", false},
+        {u"ab", u"", false},                        // unlike the lists' filter, an empty name stays
+        {u"ab", std::u16string(u"\0ab", 3), false}, // a name ending at once is empty
+        {u"\u00C9t", u"\u00C9TE", false},           // the accented capital matches itself only
+        {u"\u00C9t", u"\u00E9te", true},
+        {u"ab", std::u16string(u"zz\0ab", 5), true}, // a name ends at its first NUL
+    };
+    for (const auto& [filter, name, filteredOut] : cases)
+        EXPECT_EQ(IsFilteredOut(filter, name), filteredOut)
+            << rt::to_utf8(filter) << " / " << rt::to_utf8(name);
+}
+
 } // namespace

@@ -65,6 +65,21 @@ WindowScope::~WindowScope() {
     app = nullptr;
 }
 
+rt::com_ptr<xaml::MenuFlyoutItem> WindowScope::MenuItem(std::u16string_view caption,
+                                                        std::u16string_view inside) {
+    const rt::com_ptr<xaml::DependencyObject> root =
+        inside.empty() ? window->NavView().as<xaml::DependencyObject>()
+                       : Named<xaml::DependencyObject>(inside);
+    if (!root)
+        return nullptr;
+    for (const ShownText& shown : CaptionsOf(*root))
+        if (auto* item = dynamic_cast<xaml::MenuFlyoutItem*>(shown.element.get()))
+            if (shown.Text() == caption)
+                return rt::com_ptr<xaml::MenuFlyoutItem>(item->get_strong());
+    ADD_FAILURE() << "no menu item " << rt::to_utf8(caption);
+    return nullptr;
+}
+
 void WindowScope::Show(float width, float height) {
     window->ClientSize({width, height});
     window->Activate();

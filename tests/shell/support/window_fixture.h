@@ -10,6 +10,7 @@
 #include "support/data_store.h"
 
 #include "markup/app_t.h"
+#include "xaml/flyouts.h"
 
 #include "markup_support.h"
 #include "support/desktop_folders.h"
@@ -75,6 +76,16 @@ class WindowScope {
         const Object found = window->NavView()->FindName(rt::hstring(name));
         EXPECT_TRUE(found) << rt::to_utf8(name);
         return found ? found.as<T>() : nullptr;
+    }
+    // The first menu item whose caption (as the bindings set it) is this text, among the
+    // window's menus and flyouts, or inside the named element (a failure of the test when there
+    // is none).
+    rt::com_ptr<xaml::MenuFlyoutItem> MenuItem(std::u16string_view caption,
+                                               std::u16string_view inside = {});
+    // Chooses that menu item, as a click on it does.
+    void Choose(std::u16string_view caption, std::u16string_view inside = {}) {
+        if (const auto item = MenuItem(caption, inside))
+            item->Invoke();
     }
     // Gives the window a size, activates it (the first activation starts the bindings) and
     // lays it out.

@@ -1,14 +1,39 @@
-// The window's handlers of its dialogs, pages, navigation, theme and registry items.
+// The window's handlers of its pages and navigation, the Style flyout and the theme, closing,
+// and the registry items.
 #include "shell/main_window.h"
 
 #include "core/core_start.h"
+#include "core/registrar.h"
 #include "core/settings.h"
+#include "win32/registry.h"
+#include "xaml/flyouts.h"
 
 namespace {
 
 constexpr std::u16string_view kTorrentsArea = u"PageTorrents";
 constexpr std::u16string_view kFolderArea = u"Grid3";
 constexpr std::u16string_view kSettingsArea = u"PageSettings";
+
+// Whether the desktop asks for light windows: its "AppsUseLightTheme" value is exactly 1. A
+// desktop that states no preference has no value and keeps light windows, as the program does
+// at its start; a value that cannot be read otherwise means dark.
+bool DesktopUsesLightTheme() {
+    win32::DWORD value = 0;
+    win32::DWORD size = sizeof value;
+    const win32::LSTATUS status =
+        win32::RegGetValueW(win32::HKEY_CURRENT_USER,
+                            u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                            u"AppsUseLightTheme", win32::RRF_RT_REG_DWORD, nullptr, &value, &size);
+    if (status == win32::ERROR_FILE_NOT_FOUND)
+        return true;
+    return status == win32::ERROR_SUCCESS && value == 1;
+}
+
+// The element theme of a theme choice: 0 follows the desktop, 1 is light, anything else dark.
+xaml::ElementTheme ElementThemeFor(std::int32_t theme) {
+    const bool light = theme == 0 ? DesktopUsesLightTheme() : theme == 1;
+    return light ? xaml::ElementTheme::Light : xaml::ElementTheme::Dark;
+}
 
 } // namespace
 
@@ -21,20 +46,6 @@ void MainWindow::SetAreas(
         area->Visibility(visibility);
     }
 }
-
-void MainWindow::OnMagnetClick() {}
-
-void MainWindow::OnTcpPortClick() {}
-
-void MainWindow::OnAboutClick() {}
-
-void MainWindow::HideToTray() {}
-
-void MainWindow::OnDialogPrimaryButtonClick() {}
-
-void MainWindow::OnOpenClick() {}
-
-void MainWindow::OnTorrentDirectoryClick() {}
 
 void MainWindow::ShowSettingsPage() {
     using xaml::Visibility;
@@ -76,21 +87,50 @@ void MainWindow::OnNavigationItemInvoked(
         HideToTray();
 }
 
-void MainWindow::OnStyleTapped(const rt::com_ptr<rt::IInspectable>&,
-                               const rt::com_ptr<xaml::TappedRoutedEventArgs>&) {}
+void MainWindow::OnStyleTapped(const rt::com_ptr<rt::IInspectable>& sender,
+                               const rt::com_ptr<xaml::TappedRoutedEventArgs>& args) {
+    const rt::com_ptr<xaml::FrameworkElement> item = sender.as<xaml::FrameworkElement>();
+    xaml::FlyoutBase::SetAttachedFlyout(item, item->ContextFlyout());
+    xaml::FlyoutBase::ShowAttachedFlyout(item);
+    args->Handled(true);
+}
 
-void MainWindow::OnThemeClick(std::int32_t) {}
+void MainWindow::OnThemeClick(std::int32_t theme) {
+    SetTheme(theme);
+    ApplyTheme(theme);
+}
 
-void MainWindow::ApplyTheme(std::int32_t) {}
+void MainWindow::ApplyTheme(std::int32_t theme) {
+    // The application's theme and the title bar follow THEME only at the next start.
+    const xaml::ElementTheme elementTheme = ElementThemeFor(theme);
+    const rt::com_ptr<xaml::UIElement> content = Content();
+    if (!content)
+        return;
+    content.as<xaml::FrameworkElement>()->RequestedTheme(elementTheme);
+    if (const auto frame = FindElement<xaml::ContentControl>(u"contentFrame")) {
+        frame->RequestedTheme(elementTheme);
+        if (const auto page = frame->Content().try_as<xaml::FrameworkElement>())
+            page->RequestedTheme(elementTheme);
+    }
+    content->UpdateLayout();
+}
 
 void MainWindow::OnClosed() {
     Shutdown();
 }
 
-void MainWindow::OnRegisterTorrentClick() {}
+void MainWindow::OnRegisterTorrentClick() {
+    RunRegistryCommand(u"/tinstall", &RegisterTorrentFileTypeForUser);
+}
 
-void MainWindow::OnRegisterMagnetClick() {}
+void MainWindow::OnRegisterMagnetClick() {
+    RunRegistryCommand(u"/minstall", &RegisterMagnetProtocolForUser);
+}
 
-void MainWindow::OnUnregisterTorrentClick() {}
+void MainWindow::OnUnregisterTorrentClick() {
+    RunRegistryCommand(u"/tuninstall", &UnregisterTorrentFileTypeForUser);
+}
 
-void MainWindow::OnUnregisterMagnetClick() {}
+void MainWindow::OnUnregisterMagnetClick() {
+    RunRegistryCommand(u"/muninstall", &UnregisterMagnetProtocolForUser);
+}

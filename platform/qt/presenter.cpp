@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace qt {
 
 namespace {
@@ -63,12 +65,27 @@ class WindowWidget final : public QWidget {
             layout_->addWidget(widget);
     }
 
-    // The application's theme is the whole program's: widgets that carry style sheets take
-    // their colours from the application's palette, not from their window's.
+    // The window's theme is the whole program's: widgets that carry style sheets, and the
+    // dialogs and menus opened over the window, take their colours from the application's
+    // palette, not from their window's. It is the theme requested on the window's content,
+    // else the application's. Style sheets resolve their colours when they are applied, so a
+    // change applies every style sheet again.
     void ApplyTheme() {
-        const QPalette palette = PaletteFor(ApplicationIsDark());
+        bool dark = ApplicationIsDark();
+        if (auto* root = dynamic_cast<xaml::FrameworkElement*>(window_->Content().get()))
+            if (root->RequestedTheme() != xaml::ElementTheme::Default)
+                dark = IsDark(root->RequestedTheme());
+        const QPalette palette = PaletteFor(dark);
         QApplication::setPalette(palette);
         setPalette(palette);
+        if (appliedDark_ == dark)
+            return;
+        const bool restyle = appliedDark_.has_value();
+        appliedDark_ = dark;
+        if (restyle)
+            for (QWidget* widget : QApplication::allWidgets())
+                if (!widget->styleSheet().isEmpty())
+                    widget->setStyleSheet(widget->styleSheet());
     }
 
     // Set when the model closed the window for good: the widget then closes.
@@ -104,6 +121,7 @@ class WindowWidget final : public QWidget {
     rt::com_ptr<xaml::Window> window_;
     QBoxLayout* layout_;
     QPointer<QWidget> current_;
+    std::optional<bool> appliedDark_; // the theme ApplyTheme gave the window last
 };
 
 namespace {
@@ -291,6 +309,11 @@ void QtPresenter::OnPropertyChanged(xaml::DependencyObject& object,
         }
         return;
     }
+    // A theme requested on a window's content is the window's theme.
+    if (&property == xaml::FrameworkElement::RequestedThemeProperty().get())
+        for (auto& [model, widget] : windows_)
+            if (widget && widget->Model().Content().get() == &object)
+                widget->ApplyTheme();
     if (ElementView* view = registry_.Find(&object)) {
         view->OnProperty(property);
         // A child's cell in its grid.

@@ -1,14 +1,22 @@
-// What the window's pages need so far: a click on a torrent row marks it and shows its files in
-// the detail panel while it is the one marked torrent; the navigation items and the settings
-// command switch between the three areas; the settings page shows the stored folder and port.
+// The window's pages: a click on a torrent row marks it and shows its files in the detail panel
+// while it is the one marked torrent; the navigation items, the navigation view's own settings
+// item and the settings command switch between the three areas; the settings page shows the
+// stored folder and port; the hide item asks nothing before the window has its native handle;
+// closing the window ends the process.
 #include "shell/support/window_fixture.h"
 
+#include "core/core_start_flags.h"
 #include "core/settings.h"
 #include "core/torrent_record.h"
 
+#include "shell/window_host.h"
+#include "xaml/content_dialog.h"
 #include "xaml/navigation_view.h"
 
 #include <libtorrent/torrent_status.hpp>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace windowtest {
 namespace {
@@ -77,6 +85,49 @@ TEST_F(Pages, NavigationShowsOneAreaAtATime) {
     // Another item (the style item) switches nothing.
     window->NavView()->InvokeItem(window->ButtonTheme());
     EXPECT_EQ(Area(u"PageTorrents"), Visibility::Visible);
+}
+
+TEST_F(Pages, TheNavigationViewsOwnSettingsItemShowsTheSettings) {
+    Setting(SETTING_TCPPORT, "6999", /*write=*/true);
+    window->NavView()->InvokeItem(
+        window->NavView()->SettingsItem().as<xaml::NavigationViewItemBase>());
+    EXPECT_EQ(Area(u"PageSettings"), Visibility::Visible);
+    EXPECT_EQ(Area(u"PageTorrents"), Visibility::Collapsed);
+    EXPECT_EQ(Area(u"Grid3"), Visibility::Collapsed);
+    EXPECT_EQ(window->TCPPortButton()->ContentText(), u"6999");
+
+    // The menu's Settings item does the same from the folder page.
+    window->NavView()->InvokeItem(window->ButtonFolders());
+    Choose(u"Settings");
+    EXPECT_EQ(Area(u"PageSettings"), Visibility::Visible);
+    EXPECT_EQ(Area(u"Grid3"), Visibility::Collapsed);
+}
+
+TEST_F(Pages, TheHideItemWaitsForTheWindowsNativeHandleWhenInvoked) {
+    ASSERT_EQ(g_mainHwnd, nullptr);
+    window->NavView()->InvokeItem(window->ButtonHide());
+    EXPECT_EQ(xaml::ContentDialog::OpenDialog(), nullptr);
+    EXPECT_EQ(Area(u"PageTorrents"), Visibility::Visible);
+
+    g_mainHwnd = window->WindowHandle();
+    window->NavView()->InvokeItem(window->ButtonHide());
+    EXPECT_TRUE(rt::same_object(xaml::ContentDialog::OpenDialog(), window->YesNo1()));
+    window->YesNo1()->PressSecondaryButton();
+    g_mainHwnd = nullptr;
+}
+
+TEST_F(Pages, ClosingTheWindowEndsTheProcessThroughTheShutdown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // No worker threads run here: the shutdown finds both ended.
+            g_engineEnded = true;
+            g_scannerEnded = true;
+            window->Close();
+            std::fprintf(stderr, "still running\n");
+            std::abort();
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -33,6 +33,16 @@ template <typename Row> lt::torrent_handle HandleOf(Row& row) {
     return handle;
 }
 
+// Whether the torrent is still in the session; a handle whose torrent libtorrent has let go
+// answers with an error, and that torrent has left too.
+bool InSession(const lt::torrent_handle& torrent) {
+    try {
+        return torrent.in_session();
+    } catch (const lt::system_error&) {
+        return false;
+    }
+}
+
 // Runs `action` on each row of the list that `current` holds, by index: the size is read once,
 // and each row is asked of the list held at that moment, so a walk whose list was replaced by
 // a shorter one (a refresh while a confirmation is open) ends at that list's end. A row whose
@@ -49,11 +59,16 @@ template <typename List, typename Action> void WalkRows(const List& current, Act
         const auto row = list->GetAt(index);
         if (!row)
             continue;
+        // A removed torrent's handle stays valid until libtorrent lets the torrent go, so
+        // the test is whether the torrent is still in the session. The engine thread can
+        // remove it while the walk runs; a failure of a torrent that left meanwhile is
+        // passed over as well.
+        const lt::torrent_handle torrent = HandleOf(*row);
         try {
-            if (HandleOf(*row).is_valid())
+            if (InSession(torrent))
                 action(*row);
-        } catch (const lt::system_error& error) {
-            if (error.code() != lt::errors::make_error_code(lt::errors::invalid_torrent_handle))
+        } catch (...) {
+            if (InSession(torrent))
                 throw;
         }
     }

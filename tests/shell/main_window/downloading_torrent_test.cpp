@@ -1,0 +1,141 @@
+// The torrent menu over a torrent that downloads from a seeder on loopback: "Pause selected"
+// stops it and "Resume selected" lets it go on; "Delete selected" asks first, since the torrent
+// is still downloading, queues its removal only on Yes, and leaves its row listed until the
+// engine has removed it, after which the commands skip that row.
+#include "shell/support/window_fixture.h"
+
+#include "core/request.h"
+#include "core/requests.h"
+#include "core/session.h"
+#include "core/shared_queues.h"
+#include "core/torrent_record.h"
+#include "fixtures/torrent/seeder.h"
+#include "win32/dialog_script.h"
+#include "win32/dialogs.h"
+
+#include "support/wait.h"
+
+#include <libtorrent/address.hpp>
+#include <libtorrent/session.hpp>
+#include <libtorrent/settings_pack.hpp>
+#include <libtorrent/socket.hpp>
+#include <libtorrent/torrent_flags.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+namespace {
+
+namespace lt = libtorrent;
+using namespace shelltest;
+using testsupport::WaitUntil;
+
+bool IsPaused(const lt::torrent_handle& torrent) {
+    return (torrent.status().flags & lt::torrent_flags::paused) != lt::torrent_flags_t{};
+}
+
+std::int64_t Done(const lt::torrent_handle& torrent) {
+    return torrent.status().total_wanted_done;
+}
+
+std::vector<TREQUEST> QueuedRequests() {
+    std::vector<TREQUEST> requests;
+    g_requests.LockRead([&](const std::queue<TREQUEST>& queue) {
+        std::queue<TREQUEST> copy = queue;
+        for (; !copy.empty(); copy.pop())
+            requests.push_back(copy.front());
+    });
+    return requests;
+}
+
+class DownloadingTorrent : public MainWindowTest {
+  protected:
+    DownloadingTorrent() {
+        // The seeder is called again a second after the pause left it, not the minute
+        // libtorrent waits by default (a tracker's next answer would bring it back as well).
+        lt::settings_pack pack;
+        pack.set_int(lt::settings_pack::min_reconnect_time, 1);
+        g_session->apply_settings(pack);
+        made_ = session.MakeTorrent("Remote", {{"big.bin", 16 * kMiB}});
+        seeder_.Seed(made_.torrentFile, session.Root() / "content");
+        torrent_ = session.Add(made_, session.Sub("download"), CreateTorrentUserData(1));
+        ConnectSeeder();
+        EXPECT_TRUE(WaitUntil([&] { return Done(torrent_) > 0; }));
+        // The engine's list of handles, which the removal looks through.
+        g_torrentHandles.LockWrite(
+            [&](std::vector<lt::torrent_handle>& handles) { handles.push_back(torrent_); });
+        Show();
+        GetTorrentUserData(torrent_)->selected = true;
+    }
+    ~DownloadingTorrent() override {
+        g_torrentHandles.LockWrite([](std::vector<lt::torrent_handle>& handles) { handles = {}; });
+        g_requests.LockWrite([](std::queue<TREQUEST>& queue) { queue = {}; });
+    }
+
+    void ConnectSeeder() {
+        torrent_.connect_peer(lt::tcp::endpoint(lt::make_address("127.0.0.1"), seeder_.Port()));
+    }
+
+    // Slow enough that the torrent is still downloading while the test works the menu.
+    fixtures::Seeder seeder_{256 * 1024};
+    fixtures::MadeTorrent made_;
+    lt::torrent_handle torrent_;
+};
+
+TEST_F(DownloadingTorrent, PauseStopsItAndResumeLetsItGoOn) {
+    Choose(u"Pause selected");
+    EXPECT_TRUE(IsPaused(torrent_));
+    EXPECT_EQ(window->List1()->ItemAt(0).as<ITorrentItem>()->Name1(), u"Remote");
+
+    Choose(u"Resume selected");
+    EXPECT_FALSE(IsPaused(torrent_));
+    const std::int64_t resumedAt = Done(torrent_);
+    EXPECT_TRUE(WaitUntil([&] { return Done(torrent_) > resumedAt; })) << "downloads again";
+    const lt::torrent_status status = torrent_.status();
+    EXPECT_FALSE(status.is_finished) << status.state;
+}
+
+TEST_F(DownloadingTorrent, DeleteAsksFirstAndTheRowStaysUntilTheEngineHasRemovedIt) {
+    auto script = std::make_shared<win32::ScriptedDialogBackend>();
+    win32::ScopedDialogBackend scope(script);
+    script->AnswerMessageBox(win32::IDNO);
+    script->AnswerMessageBox(win32::IDYES);
+
+    Choose(u"Delete selected");
+    ASSERT_EQ(script->MessageBoxes().size(), 1u);
+    EXPECT_EQ(script->MessageBoxes()[0].type, win32::MB_YESNO | win32::MB_DEFBUTTON2);
+    EXPECT_TRUE(QueuedRequests().empty()) << "No keeps the torrent";
+
+    Choose(u"Delete selected");
+    EXPECT_EQ(script->MessageBoxes().size(), 2u);
+    const std::vector<TREQUEST> queued = QueuedRequests();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].kind, TREQ_REMOVE);
+    EXPECT_EQ(queued[0].hash, made_.infoHashHex);
+    EXPECT_EQ(window->List1()->ItemCount(), 1u) << "listed until the engine removes it";
+
+    // The engine's next cycle runs the request.
+    g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
+        bool ran = false;
+        std::vector<std::u16string> pendingDeletes;
+        RunRequests(queue, &ran, g_session, &pendingDeletes);
+    });
+    ASSERT_TRUE(WaitUntil([] { return g_session->get_torrents().empty(); }));
+    EXPECT_EQ(window->List1()->ItemCount(), 1u);
+
+    // Until the lists are rebuilt, the commands pass over the row of the torrent that left.
+    for (const char16_t* caption :
+         {u"Pause selected", u"Resume selected", u"View selected", u"Delete selected"})
+        Choose(caption);
+    for (const char16_t* caption : {u"Completed", u"All", u"None"})
+        Choose(caption, u"TorrentMenu");
+    EXPECT_EQ(script->MessageBoxes().size(), 2u);
+    EXPECT_TRUE(QueuedRequests().empty());
+}
+
+} // namespace
+} // namespace windowtest

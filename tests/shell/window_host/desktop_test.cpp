@@ -12,6 +12,7 @@
 #include "core/core_start.h"
 #include "qt/desktop.h"
 #include "qt/tray_backend.h"
+#include "shell/support/launched_window.h"
 #include "shell/window_host.h"
 #include "win32/window.h"
 #include "xaml/app_notifications.h"
@@ -68,12 +69,7 @@ class WindowHostOnDesktop : public ::testing::Test {
         window_ = rt::make_self<xaml::Window>();
         window_->Activate();
         hwnd_ = window_->WindowHandle();
-        g_mainHwnd = hwnd_;
-        g_appIcon = win32::LoadIconW(nullptr, u"ICON_1");
-        g_originalWndProc =
-            reinterpret_cast<win32::WNDPROC>(win32::GetWindowLongPtrW(hwnd_, win32::GWLP_WNDPROC));
-        win32::SetWindowLongPtrW(hwnd_, win32::GWLP_WNDPROC,
-                                 reinterpret_cast<win32::LONG_PTR>(&MainWndProc));
+        shelltest::SubclassAsLaunched(hwnd_);
         widget_ = session_->Presenter().WindowWidgetOf(*window_);
         ASSERT_NE(widget_, nullptr);
     }

@@ -5,6 +5,7 @@
 #include "core/main_window_interface.h"
 #include "core/torrent_writes.h"
 #include "win32/messages.h"
+#include "win32/owner_thread.h"
 
 #include <libtorrent/alert.hpp>
 #include <libtorrent/torrent_handle.hpp>
@@ -36,7 +37,8 @@ struct RestoredRow {
     std::optional<StoredResume> resume; // its resume data (RD), when it holds some
 };
 
-// What the alert handling works with; all of it belongs to the engine thread.
+// What the alert handling works with; all of it belongs to the engine thread (the thread that
+// made it), and the functions that take it check that they run there.
 struct AlertContext {
     sqlite::sqlite* connection = nullptr;                  // the engine's own connection
     std::vector<std::u16string>* pendingDeletes = nullptr; // files to delete at the next removal
@@ -54,6 +56,7 @@ struct AlertContext {
     TorrentWrites writes;
     // The engine ends: an answer whose transfer totals moved is written too.
     bool closing = false;
+    win32::OwnerThread owner;
 };
 
 // Handles one alert: keeps g_torrentHandles (the torrents that were added: an add that failed

@@ -85,15 +85,18 @@ Statement::~Statement() {
 }
 
 void Statement::BindText(int index, std::string_view text) {
+    HARROWMERE_CHECK_THREAD(owner_.HasThreadAccess());
     if (stmt != nullptr)
         sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 int Statement::Step() {
+    HARROWMERE_CHECK_THREAD(owner_.HasThreadAccess());
     return stmt != nullptr ? sqlite3_step(stmt) : SQLITE_MISUSE;
 }
 
 std::optional<std::int64_t> Statement::Insert() {
+    HARROWMERE_CHECK_THREAD(owner_.HasThreadAccess());
     if (stmt == nullptr)
         return std::nullopt;
     // The connection's own mutex (serialized mode) keeps every other thread's statement out
@@ -175,10 +178,10 @@ void InitDataStore() {
 
     CreateSchema();
 
-    if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w.empty()) {
+    if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w.empty()) {
         StringPair torrents{DefaultTorrentFolder(), {}};
         win32::SHCreateDirectory(nullptr, torrents.w.c_str());
-        Setting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str(), true);
+        Setting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str(), /*write=*/true);
     }
 }
 

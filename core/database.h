@@ -2,6 +2,8 @@
 // wrappers every part of the core uses, and the start-up of the data store.
 #pragma once
 
+#include "win32/owner_thread.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -34,7 +36,7 @@ class sqlite {
 
 // One prepared statement. Stays empty (stmt null) when the connection is not
 // open or preparation fails; an empty statement is never stepped. Belongs to the
-// thread that made it.
+// thread that made it: binding and stepping check that they run there.
 class Statement {
   public:
     Statement(const sqlite::sqlite& connection, const char* sqlText);
@@ -58,6 +60,9 @@ class Statement {
     ::sqlite3* db = nullptr;
     ::sqlite3_stmt* stmt = nullptr;
     std::string sql;
+
+  private:
+    win32::OwnerThread owner_;
 };
 
 // Column name -> column text of one result row (NULL reads as "").

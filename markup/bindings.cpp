@@ -24,12 +24,14 @@ void XamlBindingTrackingBase::UpdatePropertyChangedListener(
 
 void XamlBindingTrackingBase::PropertyChanged(
     const Object& sender, const rt::com_ptr<rt::IPropertyChangedEventArgs>& args) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (owner_)
         owner_->PropertyChanged(sender, args);
 }
 
 void XamlBindingTrackingBase::VectorChanged(const Object& sender,
                                             const rt::com_ptr<rt::IVectorChangedEventArgs>& args) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (owner_)
         owner_->VectorChanged(sender, args);
 }
@@ -69,6 +71,7 @@ bool XamlBindings::ProcessBinding(std::uint32_t) {
 
 std::int32_t
 XamlBindings::ProcessBindings(const rt::com_ptr<xaml::ContainerContentChangingEventArgs>& args) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     std::int32_t nextPhase = -1;
     bindings_->ProcessBindings(args->Item(), args->ItemIndex(),
                                static_cast<std::int32_t>(args->Phase()), nextPhase);
@@ -76,12 +79,14 @@ XamlBindings::ProcessBindings(const rt::com_ptr<xaml::ContainerContentChangingEv
 }
 
 void XamlBindings::Initialize() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (!bindings_->IsInitialized())
         bindings_->Update();
 }
 
 void XamlBindings::DataContextChanged(const rt::com_ptr<xaml::FrameworkElement>&,
                                       const rt::com_ptr<xaml::DataContextChangedEventArgs>& args) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (bindings_->SetDataRoot(args->NewValue()))
         bindings_->Update();
 }

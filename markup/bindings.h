@@ -6,7 +6,8 @@
 //
 // A bindings object is made under shared ownership with MakeBindings; its wrapper shares that
 // ownership. Handlers that must not keep the object alive hold its weak self-reference
-// (WeakSelf) or its tracking object. UI thread only.
+// (WeakSelf) or its tracking object. UI thread only: the tracking object and the wrapper
+// belong to the thread that made them and check that sources and the platform call them there.
 #pragma once
 
 #include "xaml/data_template.h"
@@ -15,6 +16,7 @@
 #include "xaml/markup_connector.h"
 
 #include "rt/rt.h"
+#include "win32/owner_thread.h"
 
 #include <cstdint>
 #include <memory>
@@ -117,6 +119,7 @@ class XamlBindingTrackingBase : public std::enable_shared_from_this<XamlBindingT
 
   private:
     IXamlBindingTracking* owner_;
+    win32::OwnerThread thread_;
 };
 
 // What every bindings class holds: the initialized flag, its tracking object, the token of a
@@ -209,6 +212,7 @@ class XamlBindings final
     // IComponentConnector: the elements of the scope go to the bindings object; a wrapper
     // opens no further scope.
     void Connect(std::int32_t connectionId, const Object& target) override {
+        HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
         bindings_->Connect(connectionId, target);
     }
     rt::com_ptr<xaml::IComponentConnector> GetBindingConnector(std::int32_t,
@@ -217,9 +221,13 @@ class XamlBindings final
     }
 
     // IDataTemplateComponent
-    void Recycle() override { bindings_->Recycle(); }
+    void Recycle() override {
+        HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
+        bindings_->Recycle();
+    }
     void ProcessBindings(const Object& item, std::int32_t itemIndex, std::int32_t phase,
                          std::int32_t& nextPhase) override {
+        HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
         bindings_->ProcessBindings(item, itemIndex, phase, nextPhase);
     }
 
@@ -247,6 +255,7 @@ class XamlBindings final
 
   private:
     std::shared_ptr<IXamlBindings> bindings_;
+    win32::OwnerThread thread_;
 };
 
 // The element of a connected target as T (an empty target gives null; a target of another

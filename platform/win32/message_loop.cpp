@@ -1,5 +1,6 @@
 #include "win32/message_loop.h"
 
+#include "win32/owner_thread.h"
 #include "win32/time.h"
 #include "win32/window_internal.h"
 
@@ -36,6 +37,7 @@ struct SentMessage {
 
 struct ThreadMessageQueue::State {
     DWORD threadId = GetCurrentThreadId();
+    OwnerThread owner;
     int eventFd = -1;
     std::mutex mutex;
     std::deque<std::shared_ptr<SentMessage>> sent;
@@ -167,7 +169,7 @@ DWORD ThreadMessageQueue::ThreadId() const {
 }
 
 bool ThreadMessageQueue::IsCurrentThread() const {
-    return state_->threadId == GetCurrentThreadId();
+    return state_->owner.HasThreadAccess();
 }
 
 bool ThreadMessageQueue::Post(Work work) {

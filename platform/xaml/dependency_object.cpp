@@ -1,5 +1,6 @@
 #include "xaml/dependency_object.h"
 
+#include "win32/owner_thread.h"
 #include "xaml/first_failure.h"
 #include "xaml/presenter.h"
 
@@ -45,6 +46,7 @@ bool DependencyObject::HasLocalOrStyleValue(const DependencyProperty* property) 
 }
 
 rt::com_ptr<rt::IInspectable> DependencyObject::GetValue(const DependencyPropertyRef& property) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
     if (Entry* local = FindEntry(local_, property.get()))
@@ -58,6 +60,7 @@ rt::com_ptr<rt::IInspectable> DependencyObject::GetValue(const DependencyPropert
 
 rt::com_ptr<rt::IInspectable>
 DependencyObject::ReadLocalValue(const DependencyPropertyRef& property) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
     if (Entry* local = FindEntry(local_, property.get()))
@@ -67,6 +70,7 @@ DependencyObject::ReadLocalValue(const DependencyPropertyRef& property) {
 
 void DependencyObject::SetValue(const DependencyPropertyRef& property,
                                 const rt::com_ptr<rt::IInspectable>& value) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
     if (rt::same_object(value, DependencyProperty::UnsetValue())) {
@@ -77,6 +81,7 @@ void DependencyObject::SetValue(const DependencyPropertyRef& property,
 }
 
 void DependencyObject::ClearValue(const DependencyPropertyRef& property) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
     ChangeValue(local_, property, nullptr);
@@ -84,10 +89,12 @@ void DependencyObject::ClearValue(const DependencyPropertyRef& property) {
 
 void DependencyObject::SetStyleValue(const DependencyPropertyRef& property,
                                      const rt::com_ptr<rt::IInspectable>& value) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     ChangeValue(style_, property, &value);
 }
 
 void DependencyObject::ClearStyleValue(const DependencyPropertyRef& property) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property)
         rt::throw_hresult(rt::E_INVALIDARG);
     ChangeValue(style_, property, nullptr);
@@ -148,6 +155,7 @@ void DependencyObject::OnPropertyValueChanged(const DependencyProperty&,
 
 std::int64_t DependencyObject::RegisterPropertyChangedCallback(
     const DependencyPropertyRef& property, const DependencyPropertyChangedCallback& callback) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!property || !callback)
         rt::throw_hresult(rt::E_INVALIDARG);
     const std::int64_t token = NextCallbackToken();
@@ -157,6 +165,7 @@ std::int64_t DependencyObject::RegisterPropertyChangedCallback(
 
 void DependencyObject::UnregisterPropertyChangedCallback(const DependencyPropertyRef& property,
                                                          std::int64_t token) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     std::erase_if(callbacks_, [&](const Callback& c) {
         return c.token == token && (!property || c.property == property.get());
     });
@@ -172,11 +181,13 @@ Window* DependencyObject::HostWindow() const {
 }
 
 void DependencyObject::SetHostWindow(Window* window) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     hostWindow_ = window;
     SetLive(window != nullptr && !logicalParent_);
 }
 
 void DependencyObject::AdoptChild(DependencyObject* child) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!child || child->logicalParent_ == this)
         return;
     if (child->logicalParent_)
@@ -201,6 +212,7 @@ void DependencyObject::AdoptChild(DependencyObject* child) {
 }
 
 void DependencyObject::ReleaseChild(DependencyObject* child) {
+    HARROWMERE_CHECK_THREAD(HasThreadAccess());
     if (!child || child->logicalParent_ != this)
         return;
     auto keepAlive = child->get_strong();

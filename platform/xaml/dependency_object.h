@@ -44,6 +44,9 @@ class DependencyObject : public rt::implements<DependencyObject, IDependencyObje
                                            std::int64_t token);
 
     rt::com_ptr<xaml::DispatcherQueue> DispatcherQueue() const { return dispatcherQueue_; }
+    // Whether the calling thread is the one the object belongs to (the thread that made it).
+    // The value and tree members check it (win32/owner_thread.h); the queue may be used anywhere.
+    bool HasThreadAccess() const { return dispatcherQueue_->HasThreadAccess(); }
 
     // --- Logical tree ----------------------------------------------------------
     DependencyObject* LogicalParent() const { return logicalParent_; }

@@ -1,6 +1,7 @@
 #include "xaml/window.h"
 
 #include "win32/messages.h"
+#include "win32/owner_thread.h"
 #include "win32/window.h"
 #include "xaml/first_failure.h"
 #include "xaml/presenter.h"
@@ -25,10 +26,12 @@ Window::~Window() {
 }
 
 rt::com_ptr<UIElement> Window::Content() {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     return content_;
 }
 
 void Window::Content(const rt::com_ptr<UIElement>& value) {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     if (content_ == value)
         return;
     FirstFailure failure;
@@ -41,6 +44,7 @@ void Window::Content(const rt::com_ptr<UIElement>& value) {
 }
 
 void Window::Activate() {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     if (closedForGood_)
         return;
     if (!everActivated_) {
@@ -56,16 +60,19 @@ void Window::Activate() {
 }
 
 void Window::ClientSize(xaml::Size value) {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     clientSize_ = value;
     if (content_ && everActivated_)
         content_->UpdateLayout();
 }
 
 void Window::RaiseActivated(WindowActivationState state) {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     activated_(Sender(), rt::make_self<WindowActivatedEventArgs>(state));
 }
 
 void Window::Close() {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     if (closedForGood_)
         return;
     auto keepAlive = get_strong();
@@ -88,6 +95,7 @@ void Window::Close() {
 }
 
 void Window::ExtendsContentIntoTitleBar(bool value) {
+    HARROWMERE_CHECK_THREAD(dispatcherQueue_->HasThreadAccess());
     if (extendsContentIntoTitleBar_ == value)
         return;
     extendsContentIntoTitleBar_ = value;

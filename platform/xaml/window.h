@@ -96,7 +96,8 @@ class Window : public rt::implements<Window, IWindow, IWindowNative> {
     static constexpr std::u16string_view runtime_class_name = u"Microsoft.UI.Xaml.Window";
 
     // Made on the UI thread: the window belongs to the calling thread, and so do
-    // its native window and dispatcher queue.
+    // its native window and dispatcher queue. Its members other than the queue and
+    // the native handle check that they are called there (win32/owner_thread.h).
     Window();
     ~Window() override;
 

@@ -64,7 +64,7 @@ void RwLock::ReleaseRead(win32::HANDLE readerMutex) {
 void RwLock::AcquireWrite() {
     // The master keeps new readers out; the readers already inside each hold
     // their own mutex, so owning all of them means none is left inside.
-    AcquireRead(true);
+    AcquireRead(/*keepMaster=*/true);
     handles.clear();
     for (const auto& entry : readers)
         handles.push_back(entry.second);

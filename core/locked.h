@@ -77,7 +77,7 @@ template <typename T> class Locked {
     // Runs fn on the value with shared access: several threads may read at once.
     void LockRead(std::function<void(const T&)> fn) {
         auto call = std::move(fn); // destroyed after the lock is released
-        win32::HANDLE reader = lock.AcquireRead(true);
+        win32::HANDLE reader = lock.AcquireRead(/*keepMaster=*/true);
         lock.EnterRead(reader);
         RwLockGuard<T> guard(&value, &lock, reader, RwLockGuard<T>::kRead);
         call(value);

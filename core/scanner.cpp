@@ -13,8 +13,6 @@
 
 namespace {
 
-// UI text 1: the product name, the application name given to the scan interface.
-constexpr std::uint64_t kProductNameText = 1;
 constexpr win32::DWORD kPollMilliseconds = 1000;
 
 // The scan call takes a 32-bit length: a larger file is scanned in parts.
@@ -114,7 +112,7 @@ bool ScanNextJob(amsi::HAMSICONTEXT context) {
 
 void ScannerThread() {
     amsi::HAMSICONTEXT context = nullptr;
-    if (amsi::AmsiInitialize(UiString(kProductNameText), &context) != 0)
+    if (amsi::AmsiInitialize(UiString(kStringProductName), &context) != 0)
         return;
     // The context stays open for the life of the process.
     for (;;) {

@@ -63,11 +63,11 @@ StringPair Setting(const char* key, const char* value, bool write) {
 }
 
 int SettingNumber(const char* key, const char* defaultValue) {
-    return win32::_wtoi(Setting(key, defaultValue, false).w.c_str());
+    return win32::_wtoi(Setting(key, defaultValue, /*write=*/false).w.c_str());
 }
 
 void SetTheme(int theme) {
     char text[100];
     std::snprintf(text, sizeof text, "%i", theme);
-    Setting(SETTING_THEME, text, true);
+    Setting(SETTING_THEME, text, /*write=*/true);
 }

@@ -1,6 +1,9 @@
 // Translated UI texts: one built-in table per language, 54 texts each, addressed
-// by a small id, and the lookup that answers in the current language.
+// by a small id (named in core/ui_string_ids.h), and the lookup that answers in the
+// current language.
 #pragma once
+
+#include "core/ui_string_ids.h"
 
 #include <atomic>
 #include <cstddef>
@@ -8,6 +11,7 @@
 
 // Number of texts in every table; valid ids are 0 to kUiStringCount - 1.
 inline constexpr std::size_t kUiStringCount = 54;
+static_assert(kUiStringIdCount == kUiStringCount, "one named id per text of the tables");
 
 // A language's texts by id. Every entry points at a static zero-terminated text
 // (id 0 is the empty text); none is null.

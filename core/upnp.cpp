@@ -15,9 +15,6 @@ std::vector<std::string> g_localAddresses;
 
 namespace {
 
-// UI text 1: the product name, the mapping's description.
-constexpr std::uint64_t kProductNameText = 1;
-
 constexpr char16_t kTcp[] = u"TCP";
 constexpr char16_t kUdp[] = u"UDP";
 
@@ -63,8 +60,8 @@ UPNP::UPNP(std::uint32_t port, const char16_t* address, const char16_t* descript
         mappings.reset();
         return;
     }
-    mappings->Add(static_cast<net::LONG>(port), kTcp, static_cast<net::LONG>(port), address, true,
-                  this->description.c_str(), &mapping);
+    mappings->Add(static_cast<net::LONG>(port), kTcp, static_cast<net::LONG>(port), address,
+                  /*enabled=*/true, this->description.c_str(), &mapping);
     protocols = 0;
 }
 
@@ -111,5 +108,5 @@ void RefreshPortMapping() {
         return;
     std::u16string address;
     Utf8ToWide(address, g_localAddresses.front().c_str());
-    g_portMapping = std::make_shared<UPNP>(port, address.c_str(), UiString(kProductNameText));
+    g_portMapping = std::make_shared<UPNP>(port, address.c_str(), UiString(kStringProductName));
 }

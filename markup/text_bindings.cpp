@@ -46,46 +46,46 @@ constexpr TextTarget kOkButtons[] = {
     {11, &PrimaryButton}, {12, &PrimaryButton}, {13, &PrimaryButton}};
 constexpr TextTarget kCancelButtons[] = {{11, &SecondaryButton}, {12, &SecondaryButton}};
 
-//  key                  text id  targets (ConnectionId, property)
+// key, text id, targets (ConnectionId, property)
 constexpr TextStep kTextSteps[] = {
-    {u"M_txt_372029322", 4, kOne<37, &ItemText>},      // "Off"
-    {u"M_txt_372029321", 5, kOne<38, &ItemText>},      // "Low"
-    {u"M_txt_372029324", 6, kOne<40, &ItemText>},      // "High"
-    {u"M_txt_372029323", 7, kOne<39, &ItemText>},      // "Normal"
-    {u"M_txt_372029334", 8, kOne<79, &ItemText>},      // "Default"
-    {u"M_txt_2827728120", 11, kOne<56, &ItemText>},    // "About"
-    {u"M_txt_2424443593", 14, kOne<50, &BarTitle>},    // "TCP Port"
-    {u"M_txt_1664928709", 23, kOne<68, &ItemText>},    // "Open"
-    {u"M_txt_2424443596", 24, kOne<69, &ItemText>},    // "Magnet"
-    {u"M_txt_858359655", 25, kOne<70, &ItemText>},     // "Settings"
-    {u"M_txt_1261644182", 26, kSelectTitles},          // "Select"
-    {u"M_txt_3990527537", 27, kAllItems},              // "All"
-    {u"M_txt_4037581704", 28, kOne<63, &ItemText>},    // "None"
-    {u"M_txt_2471497763", 29, kOne<55, &MenuTitle>},   // "Help"
-    {u"M_txt_98844767", 30, kOne<8, &Content>},        // "Torrent Activity"
-    {u"M_txt_2827728122", 31, kFolderTexts},           // "Torrent Directory"
-    {u"M_txt_3231012649", 32, kOne<78, &Content>},     // "Hide to tray"
-    {u"M_txt_1664928708", 33, kOkButtons},             // "OK"
-    {u"M_txt_2424443595", 34, kCancelButtons},         // "Cancel"
-    {u"M_txt_858359654", 35, kOne<64, &ItemText>},     // "Pause selected"
-    {u"M_txt_1261644181", 36, kOne<65, &ItemText>},    // "Resume selected"
-    {u"M_txt_3990527536", 37, kOne<66, &ItemText>},    // "View selected"
-    {u"M_txt_4037581703", 38, kOne<67, &ItemText>},    // "Delete selected"
-    {u"M_txt_2471497762", 39, kOne<57, &ItemText>},    // "Register Torrent"
-    {u"M_txt_98844762", 40, kOne<58, &ItemText>},      // "Register Magnet"
-    {u"M_txt_2827728117", 41, kOne<59, &ItemText>},    // "Unregister Torrent"
-    {u"M_txt_3231012644", 42, kOne<60, &ItemText>},    // "Unregister Magnet"
-    {u"M_txt_1664928703", 43, kOne<54, &MenuTitle>},   // "Registry"
-    {u"M_txt_2424443590", 44, kOne<52, &Content>},     // "Open port with UPnP"
-    {u"M_txt_858359649", 45, kOne<45, &BarTitle>},     // "Existing Torrents"
-    {u"M_txt_1261644176", 46, kOne<43, &Placeholder>}, // "Filter Torrent List"
-    {u"M_txt_3990527531", 47, kOne<33, &Placeholder>}, // "Filter Files"
-    {u"M_txt_4037581698", 48, kOne<36, &MenuTitle>},   // "Priority"
-    {u"M_txt_2471497757", 49, kOne<80, &ItemText>},    // "Light"
-    {u"M_txt_98844761", 50, kOne<81, &ItemText>},      // "Dark"
-    {u"M_txt_2827728116", 51, kOne<32, &BarContent>},  // "Torrent files"
-    {u"M_txt_3231012643", 52, kOne<77, &Content>},     // "Style"
-    {u"M_txt_1664928702", 53, kOne<61, &ItemText>},    // "Completed"
+    {u"M_txt_372029322", kStringOff, kOne<37, &ItemText>},
+    {u"M_txt_372029321", kStringLow, kOne<38, &ItemText>},
+    {u"M_txt_372029324", kStringHigh, kOne<40, &ItemText>},
+    {u"M_txt_372029323", kStringNormal, kOne<39, &ItemText>},
+    {u"M_txt_372029334", kStringDefault, kOne<79, &ItemText>},
+    {u"M_txt_2827728120", kStringAbout, kOne<56, &ItemText>},
+    {u"M_txt_2424443593", kStringTcpPort, kOne<50, &BarTitle>},
+    {u"M_txt_1664928709", kStringOpen, kOne<68, &ItemText>},
+    {u"M_txt_2424443596", kStringMagnet, kOne<69, &ItemText>},
+    {u"M_txt_858359655", kStringSettings, kOne<70, &ItemText>},
+    {u"M_txt_1261644182", kStringSelect, kSelectTitles},
+    {u"M_txt_3990527537", kStringAll, kAllItems},
+    {u"M_txt_4037581704", kStringNone, kOne<63, &ItemText>},
+    {u"M_txt_2471497763", kStringHelp, kOne<55, &MenuTitle>},
+    {u"M_txt_98844767", kStringTorrentActivity, kOne<8, &Content>},
+    {u"M_txt_2827728122", kStringTorrentDirectory, kFolderTexts},
+    {u"M_txt_3231012649", kStringHideToTray, kOne<78, &Content>},
+    {u"M_txt_1664928708", kStringOk, kOkButtons},
+    {u"M_txt_2424443595", kStringCancel, kCancelButtons},
+    {u"M_txt_858359654", kStringPauseSelected, kOne<64, &ItemText>},
+    {u"M_txt_1261644181", kStringResumeSelected, kOne<65, &ItemText>},
+    {u"M_txt_3990527536", kStringViewSelected, kOne<66, &ItemText>},
+    {u"M_txt_4037581703", kStringDeleteSelected, kOne<67, &ItemText>},
+    {u"M_txt_2471497762", kStringRegisterTorrent, kOne<57, &ItemText>},
+    {u"M_txt_98844762", kStringRegisterMagnet, kOne<58, &ItemText>},
+    {u"M_txt_2827728117", kStringUnregisterTorrent, kOne<59, &ItemText>},
+    {u"M_txt_3231012644", kStringUnregisterMagnet, kOne<60, &ItemText>},
+    {u"M_txt_1664928703", kStringRegistry, kOne<54, &MenuTitle>},
+    {u"M_txt_2424443590", kStringOpenPortWithUpnp, kOne<52, &Content>},
+    {u"M_txt_858359649", kStringExistingTorrents, kOne<45, &BarTitle>},
+    {u"M_txt_1261644176", kStringFilterTorrentList, kOne<43, &Placeholder>},
+    {u"M_txt_3990527531", kStringFilterFiles, kOne<33, &Placeholder>},
+    {u"M_txt_4037581698", kStringPriority, kOne<36, &MenuTitle>},
+    {u"M_txt_2471497757", kStringLight, kOne<80, &ItemText>},
+    {u"M_txt_98844761", kStringDark, kOne<81, &ItemText>},
+    {u"M_txt_2827728116", kStringTorrentFiles, kOne<32, &BarContent>},
+    {u"M_txt_3231012643", kStringStyle, kOne<77, &Content>},
+    {u"M_txt_1664928702", kStringCompleted, kOne<61, &ItemText>},
 };
 static_assert(std::size(kTextSteps) == 38);
 

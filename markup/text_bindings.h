@@ -4,6 +4,7 @@
 // text in the language in force at that moment.
 #pragma once
 
+#include "core/ui_string_ids.h"
 #include "xaml/dependency_object.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct TextTarget {
 // id it shows and its targets in the order it sets them.
 struct TextStep {
     std::u16string_view key;
-    std::int32_t textId;
+    UiStringId textId;
     std::span<const TextTarget> targets;
 };
 

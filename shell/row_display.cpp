@@ -9,12 +9,6 @@ constexpr std::int32_t kDownloading = 3;
 constexpr std::int32_t kFinished = 4;
 constexpr std::int32_t kSeeding = 5;
 
-// UI text ids of the priority words.
-constexpr std::uint64_t kStringNoText = 0;
-constexpr std::uint64_t kStringOff = 4;
-constexpr std::uint64_t kStringLow = 5;
-constexpr std::uint64_t kStringHigh = 6;
-
 constexpr std::uint8_t AlphaOf(bool selected) {
     return selected ? 255 : 50;
 }
@@ -44,7 +38,7 @@ std::u16string TorrentSizeText(std::int64_t total, std::int64_t totalDone) {
     return FormatW(text, u"%s", totalText.w.c_str());
 }
 
-std::uint64_t PriorityWordId(int priority) {
+UiStringId PriorityWordId(int priority) {
     switch (priority) {
     case 0:
         return kStringOff;
@@ -53,7 +47,7 @@ std::uint64_t PriorityWordId(int priority) {
     case 7:
         return kStringHigh;
     default:
-        return kStringNoText;
+        return kStringEmpty;
     }
 }
 

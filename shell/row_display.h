@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/text.h"
+#include "core/ui_string_ids.h"
 #include "xaml/shapes.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ StringPair FormatSize(std::uint64_t bytes);
 std::u16string TorrentSizeText(std::int64_t total, std::int64_t totalDone);
 
 // The UI text id of a file priority's word: "Off" for 0, "Low" for 1, "High" for 7, and the
-// empty text (id 0) for every other priority, the default 4 included.
-std::uint64_t PriorityWordId(int priority);
+// empty text for every other priority, the default 4 included.
+UiStringId PriorityWordId(int priority);
 
 // A file row's second text: "<done>/<size> <word> ", so an empty word leaves two spaces.
 std::u16string FileProgressText(std::int64_t done, std::int64_t size, const char16_t* word);

@@ -20,8 +20,6 @@ namespace {
 
 namespace lt = libtorrent;
 
-constexpr std::uint64_t kStringFile = 9;
-
 // Whether a folder entry counts as a folder: its attributes say so, or they cannot be read
 // (INVALID_FILE_ATTRIBUTES has the folder bit too).
 bool ReadsAsFolder(const rt::hstring& path) {

@@ -247,11 +247,13 @@ class vector_object final : public implements<vector_object<T, Interface>, Inter
 template <typename K, typename V>
 class map_object final : public implements<map_object<K, V>, IMap<K, V>> {
   public:
-    V Lookup(const K& key) override { return entries_[position(key, true)].second; }
+    V Lookup(const K& key) override { return entries_[position(key, /*required=*/true)].second; }
     std::uint32_t Size() override { return static_cast<std::uint32_t>(entries_.size()); }
-    bool HasKey(const K& key) override { return position(key, false) < entries_.size(); }
+    bool HasKey(const K& key) override {
+        return position(key, /*required=*/false) < entries_.size();
+    }
     bool Insert(const K& key, const V& value) override {
-        const std::size_t at = position(key, false);
+        const std::size_t at = position(key, /*required=*/false);
         if (at < entries_.size()) {
             entries_[at].second = value;
             return true;
@@ -259,7 +261,9 @@ class map_object final : public implements<map_object<K, V>, IMap<K, V>> {
         entries_.emplace_back(key, value);
         return false;
     }
-    void Remove(const K& key) override { entries_.erase(entries_.begin() + position(key, true)); }
+    void Remove(const K& key) override {
+        entries_.erase(entries_.begin() + position(key, /*required=*/true));
+    }
     void Clear() override { entries_.clear(); }
 
   private:

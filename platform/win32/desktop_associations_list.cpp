@@ -120,7 +120,7 @@ std::string UpdateDefaultApplications(const std::string& text,
             if (group)
                 closeGroup();
             if (Trim(line) == kDefaultGroup)
-                group = DefaultGroup{out.size(), false, false};
+                group = DefaultGroup{out.size(), /*hasEntries=*/false, /*emptiedByUs=*/false};
             out.push_back(line);
             continue;
         }

@@ -310,7 +310,7 @@ HANDLE CreateNamedMutex(LPCWSTR name, bool initialOwner) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return InsertHandle(std::move(existing));
     }
-    const auto files = OpenLockFiles(*paths, true);
+    const auto files = OpenLockFiles(*paths, /*create=*/true);
     if (!files) {
         SetLastError(ErrorFromErrno(errno));
         return nullptr;
@@ -349,7 +349,7 @@ HANDLE OpenNamedMutex(LPCWSTR name) {
             return InsertHandle(std::move(existing));
         }
     }
-    const auto files = OpenLockFiles(*paths, false);
+    const auto files = OpenLockFiles(*paths, /*create=*/false);
     if (!files) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
         return nullptr;

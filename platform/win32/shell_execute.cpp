@@ -34,7 +34,7 @@ class ProcessObject : public detail::Waitable {
   public:
     explicit ProcessObject(pid_t pid) : pid_(pid) {}
     ~ProcessObject() override {
-        if (!Reap(false)) {
+        if (!Reap(/*block=*/false)) {
             // Collect the child when it ends, so it leaves no zombie behind.
             const pid_t pid = pid_;
             std::thread([pid] {
@@ -45,12 +45,12 @@ class ProcessObject : public detail::Waitable {
         }
     }
 
-    bool IsAvailableTo(DWORD) override { return Reap(false); }
+    bool IsAvailableTo(DWORD) override { return Reap(/*block=*/false); }
     bool Take(DWORD) override { return false; }
     bool ChangesOutsideProcess() const override { return true; }
 
     // With the wait lock held: the exit code, or STILL_ACTIVE.
-    DWORD ExitCode() { return Reap(false) ? exitCode_ : STILL_ACTIVE; }
+    DWORD ExitCode() { return Reap(/*block=*/false) ? exitCode_ : STILL_ACTIVE; }
 
   private:
     bool Reap(bool block) {

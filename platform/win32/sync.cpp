@@ -208,7 +208,7 @@ BOOL ReleaseMutex(HANDLE handle) {
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
-    return WaitForObjects(&object, 1, false, milliseconds);
+    return WaitForObjects(&object, 1, /*waitAll=*/false, milliseconds);
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds) {

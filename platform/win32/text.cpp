@@ -211,13 +211,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string result;
-    ConvertUtf16(text.data(), text.size(), false, result);
+    ConvertUtf16(text.data(), text.size(), /*strict=*/false, result);
     return result;
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string result;
-    ConvertUtf8(text.data(), text.size(), false, result);
+    ConvertUtf8(text.data(), text.size(), /*strict=*/false, result);
     return result;
 }
 

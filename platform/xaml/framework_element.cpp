@@ -159,9 +159,9 @@ rt::com_ptr<rt::IInspectable> FindNameInScope(DependencyObject& scopeRoot,
             }
         if (!isRoot && node.IsNameScopeRoot())
             return;
-        node.ForEachLogicalChild([&](DependencyObject& child) { search(child, false); });
+        node.ForEachLogicalChild([&](DependencyObject& child) { search(child, /*isRoot=*/false); });
     };
-    search(scopeRoot, true);
+    search(scopeRoot, /*isRoot=*/true);
     return found;
 }
 

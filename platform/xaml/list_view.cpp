@@ -181,7 +181,7 @@ std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange(bool buffered)
 
 bool ListViewBase::Reconcile(bool buffered) {
     const auto [first, last] = WantedRange(buffered);
-    bufferPending_ = !buffered && WantedRange(true) != std::pair{first, last};
+    bufferPending_ = !buffered && WantedRange(/*buffered=*/true) != std::pair{first, last};
     bool changed = false;
     // Rows taken away whose Unloaded handler fails still make room for the new.
     FirstFailure failure;

@@ -25,11 +25,12 @@ std::u16string_view Trim(std::u16string_view text) {
     return metadata::TrimSpace(text);
 }
 
-rt::hstring H(std::u16string_view text) {
+// A text of either width as a runtime string, for the error messages.
+rt::hstring AsHstring(std::u16string_view text) {
     return rt::hstring(text);
 }
 
-rt::hstring H(std::string_view text) {
+rt::hstring AsHstring(std::string_view text) {
     return rt::hstring(Wide(text));
 }
 
@@ -42,7 +43,7 @@ rt::hstring Describe(const rt::hresult_error& error) {
         return known;
     std::ostringstream code;
     code << "error 0x" << std::hex << static_cast<std::uint32_t>(error.code());
-    return H(code.str());
+    return AsHstring(code.str());
 }
 
 // Runs f; an error from the objects it calls fails at `node` with its code.
@@ -54,7 +55,7 @@ template <typename F> auto AtNode(const pugi::xml_node& node, rt::hstring contex
     } catch (const rt::hresult_error& error) {
         Fail(node, context + u": " + Describe(error), error.code());
     } catch (const std::exception& error) {
-        Fail(node, context + u": " + H(std::string_view(error.what())), rt::E_FAIL);
+        Fail(node, context + u": " + AsHstring(std::string_view(error.what())), rt::E_FAIL);
     }
 }
 
@@ -64,7 +65,7 @@ std::int32_t ConnectionIdOf(const pugi::xml_node& node, const pugi::xml_attribut
     std::int32_t id = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (error != std::errc() || end != text.data() + text.size() || id <= 0)
-        Fail(node, u"x:ConnectionId \"" + H(text) + u"\" is not a positive number");
+        Fail(node, u"x:ConnectionId \"" + AsHstring(text) + u"\" is not a positive number");
     return id;
 }
 
@@ -127,7 +128,7 @@ std::u16string_view ObjectBuilder::Directive(const pugi::xml_node& node, std::st
 
 Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
     if (IsPropertyElement(node))
-        Fail(node, u"the property element " + H(std::string_view(node.name())) +
+        Fail(node, u"the property element " + AsHstring(std::string_view(node.name())) +
                        u" stands where an object is expected");
     const TypeRef type = types_.Resolve(node, node.name());
     const std::u16string fullName = TypeResolver::FullName(type);
@@ -136,7 +137,7 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
     if (fullName == kSetter)
         return BuildSetter(node);
 
-    const bool constructible = AtNode(node, u"cannot use " + H(fullName), [&] {
+    const bool constructible = AtNode(node, u"cannot use " + AsHstring(fullName), [&] {
         return types_.Usable(type) && types_.Usable(type)->IsConstructible();
     });
     if (!constructible) {
@@ -146,12 +147,12 @@ Object ObjectBuilder::BuildElement(const pugi::xml_node& node) {
         if ((text && text == node.last_child() && text.type() == pugi::node_pcdata) ||
             (!text && fullName == u"String"))
             return ValueFromText(type, node, Wide(node.child_value()), fullName);
-        Fail(node, u"the type " + H(fullName) + u" cannot be created");
+        Fail(node, u"the type " + AsHstring(fullName) + u" cannot be created");
     }
-    const Object instance =
-        AtNode(node, u"cannot create " + H(fullName), [&] { return type->ActivateInstance(); });
+    const Object instance = AtNode(node, u"cannot create " + AsHstring(fullName),
+                                   [&] { return type->ActivateInstance(); });
     if (!instance)
-        Fail(node, u"creating " + H(fullName) + u" gave no object");
+        Fail(node, u"creating " + AsHstring(fullName) + u" gave no object");
     ApplyElement(instance, type, node);
     return instance;
 }
@@ -175,7 +176,7 @@ void ObjectBuilder::ApplyElement(const Object& instance, const TypeRef& type,
             } else if (directive != "Key" &&
                        std::find(std::begin(kInertDirectives), std::end(kInertDirectives),
                                  directive) == std::end(kInertDirectives)) {
-                Fail(node, u"unknown directive x:" + H(directive));
+                Fail(node, u"unknown directive x:" + AsHstring(directive));
             }
             continue;
         }
@@ -194,7 +195,7 @@ void ObjectBuilder::ApplyElement(const Object& instance, const TypeRef& type,
 }
 
 void ObjectBuilder::Connect(std::int32_t id, const Object& instance, const pugi::xml_node& node) {
-    const rt::hstring context = u"connecting element " + H(std::to_string(id));
+    const rt::hstring context = u"connecting element " + AsHstring(std::to_string(id));
     AtNode(node, context, [&] {
         rt::com_ptr<IComponentConnector> scope;
         if (component_) {
@@ -228,12 +229,13 @@ MemberRef ObjectBuilder::MemberFor(const TypeRef& type, const pugi::xml_node& no
         owner = types_.Resolve(node, ownerName);
         memberName = local.substr(dot + 1);
     } else if (!prefix.empty()) {
-        Fail(node, u"unknown attribute " + H(name));
+        Fail(node, u"unknown attribute " + AsHstring(name));
     }
-    const MemberRef member = AtNode(node, u"cannot look up " + H(name),
+    const MemberRef member = AtNode(node, u"cannot look up " + AsHstring(name),
                                     [&] { return types_.FindMember(owner, Wide(memberName)); });
     if (!member)
-        Fail(node, u"unknown member " + H(TypeResolver::FullName(owner)) + u"." + H(memberName));
+        Fail(node, u"unknown member " + AsHstring(TypeResolver::FullName(owner)) + u"." +
+                       AsHstring(memberName));
     return member;
 }
 
@@ -272,8 +274,9 @@ Object ObjectBuilder::ValueFromText(const TypeRef& type, const pugi::xml_node& w
         return types_.FromString(type, text);
     } catch (const rt::hresult_error& error) {
         Fail(where,
-             u"the text \"" + H(text) + u"\" does not convert to " +
-                 H(TypeResolver::FullName(type)) + u" for " + H(what) + u": " + Describe(error),
+             u"the text \"" + AsHstring(text) + u"\" does not convert to " +
+                 AsHstring(TypeResolver::FullName(type)) + u" for " + AsHstring(what) + u": " +
+                 Describe(error),
              error.code());
     }
 }
@@ -291,7 +294,7 @@ void ObjectBuilder::SetMemberFromText(const Object& instance, const MemberRef& m
 
 Object ObjectBuilder::Extension(const pugi::xml_node& where, std::u16string_view text) {
     if (!text.ends_with(u"}"))
-        Fail(where, u"unterminated markup extension " + H(text));
+        Fail(where, u"unterminated markup extension " + AsHstring(text));
     std::u16string_view body = Trim(text.substr(1, text.size() - 2));
     const std::size_t space = body.find_first_of(u" \t\r\n");
     const std::u16string_view name = body.substr(0, space);
@@ -305,10 +308,10 @@ Object ObjectBuilder::Extension(const pugi::xml_node& where, std::u16string_view
         if (argument.starts_with(kKeyArgument))
             argument = Trim(argument.substr(kKeyArgument.size()));
         if (argument.empty())
-            Fail(where, H(name) + u" needs a resource key");
+            Fail(where, AsHstring(name) + u" needs a resource key");
         return LookupResource(where, argument);
     }
-    Fail(where, u"unsupported markup extension " + H(text));
+    Fail(where, u"unsupported markup extension " + AsHstring(text));
 }
 
 Object ObjectBuilder::LookupResource(const pugi::xml_node& where, std::u16string_view key) {
@@ -321,7 +324,7 @@ Object ObjectBuilder::LookupResource(const pugi::xml_node& where, std::u16string
         if (rt::com_ptr<ResourceDictionary> dictionary = application->Resources())
             if (Object value = dictionary->TryLookup(boxedKey))
                 return value;
-    Fail(where, u"the resource \"" + H(key) + u"\" is not found");
+    Fail(where, u"the resource \"" + AsHstring(key) + u"\" is not found");
 }
 
 Object ObjectBuilder::KeyOf(const pugi::xml_node& node, const Object& value) {
@@ -381,13 +384,14 @@ void ObjectBuilder::ApplyChildren(const Object& instance, const TypeRef& type,
         return;
     }
     if (!contentText.empty())
-        Fail(node, u"the type " + H(TypeResolver::FullName(type)) + u" takes no text content");
+        Fail(node,
+             u"the type " + AsHstring(TypeResolver::FullName(type)) + u" takes no text content");
     if (types_.IsCollection(type) || types_.IsDictionary(type)) {
         AddItems(type, instance, node, content);
         return;
     }
     Fail(content.front(),
-         u"the type " + H(TypeResolver::FullName(type)) + u" has no content property");
+         u"the type " + AsHstring(TypeResolver::FullName(type)) + u" has no content property");
 }
 
 void ObjectBuilder::SetMemberFromNodes(const Object& instance, const MemberRef& member,
@@ -448,7 +452,7 @@ void ObjectBuilder::AddItems(const TypeRef& collectionType, const Object& collec
                              const std::vector<pugi::xml_node>& nodes) {
     const TypeRef usable = types_.Usable(collectionType);
     if (!usable)
-        Fail(where, u"cannot add items to " + H(TypeResolver::FullName(collectionType)));
+        Fail(where, u"cannot add items to " + AsHstring(TypeResolver::FullName(collectionType)));
     const bool dictionary = usable->IsDictionary();
     // Earlier entries of a dictionary serve the later ones.
     const std::size_t resources = resources_.size();
@@ -502,13 +506,13 @@ Object ObjectBuilder::BuildTemplate(const pugi::xml_node& node, const TypeRef& t
             if (directive == "ConnectionId") {
                 connectionId = ConnectionIdOf(node, attribute);
             } else if (directive != "Key" && directive != "DataType") {
-                Fail(node, u"unknown directive x:" + H(directive));
+                Fail(node, u"unknown directive x:" + AsHstring(directive));
             }
         } else if (name == "TargetType" && controlTemplate) {
             controlTemplate->TargetType(types_.Resolve(node, attribute.value())->UnderlyingType());
         } else if (const auto prefix = SplitQualifiedName(name).first;
                    prefix.empty() || !IsIgnorable(node, prefix)) {
-            Fail(node, u"unknown template attribute " + H(name));
+            Fail(node, u"unknown template attribute " + AsHstring(name));
         }
     }
 
@@ -550,13 +554,13 @@ Object ObjectBuilder::BuildSetter(const pugi::xml_node& node) {
         const TypeRef owner = types_.Resolve(node, propertyName.substr(0, dot));
         dependencyProperty = types_.FindProperty(owner, Wide(propertyName.substr(dot + 1)));
     } else if (styleTargets_.empty()) {
-        Fail(node,
-             u"a Setter outside a Style with a TargetType names no owner for " + H(propertyName));
+        Fail(node, u"a Setter outside a Style with a TargetType names no owner for " +
+                       AsHstring(propertyName));
     } else {
         dependencyProperty = types_.FindProperty(styleTargets_.back(), Wide(propertyName));
     }
     if (!dependencyProperty)
-        Fail(node, u"unknown property " + H(propertyName) + u" in a Setter");
+        Fail(node, u"unknown property " + AsHstring(propertyName) + u" in a Setter");
 
     Object value;
     bool hasValue = false;
@@ -567,7 +571,7 @@ Object ObjectBuilder::BuildSetter(const pugi::xml_node& node) {
             IsXamlDirective(node, name, &directive))
             continue;
         if (name != "Value")
-            Fail(node, u"unknown Setter attribute " + H(name));
+            Fail(node, u"unknown Setter attribute " + AsHstring(name));
         const TypeRef valueType = AtNode(node, u"Value", [&] {
             return types_.ByFullName(dependencyProperty->PropertyType().Name);
         });

@@ -53,6 +53,14 @@ int CountRows(const std::shared_ptr<sqlite::sqlite>& connection, const char* sql
     return NextRow(count, row) ? std::stoi(row.begin()->second) : -1;
 }
 
+// The number of rows the setting `key` has in SETTINGS.
+int SettingRows(const char* key) {
+    Statement count(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = ?");
+    count.BindText(1, key);
+    Row row;
+    return NextRow(count, row) ? std::stoi(row.begin()->second) : -1;
+}
+
 } // namespace
 
 using DataStore = DataFolderTest;
@@ -69,7 +77,7 @@ TEST_F(DataStore, FirstStartCreatesFolderFileTablesAndTorrentFolder) {
 
     const fs::path torrents = DataFolder() / "Torrents";
     EXPECT_TRUE(fs::is_directory(torrents));
-    EXPECT_EQ(Narrow(Setting("TORRENTDIR", "", false).w), torrents.string());
+    EXPECT_EQ(Narrow(Setting(SETTING_TORRENTDIR, "", /*write=*/false).w), torrents.string());
 }
 
 TEST_F(DataStore, LaterStartKeepsRowsOfBothTablesAndTheChosenFolder) {
@@ -80,8 +88,8 @@ TEST_F(DataStore, LaterStartKeepsRowsOfBothTablesAndTheChosenFolder) {
         add.BindText(2, "0123456789ABCDEF0123456789ABCDEF01234567");
         ASSERT_TRUE(add.Execute());
     }
-    Setting("TORRENTDIR", "/srv/elsewhere", true);
-    Setting("TCPPORT", "6881", true);
+    Setting(SETTING_TORRENTDIR, "/srv/elsewhere", /*write=*/true);
+    Setting(SETTING_TCPPORT, "6881", /*write=*/true);
 
     Restart();
 
@@ -91,18 +99,20 @@ TEST_F(DataStore, LaterStartKeepsRowsOfBothTablesAndTheChosenFolder) {
     ASSERT_TRUE(NextRow(select, row));
     EXPECT_EQ(row["MAGNET"], "magnet:?xt=urn:btih:0123");
     EXPECT_EQ(row["HASH"], "0123456789ABCDEF0123456789ABCDEF01234567");
-    EXPECT_EQ(Setting("TORRENTDIR", "", false).w, u"/srv/elsewhere");
-    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"6881");
+    EXPECT_EQ(Setting(SETTING_TORRENTDIR, "", /*write=*/false).w, u"/srv/elsewhere");
+    EXPECT_EQ(Setting(SETTING_TCPPORT, "7008", /*write=*/false).w, u"6881");
     EXPECT_FALSE(fs::exists("/srv/elsewhere")); // a chosen folder is never created
 }
 
 TEST_F(DataStore, EmptiedTorrentFolderIsReplacedByTheDefaultAtNextStart) {
     InitDataStore();
-    Setting("TORRENTDIR", "", true);
-    EXPECT_EQ(Setting("TORRENTDIR", "unused default", false).w, u""); // stored empty
+    Setting(SETTING_TORRENTDIR, "", /*write=*/true);
+    EXPECT_EQ(Setting(SETTING_TORRENTDIR, "unused default", /*write=*/false).w,
+              u""); // stored empty
     Restart();
-    EXPECT_EQ(Narrow(Setting("TORRENTDIR", "", false).w), (DataFolder() / "Torrents").string());
-    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = 'TORRENTDIR'"), 1);
+    EXPECT_EQ(Narrow(Setting(SETTING_TORRENTDIR, "", /*write=*/false).w),
+              (DataFolder() / "Torrents").string());
+    EXPECT_EQ(SettingRows(SETTING_TORRENTDIR), 1);
 }
 
 TEST_F(DataStore, SelectStarRowHoldsEveryColumnAndNullReadsEmpty) {
@@ -186,9 +196,9 @@ TEST_F(DataStore, UnusableFileLeavesSettingsAtTheirDefaults) {
     fs::create_directories(dataHome);
     { std::ofstream(dataHome / "Harrowmere") << "not a folder"; }
     InitDataStore();
-    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"7008");
-    EXPECT_EQ(Setting("TCPPORT", "6881", true).w, u"6881"); // the write is lost
-    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"7008");
+    EXPECT_EQ(Setting(SETTING_TCPPORT, "7008", /*write=*/false).w, u"7008");
+    EXPECT_EQ(Setting(SETTING_TCPPORT, "6881", /*write=*/true).w, u"6881"); // the write is lost
+    EXPECT_EQ(Setting(SETTING_TCPPORT, "7008", /*write=*/false).w, u"7008");
 }
 
 TEST_F(DataStore, ConnectionsRunSerializedWithABusyTimeOut) {
@@ -231,7 +241,7 @@ TEST_F(DataStore, TwoConnectionsWritingAtOnceLoseNothing) {
     auto updater = [] {
         // The shared connection meanwhile rewrites settings, each in a transaction.
         for (int i = 0; i < kRowsPerWriter; ++i) {
-            Setting("TCPPORT", std::to_string(i).c_str(), true);
+            Setting(SETTING_TCPPORT, std::to_string(i).c_str(), /*write=*/true);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
@@ -242,8 +252,8 @@ TEST_F(DataStore, TwoConnectionsWritingAtOnceLoseNothing) {
     scanner.join();
     ui.join();
     EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM TORRENTS"), 2 * kRowsPerWriter);
-    EXPECT_EQ(Setting("TCPPORT", "7008", false).w, u"99");
-    EXPECT_EQ(CountRows(g_database, "SELECT COUNT(*) FROM SETTINGS WHERE NAME = 'TCPPORT'"), 1);
+    EXPECT_EQ(Setting(SETTING_TCPPORT, "7008", /*write=*/false).w, u"99");
+    EXPECT_EQ(SettingRows(SETTING_TCPPORT), 1);
 }
 
 TEST_F(DataStore, LockNeverFreedMakesTheWriteGiveUpInsteadOfHanging) {
@@ -272,7 +282,7 @@ TEST_F(DataStore, DataFolderPathTooLongForTheShellRunsWithoutPersistence) {
     ASSERT_TRUE(g_database);
     EXPECT_EQ(g_database->db, nullptr);
     EXPECT_EQ(OpenDataStoreConnection()->db, nullptr);
-    EXPECT_EQ(Setting("TORRENTDIR", "", false).w, u"");
+    EXPECT_EQ(Setting(SETTING_TORRENTDIR, "", /*write=*/false).w, u"");
     EXPECT_FALSE(fs::exists(dataHome));
 }
 

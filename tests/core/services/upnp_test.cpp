@@ -52,8 +52,8 @@ void FollowTheSettings() {
     UseTwoAdapters();
     GatewayFixture gateway;
     ASSERT_TRUE(gateway.started());
-    Setting(SETTING_UPNPNAT, "1", true);
-    Setting(SETTING_TCPPORT, "7010", true);
+    Setting(SETTING_UPNPNAT, "1", /*write=*/true);
+    Setting(SETTING_TCPPORT, "7010", /*write=*/true);
 
     RefreshPortMapping();
     ASSERT_NE(g_portMapping, nullptr);
@@ -68,7 +68,7 @@ void FollowTheSettings() {
     EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
 
     // A new port replaces the mapping.
-    Setting(SETTING_TCPPORT, "7011", true);
+    Setting(SETTING_TCPPORT, "7011", /*write=*/true);
     RefreshPortMapping();
     mappings = gateway.Mappings();
     EXPECT_EQ(mappings.count("TCP 7010"), 0u);
@@ -81,11 +81,11 @@ void FollowTheSettings() {
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
 
     // Turning UPnP off removes it at once; turning it on again adds a fresh one.
-    Setting(SETTING_UPNPNAT, "0", true);
+    Setting(SETTING_UPNPNAT, "0", /*write=*/true);
     RefreshPortMapping();
     EXPECT_EQ(g_portMapping, nullptr);
     EXPECT_TRUE(gateway.Mappings().empty());
-    Setting(SETTING_UPNPNAT, "1", true);
+    Setting(SETTING_UPNPNAT, "1", /*write=*/true);
     RefreshPortMapping();
     ASSERT_NE(g_portMapping, nullptr);
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
@@ -113,7 +113,7 @@ void KeepUpnpOff() {
     UseTwoAdapters();
     GatewayFixture gateway;
     ASSERT_TRUE(gateway.started());
-    Setting(SETTING_UPNPNAT, "0", true);
+    Setting(SETTING_UPNPNAT, "0", /*write=*/true);
     RefreshPortMapping();
     EXPECT_EQ(g_portMapping, nullptr);
     EXPECT_EQ(gateway.SearchCount(), 0);

@@ -35,7 +35,7 @@ class UiStringLookup : public ::testing::Test {
         setenv("LANG", locale, 1);
     }
 
-    static void WriteLang(const char* value) { Setting(SETTING_LANG, value, true); }
+    static void WriteLang(const char* value) { Setting(SETTING_LANG, value, /*write=*/true); }
 
     static std::u16string_view Text(std::uint64_t id) { return UiString(id); }
 
@@ -51,7 +51,7 @@ TEST_F(UiStringLookup, AnswersEveryIdFromTheTableOfTheLanguage) {
 
 TEST_F(UiStringLookup, IdsAboveTheTableGiveTheEmptyText) {
     WriteLang("9");
-    EXPECT_EQ(Text(53), u"Completed");
+    EXPECT_EQ(Text(kStringCompleted), u"Completed");
     const std::int32_t negativeFromTxt = -1; // txt widens its Int32 with the sign
     for (std::uint64_t id : {std::uint64_t{54}, std::uint64_t{1000}, std::uint64_t{0x100000000},
                              static_cast<std::uint64_t>(std::int64_t{negativeFromTxt}),
@@ -59,7 +59,7 @@ TEST_F(UiStringLookup, IdsAboveTheTableGiveTheEmptyText) {
         ASSERT_NE(UiString(id), nullptr);
         EXPECT_EQ(Text(id), u"") << "id " << id;
     }
-    EXPECT_EQ(Text(0), u"");
+    EXPECT_EQ(Text(kStringEmpty), u"");
 }
 
 struct LangValueCase {
@@ -85,7 +85,7 @@ TEST_F(UiStringLookup, LangValueChoosesTheTable) {
         SCOPED_TRACE(c.lang);
         WriteLang(c.lang);
         g_languageId = kLanguageIdUnset;
-        EXPECT_EQ(UiString(17), c.table[17]);
+        EXPECT_EQ(UiString(kStringTorrentFinished), c.table[kStringTorrentFinished]);
         EXPECT_EQ(g_languageId.load(), c.cached);
     }
 }
@@ -107,46 +107,46 @@ TEST_F(UiStringLookup, WithoutLangTheEnvironmentsLanguageChooses) {
         SCOPED_TRACE(c.locale);
         SetUserLanguage(c.locale);
         g_languageId = kLanguageIdUnset;
-        EXPECT_EQ(UiString(30), c.table[30]);
+        EXPECT_EQ(UiString(kStringTorrentActivity), c.table[kStringTorrentActivity]);
     }
     // The default is only passed to the read, never stored.
-    EXPECT_EQ(Setting(SETTING_LANG, "none", false).w, u"none");
+    EXPECT_EQ(Setting(SETTING_LANG, "none", /*write=*/false).w, u"none");
 }
 
 TEST_F(UiStringLookup, LanguageVariableOfTheSessionChoosesToo) {
     setenv("LANG", "en_US.UTF-8", 1);
     setenv("LANGUAGE", "es_ES:en", 1);
-    EXPECT_EQ(UiString(34), kUiStringsSpanish[34]);
+    EXPECT_EQ(UiString(kStringCancel), kUiStringsSpanish[kStringCancel]);
     EXPECT_EQ(g_languageId.load(), 10u);
 }
 
 TEST_F(UiStringLookup, StoredLangWinsOverTheEnvironment) {
     SetUserLanguage("de_DE.UTF-8");
     WriteLang("12");
-    EXPECT_EQ(Text(16), u"Êtes-vous sûr ?");
+    EXPECT_EQ(Text(kStringAreYouSure), u"Êtes-vous sûr ?");
 }
 
 TEST_F(UiStringLookup, LanguageIsCachedUntilTheCacheIsReset) {
     WriteLang("7");
-    EXPECT_EQ(Text(17), u"Torrent abgeschlossen");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Torrent abgeschlossen");
 
     WriteLang("12"); // written by other means: no effect before a reset
-    EXPECT_EQ(Text(17), u"Torrent abgeschlossen");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Torrent abgeschlossen");
     SetUserLanguage("ja_JP.UTF-8");
-    EXPECT_EQ(Text(17), u"Torrent abgeschlossen");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Torrent abgeschlossen");
 
     g_languageId = kLanguageIdUnset; // what the language list does after writing LANG
-    EXPECT_EQ(Text(17), u"Torrent terminé");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Torrent terminé");
     EXPECT_EQ(g_languageId.load(), 12u);
 }
 
 TEST_F(UiStringLookup, LangOfMinusOneIsEnglishAndReadAgainEveryTime) {
     WriteLang("-1");
-    EXPECT_EQ(Text(17), u"Torrent Finished");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Torrent Finished");
     EXPECT_EQ(g_languageId.load(), kLanguageIdUnset);
 
     WriteLang("8"); // no reset needed: the cache was never set
-    EXPECT_EQ(Text(17), u"Το Torrent ολοκληρώθηκε");
+    EXPECT_EQ(Text(kStringTorrentFinished), u"Το Torrent ολοκληρώθηκε");
     EXPECT_EQ(g_languageId.load(), 8u);
 }
 
@@ -155,7 +155,9 @@ TEST_F(UiStringLookup, ThreadsMeetingAnUnsetCacheAgree) {
     std::vector<const char16_t*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = UiString(i % 2 == 0 ? 17 : 1); });
+        threads.emplace_back([&seen, i] {
+            seen[i] = UiString(i % 2 == 0 ? kStringTorrentFinished : kStringProductName);
+        });
     }
     for (std::thread& thread : threads) {
         thread.join();
@@ -169,7 +171,7 @@ TEST_F(UiStringLookup, ThreadsMeetingAnUnsetCacheAgree) {
 TEST_F(UiStringLookup, WithoutADatabaseTheEnvironmentStillChooses) {
     g_database.reset(); // settings then read as their defaults
     SetUserLanguage("ko_KR.UTF-8");
-    EXPECT_EQ(Text(33), u"확인");
+    EXPECT_EQ(Text(kStringOk), u"확인");
 }
 
 } // namespace

@@ -115,32 +115,35 @@ TEST_P(UiStringTables, HoldsAValidTextForEveryId) {
 }
 
 TEST_P(UiStringTables, KeepsTheEmptyTextAndTheProductName) {
-    EXPECT_EQ(Text(0), u"");
-    EXPECT_EQ(Text(1), kProductName);
-    EXPECT_NE(Text(15).find(kProductName), std::u16string_view::npos) << "tray notice";
-    EXPECT_NE(Text(22).find(kProductName), std::u16string_view::npos) << "already running";
+    EXPECT_EQ(Text(kStringEmpty), u"");
+    EXPECT_EQ(Text(kStringProductName), kProductName);
+    EXPECT_NE(Text(kStringTrayNotice).find(kProductName), std::u16string_view::npos)
+        << "tray notice";
+    EXPECT_NE(Text(kStringAlreadyRunning).find(kProductName), std::u16string_view::npos)
+        << "already running";
 }
 
 TEST_P(UiStringTables, CoreMessagesReadAsShipped) {
-    EXPECT_EQ(Text(16), GetParam().areYouSure);
-    EXPECT_EQ(Text(17), GetParam().torrentFinished);
-    EXPECT_EQ(Text(22), GetParam().alreadyRunning);
+    EXPECT_EQ(Text(kStringAreYouSure), GetParam().areYouSure);
+    EXPECT_EQ(Text(kStringTorrentFinished), GetParam().torrentFinished);
+    EXPECT_EQ(Text(kStringAlreadyRunning), GetParam().alreadyRunning);
 }
 
 TEST_P(UiStringTables, FormatTextsKeepThePlaceholdersInOrder) {
     for (std::size_t id = 0; id < kUiStringCount; ++id) {
         EXPECT_EQ(Directives(Text(id)), Directives(kUiStringsEnglish[id])) << "id " << id;
     }
-    EXPECT_EQ(Directives(Text(18)), std::vector<std::u16string>{u"%s"});
-    EXPECT_EQ(Directives(Text(19)), (std::vector<std::u16string>{u"%s", u"%s"}));
-    EXPECT_NE(Text(19).find(u"[%s]"), std::u16string_view::npos) << "the bracketed one first";
+    EXPECT_EQ(Directives(Text(kStringScanning)), std::vector<std::u16string>{u"%s"});
+    EXPECT_EQ(Directives(Text(kStringScanningIn)), (std::vector<std::u16string>{u"%s", u"%s"}));
+    EXPECT_NE(Text(kStringScanningIn).find(u"[%s]"), std::u16string_view::npos)
+        << "the bracketed one first";
 }
 
 TEST_P(UiStringTables, FixedWordsStayWhereTheyBelong) {
     const bool hindi = GetParam().primaryLanguageId == 57;
-    EXPECT_EQ(Text(24) == u"Magnet", !hindi) << "id 24";
-    EXPECT_EQ(Text(33) == u"OK", GetParam().keepsOk) << "id 33";
-    EXPECT_EQ(Text(7) == u"Normal", GetParam().keepsNormal) << "id 7";
+    EXPECT_EQ(Text(kStringMagnet) == u"Magnet", !hindi);
+    EXPECT_EQ(Text(kStringOk) == u"OK", GetParam().keepsOk);
+    EXPECT_EQ(Text(kStringNormal) == u"Normal", GetParam().keepsNormal);
 }
 
 TEST_P(UiStringTables, TextsCarryNoStrayBlanks) {
@@ -187,7 +190,7 @@ TEST(UiStringTableSet, EveryLanguageHasItsOwnTexts) {
     std::set<const UiStringTable*> tables;
     for (const Language& language : kLanguages) {
         tables.insert(&language.table);
-        deleteTexts.insert(language.table[38]); // "Delete selected"
+        deleteTexts.insert(language.table[kStringDeleteSelected]);
     }
     EXPECT_EQ(tables.size(), 16u);
     EXPECT_EQ(deleteTexts.size(), 16u);
@@ -195,18 +198,20 @@ TEST(UiStringTableSet, EveryLanguageHasItsOwnTexts) {
 }
 
 TEST(UiStringTableSet, TurkishKeepsItsBlanks) {
-    EXPECT_EQ(std::u16string_view(kUiStringsTurkish[16]), u" Emin misiniz?");
-    EXPECT_EQ(std::u16string_view(kUiStringsTurkish[20]), u"%s kötü amaçlı yazılım bulundu");
-    EXPECT_EQ(std::u16string_view(kUiStringsEnglish[20]), u"Found malware  %s");
+    EXPECT_EQ(std::u16string_view(kUiStringsTurkish[kStringAreYouSure]), u" Emin misiniz?");
+    EXPECT_EQ(std::u16string_view(kUiStringsTurkish[kStringFoundMalware]),
+              u"%s kötü amaçlı yazılım bulundu");
+    EXPECT_EQ(std::u16string_view(kUiStringsEnglish[kStringFoundMalware]), u"Found malware  %s");
 }
 
 TEST(UiStringTableSet, JapaneseScanFinishedPutsTheNameFirst) {
-    EXPECT_EQ(std::u16string_view(kUiStringsJapanese[21]), u"%s のスキャンが完了しました。");
+    EXPECT_EQ(std::u16string_view(kUiStringsJapanese[kStringScanFinished]),
+              u"%s のスキャンが完了しました。");
 }
 
 TEST(UiStringTableSet, HindiHasItsOwnWordForMagnet) {
-    EXPECT_NE(std::u16string_view(kUiStringsHindi[24]), u"Magnet");
-    EXPECT_FALSE(std::u16string_view(kUiStringsHindi[24]).empty());
+    EXPECT_NE(std::u16string_view(kUiStringsHindi[kStringMagnet]), u"Magnet");
+    EXPECT_FALSE(std::u16string_view(kUiStringsHindi[kStringMagnet]).empty());
 }
 
 TEST(UiStringTableSet, UnlistedLanguageIdsSelectEnglish) {

@@ -1,5 +1,6 @@
 // The program started from the command line downloads what it names from peers on loopback
 // into its torrent folder and keeps each torrent as a row of its database.
+#include "core/settings.h"
 #include "e2e/support/payload_copy.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
@@ -62,7 +63,8 @@ TEST(Download, MagnetLinkDownloadsIntoTheTorrentFolderAndIsStoredWithItsHash) {
     EXPECT_EQ(rows[0].hash, made.infoHashHex);
     EXPECT_TRUE(IsInfoHashText(rows[0].hash)) << rows[0].hash;
     EXPECT_EQ(rows[0].file, "");
-    EXPECT_EQ(e2e::SettingValue(home.Database(), "TORRENTDIR"), home.TorrentFolder().string());
+    EXPECT_EQ(e2e::SettingValue(home.Database(), SETTING_TORRENTDIR),
+              home.TorrentFolder().string());
     EXPECT_TRUE(program.Running()) << program.Output();
 }
 

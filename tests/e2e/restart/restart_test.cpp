@@ -1,6 +1,7 @@
 // A torrent the program downloaded stays after a restart: its row and resume data are kept,
 // and the restarted program, with no peer to ask, has the torrent's metadata and pieces from
 // the resume data and serves them to a new client.
+#include "core/settings.h"
 #include "e2e/support/payload_copy.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
@@ -32,7 +33,7 @@ TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
     ProgramHome home;
     // A fixed listening port, so that the new client below knows where to find the program.
     const std::uint16_t programPort = testsupport::FreePort();
-    e2e::StoreSettings(home.Database(), {{"TCPPORT", std::to_string(programPort)}});
+    e2e::StoreSettings(home.Database(), {{SETTING_TCPPORT, std::to_string(programPort)}});
 
     const std::vector<fixtures::PayloadFile> files = {{"part.bin", 2 * kMiB + 99},
                                                       {"notes/read me.txt", 40000}};

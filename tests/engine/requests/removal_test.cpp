@@ -63,7 +63,7 @@ TEST_F(Removal, SeedingTorrentGoesWithoutAQuestion) {
     RemoveTorrent(made.infoHashHex.c_str());
     EXPECT_TRUE(dialogs->MessageBoxes().empty());
     EXPECT_TRUE(RowWithHash(made.infoHashHex).empty());
-    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", false).w), "");
+    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", /*write=*/false).w), "");
     ASSERT_TRUE(PumpUntil([&] { return !FindTorrent(made.infoHashHex).is_valid(); }));
     // The removal notice ends the removal and refreshes the window.
     EXPECT_TRUE(PumpUntil([&] { return window->RefreshCount() > refreshesBefore; }));
@@ -81,22 +81,22 @@ TEST_F(Removal, DownloadingTorrentAsksFirst) {
     auto boxes = dialogs->MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, nullptr);
-    EXPECT_EQ(boxes[0].text, std::u16string(UiString(16)));
+    EXPECT_EQ(boxes[0].text, std::u16string(UiString(kStringAreYouSure)));
     EXPECT_EQ(boxes[0].text, u"Are you sure?");
-    EXPECT_EQ(boxes[0].caption, std::u16string(UiString(1)));
+    EXPECT_EQ(boxes[0].caption, std::u16string(UiString(kStringProductName)));
     EXPECT_EQ(boxes[0].type, win32::MB_YESNO | win32::MB_DEFBUTTON2);
     // Declined: torrent, row and the remembered hash stay.
     PumpFor(800ms);
     EXPECT_TRUE(FindTorrent(made.infoHashHex).is_valid());
     EXPECT_FALSE(RowWithHash(made.infoHashHex).empty());
-    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", false).w), made.infoHashHex);
+    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", /*write=*/false).w), made.infoHashHex);
 
     dialogs->AnswerMessageBox(win32::IDYES);
     RemoveTorrent(made.infoHashHex.c_str());
     EXPECT_EQ(dialogs->MessageBoxes().size(), 2u);
     EXPECT_TRUE(RowWithHash(made.infoHashHex).empty());
     EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(made.infoHashHex).is_valid(); }));
-    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", false).w), "");
+    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "", /*write=*/false).w), "");
 }
 
 // An earlier declined removal left its hash in HASHTODELETE; then writing settings fails. The

@@ -98,7 +98,7 @@ lt::torrent_handle FindTorrent(const std::string& hash) {
 }
 
 void StoreSetting(const char* key, const std::string& value) {
-    Setting(key, value.c_str(), true);
+    Setting(key, value.c_str(), /*write=*/true);
 }
 
 void ExecuteSql(const char* sql, const std::vector<std::string>& parameters) {

@@ -80,7 +80,7 @@ TEST_F(Transfer, MagnetLinkDownloadsAndReportsFinished) {
     ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
     auto finished = window->Finished();
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0].first, std::u16string(UiString(17)));
+    EXPECT_EQ(finished[0].first, std::u16string(UiString(kStringTorrentFinished)));
     EXPECT_EQ(finished[0].first, u"Torrent Finished");
     EXPECT_EQ(finished[0].second, Wide(shared.made.name));
     EXPECT_TRUE(Downloaded(environment, shared));

@@ -121,7 +121,7 @@ TEST_F(WindowMembers, StoringALanguageWritesItsTagAndTranslatesAgain) {
     window->WhatLanguage(2); // Deutsch
     EXPECT_EQ(StoredSetting(SETTING_LANG), "7");
     EXPECT_EQ(g_languageId.load(), kLanguageIdUnset) << "the texts read LANG again";
-    EXPECT_EQ(std::u16string(UiString(4)), u"Aus");
+    EXPECT_EQ(std::u16string(UiString(kStringOff)), u"Aus");
     EXPECT_EQ(log.names, Names{u""});
 }
 

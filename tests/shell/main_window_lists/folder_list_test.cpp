@@ -22,7 +22,9 @@ using namespace shelltest;
 
 class FolderList : public ::testing::Test {
   protected:
-    void UseFolder(const std::string& path) { Setting(SETTING_TORRENTDIR, path.c_str(), true); }
+    void UseFolder(const std::string& path) {
+        Setting(SETTING_TORRENTDIR, path.c_str(), /*write=*/true);
+    }
 
     testsupport::PrivateDataStore store;
     testsupport::SandboxFolder dir{"shell-folder-list"};

@@ -1,0 +1,66 @@
+// The names of the UI texts: one id per text of the string tables (core/ui_strings.h), in
+// table order, so that a call site says which text it shows: UiString(kStringTorrentFinished).
+// The English text of each id stands beside it.
+#pragma once
+
+#include <cstdint>
+
+enum UiStringId : std::uint64_t {
+    kStringEmpty = 0,                 // ""
+    kStringProductName = 1,           // "Harrowmere"
+    kStringNo = 2,                    // "No"
+    kStringYes = 3,                   // "Yes"
+    kStringOff = 4,                   // "Off"
+    kStringLow = 5,                   // "Low"
+    kStringHigh = 6,                  // "High"
+    kStringNormal = 7,                // "Normal"
+    kStringDefault = 8,               // "Default"
+    kStringFile = 9,                  // "File"
+    kStringSize = 10,                 // "Size"
+    kStringAbout = 11,                // "About"
+    kStringMagnetLink = 12,           // "Magnet Link"
+    kStringPickTorrentDirectory = 13, // "Pick a Torrent directory:"
+    kStringTcpPort = 14,              // "TCP Port"
+    kStringTrayNotice = 15,           // "Harrowmere will minimize to tray. Double click ..."
+    kStringAreYouSure = 16,           // "Are you sure?"
+    kStringTorrentFinished = 17,      // "Torrent Finished"
+    kStringScanning = 18,             // "Scanning %s..."
+    kStringScanningIn = 19,           // "Scanning [%s] %s..."
+    kStringFoundMalware = 20,         // "Found malware  %s"
+    kStringScanFinished = 21,         // "Scanning %s finished."
+    kStringAlreadyRunning = 22,       // "Harrowmere is already running."
+    kStringOpen = 23,                 // "Open"
+    kStringMagnet = 24,               // "Magnet"
+    kStringSettings = 25,             // "Settings"
+    kStringSelect = 26,               // "Select"
+    kStringAll = 27,                  // "All"
+    kStringNone = 28,                 // "None"
+    kStringHelp = 29,                 // "Help"
+    kStringTorrentActivity = 30,      // "Torrent Activity"
+    kStringTorrentDirectory = 31,     // "Torrent Directory"
+    kStringHideToTray = 32,           // "Hide to tray"
+    kStringOk = 33,                   // "OK"
+    kStringCancel = 34,               // "Cancel"
+    kStringPauseSelected = 35,        // "Pause selected"
+    kStringResumeSelected = 36,       // "Resume selected"
+    kStringViewSelected = 37,         // "View selected"
+    kStringDeleteSelected = 38,       // "Delete selected"
+    kStringRegisterTorrent = 39,      // "Register Torrent"
+    kStringRegisterMagnet = 40,       // "Register Magnet"
+    kStringUnregisterTorrent = 41,    // "Unregister Torrent"
+    kStringUnregisterMagnet = 42,     // "Unregister Magnet"
+    kStringRegistry = 43,             // "Registry"
+    kStringOpenPortWithUpnp = 44,     // "Open port with UPnP"
+    kStringExistingTorrents = 45,     // "Existing Torrents"
+    kStringFilterTorrentList = 46,    // "Filter Torrent List"
+    kStringFilterFiles = 47,          // "Filter Files"
+    kStringPriority = 48,             // "Priority"
+    kStringLight = 49,                // "Light"
+    kStringDark = 50,                 // "Dark"
+    kStringTorrentFiles = 51,         // "Torrent files"
+    kStringStyle = 52,                // "Style"
+    kStringCompleted = 53,            // "Completed"
+};
+
+// The number of texts in every table: one past the last id.
+inline constexpr std::uint64_t kUiStringIdCount = kStringCompleted + 1;

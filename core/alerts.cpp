@@ -1,6 +1,7 @@
 #include "core/alerts.h"
 
 #include "core/core_start_flags.h"
+#include "core/drop_trace.h"
 #include "core/engine.h"
 #include "core/shared_queues.h"
 #include "core/text.h"
@@ -136,7 +137,7 @@ void TorrentFinished(const lt::torrent_finished_alert& alert, AlertContext& cont
     std::u16string name;
     Utf8ToWide(name, alert.torrent_name());
     win32::SendMessageW(g_mainHwnd, WM_TORRENT_FINISHED,
-                        reinterpret_cast<win32::WPARAM>(UiString(17)),
+                        reinterpret_cast<win32::WPARAM>(UiString(kStringTorrentFinished)),
                         reinterpret_cast<win32::LPARAM>(name.c_str()));
 }
 
@@ -149,6 +150,7 @@ void ResumeDataFailed(const lt::save_resume_data_failed_alert& alert, AlertConte
 } // namespace
 
 void HandleAlert(const lt::alert* alert, AlertContext& context) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert))
         StoreResumeData(*resume, context);
     else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert))
@@ -168,6 +170,7 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
 }
 
 void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
         StoreResumeData(*resume, context);
     } else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
@@ -184,6 +187,7 @@ void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
 }
 
 void CommitWrites(AlertContext& context) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
     if (context.writes.Empty())
         return;
     TorrentWrites::Outcome outcome = context.writes.Commit(context.connection);
@@ -196,6 +200,7 @@ void CommitWrites(AlertContext& context) {
 
 void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context,
                        bool onlyIfChanged) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
     if (!handle.is_valid())
         return;
     lt::resume_data_flags_t flags = lt::torrent_handle::save_info_dict;
@@ -225,15 +230,17 @@ void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)>
         return;
     try {
         rt::com_ptr<xaml::IWindow> native = window.try_as<xaml::IWindow>();
-        if (!native)
-            return;
         rt::com_ptr<xaml::IDispatcherQueue> queue =
-            native->DispatcherQueue().try_as<xaml::IDispatcherQueue>();
-        if (!queue)
+            native ? native->DispatcherQueue().try_as<xaml::IDispatcherQueue>() : nullptr;
+        if (!queue) {
+            TraceDropped("a notice to the window", "the window has no dispatcher queue");
             return;
-        queue->TryEnqueue(xaml::DispatcherQueueHandler(
-            [target = window, work = std::move(work)] { work(*target); }));
-    } catch (const std::exception&) {
+        }
+        if (!queue->TryEnqueue(xaml::DispatcherQueueHandler(
+                [target = window, work = std::move(work)] { work(*target); })))
+            TraceDropped("a notice to the window", "the window's queue has shut down");
+    } catch (const std::exception& error) {
         // The window or its queue is gone (the window closes): the notice is dropped.
+        TraceDropped("a notice to the window", error.what());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/alerts.h"
 #include "core/core_start_flags.h"
+#include "core/drop_trace.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/shared_queues.h"
@@ -50,6 +51,11 @@ std::string Column(const Row& row, const char* name) {
     return found == row.end() ? std::string() : found->second;
 }
 
+// A stored row as the trace of one that is skipped names it.
+std::string StoredRowName(const Row& row) {
+    return "the stored torrent of row " + Column(row, "ID");
+}
+
 // How long the engine's end waits for the resume data it asks for: a few seconds, well inside
 // the shutdown's wait for the engine.
 constexpr std::chrono::milliseconds kClosingSaveLimit{4000};
@@ -82,8 +88,9 @@ void LoadStoredTorrents(EngineState& state) {
             // What the row holds already needs no write once its torrent is added.
             state.context.restoredRows[std::atoi(Column(stored, "ID").c_str())] = {
                 Column(stored, "HASH"), resume};
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A row whose source cannot be read is skipped at this start and left as it is.
+            TraceDropped(StoredRowName(stored), error.what());
         }
     }
 }
@@ -169,6 +176,7 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
     } else if (!file.empty()) {
         params.ti = LoadTorrentFile(file);
     } else {
+        TraceDropped(StoredRowName(row), "it names no resume data, magnet link or .torrent file");
         return std::nullopt;
     }
     PrepareAdd(params, std::atoi(Column(row, "ID").c_str()));
@@ -177,6 +185,7 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
 }
 
 void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles, AlertContext& context) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
     for (const lt::torrent_handle& handle : handles)
         RequestResumeData(handle, context, /*onlyIfChanged=*/true);
 }

@@ -38,7 +38,7 @@ void EngineThread(MainWindowRef window);
 // data when it has some (with the .torrent file's metadata when the resume data carries none
 // and FILE is set), else from its magnet link, else from its .torrent file. Returns what the
 // row's resume data holds (nothing when it has none). Throws when the row's source cannot be
-// read; a row that names nothing is skipped.
+// read; a row that names nothing is skipped, with a trace line.
 std::optional<StoredResume> AddStoredTorrent(const Row& row);
 
 // Asks every valid torrent of the list for resume data that includes its metadata, so that a

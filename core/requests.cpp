@@ -2,6 +2,7 @@
 
 #include "core/alerts.h"
 #include "core/database.h"
+#include "core/drop_trace.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/torrent_file.h"
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -20,13 +22,36 @@ namespace lt = libtorrent;
 
 // TORRENTDIR, or the default torrent folder when it reads empty (it could not be read).
 std::string NewTorrentFolder() {
-    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false);
+    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false);
     if (folder.w.empty())
         folder.w = DefaultTorrentFolder();
     if (folder.w.empty())
         throw std::runtime_error("no torrent folder");
     return ToUtf8(folder);
 }
+
+// What a request asks, for the trace of one that is dropped.
+std::string Describe(const TREQUEST& request) {
+    StringPair target = request.target;
+    switch (request.kind) {
+    case TREQ_ADD_MAGNET:
+        return "the request to add the magnet link " + ToUtf8(target);
+    case TREQ_ADD_FILE:
+        return "the request to add the .torrent file " + ToUtf8(target);
+    case TREQ_PAUSE:
+        return "the request to pause " + request.hash;
+    case TREQ_RESUME:
+        return "the request to resume " + request.hash;
+    case TREQ_REMOVE:
+        return "the request to remove " + request.hash;
+    case TREQ_REMOVE_WITH_FILES:
+        return "the request to remove with its files " + request.hash;
+    default:
+        return "a request of unknown kind " + std::to_string(request.kind);
+    }
+}
+
+constexpr std::string_view kNoSuchTorrent = "no torrent of the session has this info-hash";
 
 bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
     return HashToHex(handle.info_hashes()) == hash;
@@ -46,14 +71,18 @@ void AddFileNow(lt::session& session, TREQUEST& request) {
 }
 
 void PauseOrResume(lt::session& session, const TREQUEST& request) {
+    bool matched = false;
     for (const lt::torrent_handle& handle : session.get_torrents()) {
         if (!Matches(handle, request.hash))
             continue;
+        matched = true;
         if (request.kind == TREQ_PAUSE)
             handle.pause();
         else
             handle.resume();
     }
+    if (!matched)
+        TraceDropped(Describe(request), kNoSuchTorrent);
 }
 
 void Remove(lt::session& session, const TREQUEST& request,
@@ -83,6 +112,7 @@ void Remove(lt::session& session, const TREQUEST& request,
         session.remove_torrent(handle);
         return;
     }
+    TraceDropped(Describe(request), kNoSuchTorrent);
 }
 
 void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string>* pendingDeletes) {
@@ -102,6 +132,7 @@ void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string
         AddFileNow(session, request);
         break;
     default:
+        TraceDropped(Describe(request), "no such kind");
         break;
     }
 }
@@ -125,7 +156,7 @@ void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {
     TREQUEST request;
     request.kind = TREQ_REMOVE;
     request.hash = hash;
-    Setting(SETTING_HASHTODELETE, "", true);
+    Setting(SETTING_HASHTODELETE, "", /*write=*/true);
     queue.push(std::move(request));
 }
 
@@ -143,10 +174,16 @@ void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
                  std::vector<std::u16string>* pendingDeletes) {
     while (!queue.empty()) {
         *requestRan = true;
-        try {
-            Execute(*session, queue.front(), pendingDeletes);
-        } catch (const std::exception&) {
-            // A source that cannot be loaded or a link that cannot be parsed: dropped.
+        TREQUEST& request = queue.front();
+        if (!session) {
+            TraceDropped(Describe(request), "there is no session");
+        } else {
+            try {
+                Execute(*session, request, pendingDeletes);
+            } catch (const std::exception& error) {
+                // A source that cannot be loaded or a link that cannot be parsed: dropped.
+                TraceDropped(Describe(request), error.what());
+            }
         }
         queue.pop();
     }

@@ -23,8 +23,9 @@ void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path
 
 // Runs and pops every queued request in order. Sets *requestRan when at least one request was
 // taken off the queue. A request that fails (a source that cannot be loaded, a link that cannot
-// be parsed) is dropped; the requests behind it still run. A remove-with-files request replaces
-// *pendingDeletes with the full paths of the torrent's files.
+// be parsed), finds no torrent with its hash, has an unknown kind or comes without a session is
+// dropped with a trace line (core/drop_trace.h); the requests behind it still run. A
+// remove-with-files request replaces *pendingDeletes with the full paths of the torrent's files.
 void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
                  const std::shared_ptr<libtorrent::session>& session,
                  std::vector<std::u16string>* pendingDeletes);

@@ -2,6 +2,7 @@
 
 #include "core/core_start_flags.h"
 #include "core/database.h"
+#include "core/drop_trace.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -103,16 +104,22 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
             return;
         link.w = *argument;
     }
+    const std::string& utf8 = ToUtf8(link);
     try {
-        const std::string& utf8 = ToUtf8(link);
         if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
             return;
         lt::add_torrent_params params = ParseMagnetLink(utf8);
         const std::int64_t rowId = Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
         PrepareAdd(params, rowId);
+        if (!g_session) {
+            TraceDropped("the magnet link " + utf8,
+                         "there is no session; it is stored for the next start");
+            return;
+        }
         g_session->async_add_torrent(std::move(params));
-    } catch (const std::exception&) {
-        // A link that cannot be parsed adds nothing and reports nothing.
+    } catch (const std::exception& error) {
+        // A link that cannot be parsed adds nothing and shows nothing.
+        TraceDropped("the magnet link " + utf8, error.what());
     }
 }
 
@@ -146,11 +153,13 @@ void ConfirmAndQueueRemoval(const std::vector<lt::torrent_handle>& handles, cons
     for (const lt::torrent_handle& handle : handles) {
         if (HashToHex(handle.info_hashes()) != hash)
             continue;
+        state.matched = true;
         lt::torrent_status::state_t torrentState = handle.status().state;
         bool downloading = torrentState != lt::torrent_status::finished &&
                            torrentState != lt::torrent_status::seeding;
         if (downloading && !state.confirmed) {
-            int answer = win32::MessageBoxW(nullptr, UiString(16), UiString(1),
+            int answer = win32::MessageBoxW(nullptr, UiString(kStringAreYouSure),
+                                            UiString(kStringProductName),
                                             win32::MB_YESNO | win32::MB_DEFBUTTON2);
             if (answer != win32::IDYES) {
                 state.declined = true;
@@ -168,13 +177,16 @@ void RemoveTorrent(const char* hash) {
     if (!hash)
         return;
     std::string hashText = hash;
-    Setting(SETTING_HASHTODELETE, hash, true);
+    Setting(SETTING_HASHTODELETE, hash, /*write=*/true);
     RemovalConfirmation state;
     g_torrentHandles.LockRead([&hashText, &state](const std::vector<lt::torrent_handle>& handles) {
         ConfirmAndQueueRemoval(handles, hashText, state);
     });
     if (state.declined)
         return;
+    if (!state.matched)
+        TraceDropped("the removal of " + hashText,
+                     "no torrent of the list has this info-hash; only its stored row is deleted");
     Statement remove(g_database, "DELETE FROM TORRENTS WHERE HASH = ?");
     remove.BindText(1, hashText);
     remove.Step();

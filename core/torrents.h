@@ -34,6 +34,7 @@ void RemoveTorrent(const char* hash);
 struct RemovalConfirmation {
     bool confirmed = false; // the user said yes once in this removal
     bool declined = false;  // the user said no: nothing was queued
+    bool matched = false;   // a handle of the list carries the hash
 };
 
 // Run under the read lock of g_torrentHandles: for each handle with this hash, asks (once, and

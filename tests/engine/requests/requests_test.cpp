@@ -22,6 +22,7 @@
 #include <libtorrent/torrent_status.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -107,6 +108,47 @@ TEST(RunRequests, EveryRequestRunsInOrderAndFailuresAreDropped) {
     g_removalPending = false;
 }
 
+// Each dropped request leaves one line on standard error saying what was dropped and why.
+TEST(RunRequests, EveryDroppedRequestLeavesOneTraceLine) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::string missing = (environment.Path() / "missing.torrent").string();
+    const std::string unknownHash(40, 'A');
+    struct Case {
+        TREQUEST request;
+        bool withSession;
+        std::string line;
+    };
+    const Case cases[] = {
+        {Request(TREQ_ADD_FILE, {}, missing, 12), true,
+         "Harrowmere dropped the request to add the .torrent file " + missing + ": "},
+        {Request(TREQ_ADD_MAGNET, {}, "magnet:?dn=name-only", 13), true,
+         "Harrowmere dropped the request to add the magnet link magnet:?dn=name-only: "},
+        {Request(TREQ_REMOVE, unknownHash), true,
+         "Harrowmere dropped the request to remove " + unknownHash +
+             ": no torrent of the session has this info-hash\n"},
+        {Request(TREQ_PAUSE, unknownHash), true,
+         "Harrowmere dropped the request to pause " + unknownHash +
+             ": no torrent of the session has this info-hash\n"},
+        {Request(99), true, "Harrowmere dropped a request of unknown kind 99: no such kind\n"},
+        {Request(TREQ_REMOVE, unknownHash), false,
+         "Harrowmere dropped the request to remove " + unknownHash + ": there is no session\n"},
+    };
+    for (const Case& c : cases) {
+        std::queue<TREQUEST> queue;
+        queue.push(c.request);
+        bool ran = false;
+        std::vector<std::u16string> deletes;
+        ::testing::internal::CaptureStderr();
+        RunRequests(queue, &ran, c.withSession ? g_session : nullptr, &deletes);
+        const std::string trace = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(queue.empty());
+        EXPECT_EQ(trace.find(c.line), 0u) << trace;
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+    }
+}
+
 TEST(RunRequests, EmptyQueueLeavesTheFlagClear) {
     EngineEnvironment environment;
     StartSession();
@@ -150,7 +192,7 @@ TEST(Pushers, RemoveRequestCarriesItsHashAndClearsTheRememberedOne) {
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue.front().kind, TREQ_REMOVE);
     EXPECT_EQ(queue.front().hash, "012345");
-    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "unset", false).w), "");
+    EXPECT_EQ(Narrow(Setting(SETTING_HASHTODELETE, "unset", /*write=*/false).w), "");
 }
 
 TEST(Pushers, AddFileRequestCarriesItsRow) {

@@ -17,6 +17,7 @@
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/write_resume_data.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sys/stat.h>
@@ -122,6 +123,33 @@ TEST(StartupLoad, EveryKindOfRow) {
     }
 }
 
+// A stored row that cannot be loaded is skipped with one trace line naming its row and why.
+TEST(StartupLoad, ASkippedRowLeavesOneTraceLine) {
+    EngineEnvironment environment;
+    StartSession();
+    ExecuteSql("INSERT INTO TORRENTS (FILE) VALUES (?)", {"/no/such/file.torrent"});
+    ExecuteSql("INSERT INTO TORRENTS (HASH) VALUES (?)", {"NOTHING TO LOAD"});
+    const std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 2u);
+
+    ::testing::internal::CaptureStderr();
+    StartEngine(nullptr);
+    const bool cycled = WaitUntilEngineCycles();
+    const bool stopped = StopEngine();
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(cycled);
+    ASSERT_TRUE(stopped);
+
+    EXPECT_NE(trace.find("Harrowmere dropped the stored torrent of row " + rows[0].at("ID") + ": "),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("Harrowmere dropped the stored torrent of row " + rows[1].at("ID") +
+                         ": it names no resume data, magnet link or .torrent file\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2) << trace;
+}
+
 // Resume data that carries the metadata restores the torrent by itself: its .torrent file may
 // have been moved or deleted since.
 TEST(StartupLoad, ResumeDataWithMetadataNeedsNoTorrentFile) {
@@ -166,7 +194,7 @@ TEST(StartupLoad, StoredTorrentsStayInTheirOwnFolder) {
     EXPECT_EQ(savePath(kept.made.infoHashHex), oldDir);
     EXPECT_EQ(savePath(fresh.made.infoHashHex), environment.TorrentDir().string());
 
-    ExecuteSql("DELETE FROM SETTINGS WHERE NAME = 'TORRENTDIR'");
+    ExecuteSql("DELETE FROM SETTINGS WHERE NAME = ?", {SETTING_TORRENTDIR});
     AddMagnet(Wide(unnamed.magnet).c_str(), false);
     ASSERT_TRUE(PumpUntil([&] { return FindTorrent(unnamed.made.infoHashHex).is_valid(); }));
     EXPECT_EQ(savePath(unnamed.made.infoHashHex),
@@ -261,7 +289,7 @@ TEST(StartupLoad, SettingsWrittenDuringTheLoadAreKeptAndEveryRowGetsItsFolder) {
         for (int i = 0; i < 10; ++i, ++writes) {
             std::string value = "written " + std::to_string(writes);
             auto begun = std::chrono::steady_clock::now();
-            ASSERT_EQ(Narrow(Setting("LOADPROBE", value.c_str(), true).w), value)
+            ASSERT_EQ(Narrow(Setting("LOADPROBE", value.c_str(), /*write=*/true).w), value)
                 << "write " << writes << " was lost";
             // A write that took the whole busy time-out met a wait that only the time-out ended.
             ASSERT_LT(std::chrono::steady_clock::now() - begun,

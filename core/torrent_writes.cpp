@@ -62,7 +62,7 @@ TorrentWrites::Outcome TorrentWrites::Commit(sqlite::sqlite* connection) {
     } else {
         for (const Write& write : writes)
             if (write.resumeData)
-                resumeData.emplace_back(&write, false);
+                resumeData.emplace_back(&write, /*changed=*/false);
     }
     for (const auto& [write, changed] : resumeData) {
         if (changed)

@@ -26,8 +26,9 @@ TEST_F(ThreadCheckDeathTest, AStatementBoundFromAnotherThreadIsCaught) {
 
 TEST_F(ThreadCheckDeathTest, TheEngineStateUsedFromAnotherThreadIsCaught) {
     AlertContext context;
-    EXPECT_CAUGHT_ON_ANOTHER_THREAD(RequestResumeData(libtorrent::torrent_handle(), context),
-                                    "RequestResumeData");
+    EXPECT_CAUGHT_ON_ANOTHER_THREAD(
+        RequestResumeData(libtorrent::torrent_handle(), context, /*onlyIfChanged=*/false),
+        "RequestResumeData");
 }
 
 } // namespace

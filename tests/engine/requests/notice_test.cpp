@@ -19,7 +19,8 @@ TEST_F(Notices, AClosedQueueDropsThemAndTheEngineGoesOn) {
         auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"d.bin", 70000}});
         made.push_back(
             fixtures::MakeTorrent(content, environment.Path() / (std::string(name) + ".torrent")));
-        AddTorrentFile(Wide(made.back().torrentFile.string()).c_str(), false, false);
+        AddTorrentFile(Wide(made.back().torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                       /*fromHandOver=*/false);
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.back().infoHashHex).empty(); }));
     }
     EXPECT_EQ(HandleCount(), 2u);

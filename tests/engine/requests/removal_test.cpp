@@ -31,7 +31,8 @@ class Removal : public WindowedEngineTest {
         auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"x.bin", 150000}});
         fixtures::MadeTorrent made =
             fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
-        AddTorrentFile(Wide(made.torrentFile.string()).c_str(), false, false);
+        AddTorrentFile(Wide(made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                       /*fromHandOver=*/false);
         EXPECT_TRUE(PumpUntil([&] {
             lt::torrent_handle handle = FindTorrent(made.infoHashHex);
             return handle.is_valid() && handle.status().is_seeding;
@@ -46,7 +47,7 @@ class Removal : public WindowedEngineTest {
         fixtures::MadeTorrent made =
             fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
         std::string link = lt::make_magnet_uri(lt::torrent_info(made.torrentFile.string()));
-        AddMagnet(Wide(link).c_str(), false);
+        AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
         EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));
         return made;
     }

@@ -207,9 +207,9 @@ TEST(Pushers, AddFileRequestCarriesItsRow) {
 
 TEST(AddTorrentFile, StoresOncePerPathAndQueuesTheAdd) {
     EngineEnvironment environment;
-    AddTorrentFile(nullptr, false, false);
-    AddTorrentFile(u"/in/a.torrent", false, false);
-    AddTorrentFile(u"/in/a.torrent", false, false);
+    AddTorrentFile(nullptr, /*notifyRunning=*/false, /*fromHandOver=*/false);
+    AddTorrentFile(u"/in/a.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
+    AddTorrentFile(u"/in/a.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["FILE"], "/in/a.torrent");
@@ -223,7 +223,7 @@ TEST(AddTorrentFile, StoresOncePerPathAndQueuesTheAdd) {
 TEST(AddTorrentFile, OptionsAndEmptyArgumentsAreNoPaths) {
     EngineEnvironment environment;
     for (const char16_t* argument : {u"-style", u"--help", u"-", u""})
-        AddTorrentFile(argument, true, false);
+        AddTorrentFile(argument, /*notifyRunning=*/true, /*fromHandOver=*/false);
     EXPECT_TRUE(TorrentRows().empty());
     EXPECT_EQ(QueuedCount(), 0u);
 }
@@ -232,7 +232,7 @@ TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
     EngineEnvironment environment;
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(environment.Sub("cwd"));
-    AddTorrentFile(u"sub/ü.torrent", false, false);
+    AddTorrentFile(u"sub/ü.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
     std::filesystem::current_path(previous);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
@@ -254,7 +254,7 @@ TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
     };
     for (const Case& c : cases) {
         ExecuteSql("DELETE FROM TORRENTS");
-        AddTorrentFile(c.commandLine, false, true);
+        AddTorrentFile(c.commandLine, /*notifyRunning=*/false, /*fromHandOver=*/true);
         std::vector<Row> rows = TorrentRows();
         if (!c.stored) {
             EXPECT_TRUE(rows.empty()) << Narrow(c.commandLine);
@@ -269,7 +269,7 @@ TEST(AddTorrentFile, AnotherRunningInstanceOnlyStoresThePath) {
     EngineEnvironment environment;
     win32::HANDLE held = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
     ASSERT_NE(held, nullptr);
-    AddTorrentFile(u"/in/later.torrent", true, false);
+    AddTorrentFile(u"/in/later.torrent", /*notifyRunning=*/true, /*fromHandOver=*/false);
     EXPECT_EQ(TorrentRows().size(), 1u);
     EXPECT_EQ(QueuedCount(), 0u);
     win32::CloseHandle(held);
@@ -283,14 +283,15 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     fixtures::MadeTorrent made = Make(environment, "magnetic");
     std::string link = MagnetOf(made);
 
-    AddMagnet(u"no link here", true);
-    AddMagnet(u"magnet:?xt=urn:btih:zz", false); // cannot be parsed: no row
+    AddMagnet(u"no link here", /*fromCommandLine=*/true);
+    AddMagnet(u"magnet:?xt=urn:btih:zz", /*fromCommandLine=*/false); // cannot be parsed: no row
     EXPECT_TRUE(TorrentRows().empty());
 
     // A command line (the own one, or another instance's) holds the link as one argument,
     // quoted when it has blanks.
-    AddMagnet(Wide("\"/usr/bin/harrowmere\" -x \"" + link + "\" /in/a.torrent").c_str(), true);
-    AddMagnet(Wide(link).c_str(), false);
+    AddMagnet(Wide("\"/usr/bin/harrowmere\" -x \"" + link + "\" /in/a.torrent").c_str(),
+              /*fromCommandLine=*/true);
+    AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["MAGNET"], link);
@@ -299,7 +300,7 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
 
     // The same torrent under another text: a second row and add. libtorrent hands back the
     // torrent it has (both add alerts report success), so its handle is listed twice.
-    AddMagnet(Wide(link + "&dn=other").c_str(), false);
+    AddMagnet(Wide(link + "&dn=other").c_str(), /*fromCommandLine=*/false);
     EXPECT_EQ(TorrentRows().size(), 2u);
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
     EXPECT_EQ(g_session->get_torrents().size(), 1u);
@@ -326,7 +327,7 @@ TEST(AddMagnet, LinkWithoutAValidInfoHashAddsNothing) {
     };
     std::queue<TREQUEST> queue;
     for (const std::string& link : links) {
-        AddMagnet(Wide(link).c_str(), false);
+        AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
         queue.push(Request(TREQ_ADD_MAGNET, {}, link, 1));
         EXPECT_THROW(AddStoredTorrent(Row{{"ID", "1"}, {"MAGNET", link}}), std::exception) << link;
     }
@@ -375,10 +376,11 @@ TEST(WithoutDataStore, TorrentsAreStillAddedAndRemoved) {
     StartSession();
     fixtures::MadeTorrent byMagnet = Make(environment, "by-magnet");
     fixtures::MadeTorrent byFile = Make(environment, "by-file");
-    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), false);
+    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), /*fromCommandLine=*/false);
     EXPECT_TRUE(PumpUntil([&] { return FindTorrent(byMagnet.infoHashHex).is_valid(); }));
 
-    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     ASSERT_EQ(QueuedCount(), 1u);
     g_requests.LockRead(
         [](const std::queue<TREQUEST>& queue) { EXPECT_EQ(queue.front().rowId, 0); });
@@ -395,8 +397,9 @@ TEST(WithoutDataStore, TorrentsAreStillAddedAndRemoved) {
 
     // Without any connection object at all, as before the data store's start.
     g_database.reset();
-    AddMagnet(u"magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567", false);
-    AddTorrentFile(u"/in/none.torrent", false, false);
+    AddMagnet(u"magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567",
+              /*fromCommandLine=*/false);
+    AddTorrentFile(u"/in/none.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
     RemoveTorrent(byMagnet.infoHashHex.c_str());
     EXPECT_TRUE(PumpUntil([&] { return !FindTorrent(byMagnet.infoHashHex).is_valid(); }));
 }
@@ -416,8 +419,9 @@ TEST(FailedInsert, NeverTakesAnotherTorrentsRow) {
 
     fixtures::MadeTorrent byMagnet = Make(environment, "by-magnet");
     fixtures::MadeTorrent byFile = Make(environment, "by-file");
-    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), false);
-    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), false, false);
+    AddMagnet(Wide(MagnetOf(byMagnet)).c_str(), /*fromCommandLine=*/false);
+    AddTorrentFile(Wide(byFile.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     // Both reach the session without a row of their own, and their add alerts are handled.
     ASSERT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
     ASSERT_TRUE(WaitUntilEngineCycles());

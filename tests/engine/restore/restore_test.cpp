@@ -195,7 +195,7 @@ TEST(StartupLoad, StoredTorrentsStayInTheirOwnFolder) {
     EXPECT_EQ(savePath(fresh.made.infoHashHex), environment.TorrentDir().string());
 
     ExecuteSql("DELETE FROM SETTINGS WHERE NAME = ?", {SETTING_TORRENTDIR});
-    AddMagnet(Wide(unnamed.magnet).c_str(), false);
+    AddMagnet(Wide(unnamed.magnet).c_str(), /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] { return FindTorrent(unnamed.made.infoHashHex).is_valid(); }));
     EXPECT_EQ(savePath(unnamed.made.infoHashHex),
               Narrow(DataFolderPath()) + "/" + Narrow(kTorrentFolderName));

@@ -39,7 +39,8 @@ TEST(Close, ATorrentThatFinishesWhileTheWindowClosesIsSaved) {
     auto window = TestMainWindow::Create();
     StartEngine(window.as<IMainWindow>());
     // No peer yet: it waits, with its row holding its hash.
-    AddTorrentFile(Wide(made.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     ASSERT_TRUE(PumpUntil([&] {
         return FindTorrent(made.infoHashHex).is_valid() && !RowWithHash(made.infoHashHex).empty();
     }));

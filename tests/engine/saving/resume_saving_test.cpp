@@ -79,7 +79,8 @@ TEST(TimedSave, AnUnchangedTorrentIsNotWrittenAgainAndAChangedOneIs) {
     fixtures::MadeTorrent made = MakeComplete(environment, "unchanged");
     StartSession();
     StartEngine(nullptr);
-    AddTorrentFile(Wide(made.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     // Never saved before: saved, and again once its check has found every piece.
     ASSERT_TRUE(PumpUntil([&] {
         lt::add_torrent_params stored = Stored(made.infoHashHex);
@@ -108,8 +109,9 @@ TEST(Restart, RestoredTorrentsAreNotWrittenAgain) {
     const auto [magnet, magnetHash] = UnservedMagnet(1);
     StartSession();
     StartEngine(nullptr);
-    AddTorrentFile(Wide(complete.torrentFile.string()).c_str(), false, false);
-    AddMagnet(Wide(magnet).c_str(), false);
+    AddTorrentFile(Wide(complete.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
+    AddMagnet(Wide(magnet).c_str(), /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] {
         lt::add_torrent_params stored = Stored(complete.infoHashHex);
         return !stored.have_pieces.empty() && stored.have_pieces.all_set() &&

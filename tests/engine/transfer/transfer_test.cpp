@@ -72,7 +72,7 @@ TEST_F(Transfer, MagnetLinkDownloadsAndReportsFinished) {
     lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
     std::string link = seeder.MagnetWithPeer(seeded, shared.made.name);
 
-    AddMagnet(Wide(link).c_str(), false);
+    AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["MAGNET"], link);
@@ -98,7 +98,8 @@ TEST_F(Transfer, TorrentFileDownloadsThroughTracker) {
     seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
     tracker.AddPeer(seeder.Port());
 
-    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
     EXPECT_EQ(window->Finished()[0].second, u"tracked");
     EXPECT_TRUE(Downloaded(environment, shared));
@@ -119,14 +120,16 @@ TEST_F(Transfer, TorrentErrorLeavesTheEngineRunning) {
     std::filesystem::path blocker = environment.Path() / "blocker";
     std::ofstream(blocker) << "not a folder";
     StoreSetting(SETTING_TORRENTDIR, (blocker / "sub").string());
-    AddMagnet(Wide(seeder.MagnetWithPeer(failingSeed, failing.made.name)).c_str(), false);
+    AddMagnet(Wide(seeder.MagnetWithPeer(failingSeed, failing.made.name)).c_str(),
+              /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] {
         lt::torrent_handle handle = FindTorrent(failing.made.infoHashHex);
         return handle.is_valid() && handle.status().errc;
     }));
 
     StoreSetting(SETTING_TORRENTDIR, environment.TorrentDir().string());
-    AddMagnet(Wide(seeder.MagnetWithPeer(workingSeed, working.made.name)).c_str(), false);
+    AddMagnet(Wide(seeder.MagnetWithPeer(workingSeed, working.made.name)).c_str(),
+              /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
     EXPECT_EQ(window->Finished().back().second, u"keeps-going");
     EXPECT_TRUE(Downloaded(environment, working));
@@ -144,7 +147,8 @@ TEST_F(Transfer, ResumeDataIsSavedWithTheMetadata) {
     Shared shared = MakeShared(environment, "resumable");
     std::filesystem::copy(shared.content, environment.TorrentDir() / shared.made.name,
                           std::filesystem::copy_options::recursive);
-    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
 
     std::string resume;
     ASSERT_TRUE(PumpUntil([&] {
@@ -166,7 +170,7 @@ TEST_F(Transfer, FinishingSavesTheResumeDataAtOnce) {
     Shared shared = MakeShared(environment, "saved-when-done");
     fixtures::Seeder seeder;
     lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
-    AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+    AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
     EXPECT_TRUE(PumpUntil([&] { return IsComplete(StoredResume(shared.made.infoHashHex)); }));
 }
@@ -183,7 +187,7 @@ TEST_F(Transfer, ArrivingMetadataSavesTheResumeDataAtOnce) {
     without.save_path = environment.Sub("nothing-here").string();
     without.flags &= ~(lt::torrent_flags::auto_managed | lt::torrent_flags::paused);
     lt::torrent_handle offered = peer.Session().add_torrent(std::move(without));
-    AddMagnet(Wide(peer.MagnetWithPeer(offered)).c_str(), false);
+    AddMagnet(Wide(peer.MagnetWithPeer(offered)).c_str(), /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] { return StoredResume(shared.made.infoHashHex).ti != nullptr; }));
     EXPECT_EQ(StoredResume(shared.made.infoHashHex).ti->name(), "saved-with-metadata");
     EXPECT_TRUE(window->Finished().empty());
@@ -202,7 +206,7 @@ TEST_F(Transfer, HybridTorrentFromAV2LinkKeepsItsRowMatched) {
     v2Only.info_hashes.v2 = lt::torrent_info(made.torrentFile.string()).info_hashes().v2;
     const std::string link = lt::make_magnet_uri(v2Only) + "&x.pe=" + seeder.Endpoint();
 
-    AddMagnet(Wide(link).c_str(), false);
+    AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
     ASSERT_TRUE(PumpUntil([&] {
         lt::torrent_handle handle = FindTorrent(made.infoHashHex);
         return handle.is_valid() && handle.status().is_seeding;
@@ -228,7 +232,7 @@ TEST(Restart, MagnetTorrentKeepsItsMetadata) {
             seeder.Seed(shared.made.torrentFile, environment.Path() / "seed");
         StartSession();
         StartEngine(nullptr);
-        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), /*fromCommandLine=*/false);
         ASSERT_TRUE(PumpUntil([&] {
             lt::torrent_handle handle = FindTorrent(hash);
             return handle.is_valid() && handle.status().is_seeding;
@@ -269,7 +273,7 @@ TEST(Restart, ACompleteTorrentIsNotAnnouncedAgain) {
         StartSession();
         auto window = TestMainWindow::Create();
         StartEngine(window.as<IMainWindow>());
-        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), false);
+        AddMagnet(Wide(seeder.MagnetWithPeer(seeded)).c_str(), /*fromCommandLine=*/false);
         ASSERT_TRUE(PumpUntil([&] { return !window->Finished().empty(); }));
         ASSERT_TRUE(PumpUntil(completeResumeData));
         ASSERT_TRUE(StopEngine());
@@ -303,7 +307,8 @@ TEST(Close, ChangedTorrentsHaveTheirResumeDataSaved) {
     StartSession();
     StartEngine(nullptr);
     for (const Shared* shared : {&paused, &added})
-        AddTorrentFile(Wide(shared->made.torrentFile.string()).c_str(), false, false);
+        AddTorrentFile(Wide(shared->made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                       /*fromHandOver=*/false);
     ASSERT_TRUE(PumpUntil([&] {
         return !RowWithHash(paused.made.infoHashHex).empty() &&
                !RowWithHash(added.made.infoHashHex).empty();
@@ -326,7 +331,8 @@ TEST(Close, SavesAskedBeforeTheEndAreStoredToo) {
     Shared shared = MakeShared(environment, "asked-every-cycle");
     StartSession();
     StartEngine(nullptr);
-    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), false, false);
+    AddTorrentFile(Wide(shared.made.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                   /*fromHandOver=*/false);
     ASSERT_TRUE(PumpUntil([&] { return StoredResume(shared.made.infoHashHex).ti != nullptr; }));
     lt::torrent_handle handle = FindTorrent(shared.made.infoHashHex);
     handle.unset_flags(lt::torrent_flags::auto_managed);

@@ -88,8 +88,8 @@ TEST(TorrentRowColor, FollowsCachedStatePausedFlagAndMark) {
             const std::uint8_t alpha = selected ? 255 : 50;
             xaml::Color running = c.running, paused = c.paused;
             running.A = paused.A = alpha;
-            EXPECT_EQ(TorrentRowColor(c.state, false, selected), running) << c.state;
-            EXPECT_EQ(TorrentRowColor(c.state, true, selected), paused) << c.state;
+            EXPECT_EQ(TorrentRowColor(c.state, /*paused=*/false, selected), running) << c.state;
+            EXPECT_EQ(TorrentRowColor(c.state, /*paused=*/true, selected), paused) << c.state;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "core/ui_strings.h"
 #include "core/upnp.h"
 #include "win32/language.h"
+#include "win32/owner_thread.h"
 #include "win32/shell.h"
 #include "win32/text.h"
 
@@ -56,10 +57,12 @@ void MainWindow::PropertyChanged(rt::event_token token) noexcept {
 }
 
 void MainWindow::Refresh() {
+    HARROWMERE_CHECK_THREAD(DispatcherQueue()->HasThreadAccess());
     RaisePropertyChanged(u"");
 }
 
 void MainWindow::UpdateProgress() {
+    HARROWMERE_CHECK_THREAD(DispatcherQueue()->HasThreadAccess());
     if (!g_torrentList)
         return;
     int changedAndMarked = 0;

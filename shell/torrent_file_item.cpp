@@ -71,18 +71,22 @@ std::uint64_t FolderSize(std::u16string_view folder) {
 }
 
 void TorrentFileItem::Refresh() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     rt::raise_property_changed(propertyChanged_, get_strong().as<rt::IInspectable>(), u"");
 }
 
 std::int64_t TorrentFileItem::handle() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return HandleAddress(handle_);
 }
 
 void TorrentFileItem::handle(std::int64_t address) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     AssignHandleFrom(handle_, address);
 }
 
 rt::hstring TorrentFileItem::Name1() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (IsFolderEntry()) {
         const std::u16string_view path = Path_;
         const std::size_t slash = path.rfind(u'/');
@@ -96,6 +100,7 @@ rt::hstring TorrentFileItem::Name1() {
 }
 
 rt::hstring TorrentFileItem::Name2() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return IsFolderEntry() ? FolderEntryName2() : FileName2();
 }
 
@@ -135,11 +140,13 @@ rt::hstring TorrentFileItem::FileName2() {
 }
 
 void TorrentFileItem::Update(bool onlyIfChanged) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (!onlyIfChanged)
         Refresh();
 }
 
 bool TorrentFileItem::Sel() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const TorrentUserData* record = GetTorrentUserData(handle_);
     if (record == nullptr)
         return false;
@@ -150,6 +157,7 @@ bool TorrentFileItem::Sel() {
 }
 
 void TorrentFileItem::Sel(bool value) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     TorrentUserData* record = GetTorrentUserData(handle_);
     if (record == nullptr)
         return;
@@ -162,6 +170,7 @@ void TorrentFileItem::Sel(bool value) {
 }
 
 rt::com_ptr<xaml::Brush> TorrentFileItem::ColorX() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const bool selected = Sel();
     if (IsFolderEntry())
         return MakeRowBrush(FolderEntryColor(ReadsAsFolder(Path_), selected));
@@ -177,6 +186,7 @@ rt::com_ptr<xaml::Brush> TorrentFileItem::ColorX() {
 
 std::int32_t TorrentFileItem::ApplySelection(const rt::com_ptr<rt::IInspectable>& sender,
                                              const rt::com_ptr<xaml::RoutedEventArgs>&) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const rt::com_ptr<xaml::IUIElement> root = RowRootElement(sender);
     const TorrentUserData* record = GetTorrentUserData(handle_);
     if (record == nullptr)
@@ -188,9 +198,11 @@ std::int32_t TorrentFileItem::ApplySelection(const rt::com_ptr<rt::IInspectable>
 }
 
 rt::event_token TorrentFileItem::PropertyChanged(const rt::PropertyChangedEventHandler& handler) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return propertyChanged_.add(handler);
 }
 
 void TorrentFileItem::PropertyChanged(rt::event_token token) noexcept {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     propertyChanged_.remove(token);
 }

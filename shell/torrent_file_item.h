@@ -8,6 +8,7 @@
 #include "shell/row_display.h"
 
 #include "rt/rt.h"
+#include "win32/owner_thread.h"
 #include "xaml/input.h"
 #include "xaml/shapes.h"
 
@@ -59,6 +60,7 @@ struct ITorrentFileItem : rt::IInspectable {
 };
 
 // A failing libtorrent call (the torrent has left the session) fails the member that made it.
+// A row belongs to the UI thread, which made it: its members check that they are called there.
 class TorrentFileItem final
     : public rt::implements<TorrentFileItem, ITorrentFileItem, rt::INotifyPropertyChanged> {
   public:
@@ -101,6 +103,7 @@ class TorrentFileItem final
     rt::hstring Path_;                  // empty for a file row
     std::int64_t prev_download_ = 0;
     rt::event<rt::PropertyChangedEventHandler> propertyChanged_;
+    win32::OwnerThread thread_; // the UI thread, which made the row
 };
 
 // The total size in bytes of the regular files in a folder and all its subfolders; symbolic

@@ -27,29 +27,35 @@ std::int64_t ShownTotal(const lt::torrent_status& status) {
 } // namespace
 
 void TorrentItem::Refresh() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     RaiseAllChanged();
 }
 
 std::int64_t TorrentItem::handle() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return HandleAddress(handle_);
 }
 
 void TorrentItem::handle(std::int64_t address) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     AssignHandleFrom(handle_, address);
 }
 
 rt::hstring TorrentItem::Name1() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     std::u16string name;
     Utf8ToWide(name, handle_.status().name.c_str());
     return name;
 }
 
 rt::hstring TorrentItem::Size_X() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const lt::torrent_status status = handle_.status();
     return TorrentSizeText(ShownTotal(status), status.total_done);
 }
 
 bool TorrentItem::Update(bool onlyIfChanged) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (onlyIfChanged) {
         const lt::torrent_status status = handle_.status();
         const auto state = static_cast<std::int32_t>(status.state);
@@ -74,25 +80,30 @@ bool TorrentItem::Update(bool onlyIfChanged) {
 }
 
 bool TorrentItem::Indt() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return IsIndeterminate(handle_.status().state);
 }
 
 float TorrentItem::Indv() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const lt::torrent_status status = handle_.status();
     return IsIndeterminate(status.state) ? 0.0f : status.progress * 100.0f;
 }
 
 bool TorrentItem::Sel() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const TorrentUserData* record = GetTorrentUserData(handle_);
     return record != nullptr && record->selected;
 }
 
 void TorrentItem::Sel(bool value) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (TorrentUserData* record = GetTorrentUserData(handle_))
         record->selected = value;
 }
 
 rt::com_ptr<xaml::Brush> TorrentItem::ColorX() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const bool selected = Sel();
     const bool paused = (handle_.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{};
     return MakeRowBrush(TorrentRowColor(prev_state, paused, selected));
@@ -100,16 +111,19 @@ rt::com_ptr<xaml::Brush> TorrentItem::ColorX() {
 
 std::int32_t TorrentItem::ApplySelection(const rt::com_ptr<rt::IInspectable>& sender,
                                          const rt::com_ptr<xaml::RoutedEventArgs>&) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     rt::com_ptr<xaml::SelectorItem> root = SelectableRoot(RowRootElement(sender));
     root->IsSelected(Sel());
     return 0;
 }
 
 rt::event_token TorrentItem::PropertyChanged(const rt::PropertyChangedEventHandler& handler) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     return propertyChanged_.add(handler);
 }
 
 void TorrentItem::PropertyChanged(rt::event_token token) noexcept {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     propertyChanged_.remove(token);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/row_display.h"
 
 #include "rt/rt.h"
+#include "win32/owner_thread.h"
 #include "xaml/input.h"
 #include "xaml/shapes.h"
 
@@ -55,6 +56,7 @@ struct ITorrentItem : rt::IInspectable {
 };
 
 // A failing libtorrent call (the torrent has left the session) fails the member that made it.
+// A row belongs to the UI thread, which made it: its members check that they are called there.
 class TorrentItem final
     : public rt::implements<TorrentItem, ITorrentItem, rt::INotifyPropertyChanged> {
   public:
@@ -92,4 +94,5 @@ class TorrentItem final
     std::int64_t prev_total_done = 0;
     std::int32_t prev_state = 0; // no torrent state is 0: the first Update(true) reports a change
     rt::event<rt::PropertyChangedEventHandler> propertyChanged_;
+    win32::OwnerThread thread_; // the UI thread, which made the row
 };

@@ -134,7 +134,8 @@ TEST(StartupLoad, ASkippedRowLeavesOneTraceLine) {
 
     ::testing::internal::CaptureStderr();
     StartEngine(nullptr);
-    const bool cycled = WaitUntilEngineCycles();
+    // The first cycle begins once the load is over.
+    const bool cycled = PumpUntil([] { return g_engineCycles.cycles.load() > 0; });
     const bool stopped = StopEngine();
     const std::string trace = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(cycled);

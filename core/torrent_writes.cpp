@@ -1,5 +1,8 @@
 #include "core/torrent_writes.h"
 
+#include "core/drop_trace.h"
+
+#include <string>
 #include <utility>
 
 namespace {
@@ -53,6 +56,8 @@ TorrentWrites::Outcome TorrentWrites::Commit(sqlite::sqlite* connection) {
             if (!outcome.committed) {
                 // Still open (another connection kept its lock past the busy time-out): given
                 // up whole, so that nothing counts as stored that is not.
+                TraceDropped(std::to_string(writes.size()) + " updates of TORRENTS",
+                             sqlite3_errmsg(connection->db));
                 Statement rollback(*connection, "ROLLBACK");
                 rollback.Step();
                 for (auto& entry : resumeData)

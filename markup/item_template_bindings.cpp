@@ -100,8 +100,8 @@ constexpr TemplateBinding<ITorrentItem> kTorrentRowBindings[] = {
     {u"Name1", 25, &Text, 0x80000003, 0x80000002, kOneTime, &NameOf<ITorrentItem>},
     {u"Size_X", 27, &Text, 0xC0000005, 0xC0000004, kFollows, &SizeTextOf},
 };
-constexpr TemplateShape<ITorrentItem> kTorrentRow{kTorrentRowElements, 25, 27, true,
-                                                  kTorrentRowBindings};
+constexpr TemplateShape<ITorrentItem> kTorrentRow{
+    kTorrentRowElements, 25, 27, /*appliesMarkWhenLoaded=*/true, kTorrentRowBindings};
 
 // Template B: a file row of the marked torrent.
 constexpr TemplateElement kFileRowElements[] = {
@@ -115,8 +115,8 @@ constexpr TemplateBinding<ITorrentFileItem> kFileRowBindings[] = {
     {u"Name1", 20, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
     {u"Name2", 21, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
 };
-constexpr TemplateShape<ITorrentFileItem> kFileRow{kFileRowElements, 20, 21, true,
-                                                   kFileRowBindings};
+constexpr TemplateShape<ITorrentFileItem> kFileRow{
+    kFileRowElements, 20, 21, /*appliesMarkWhenLoaded=*/true, kFileRowBindings};
 
 // Template A: an entry of the torrent folder.
 constexpr TemplateElement kFolderEntryElements[] = {
@@ -130,8 +130,8 @@ constexpr TemplateBinding<ITorrentFileItem> kFolderEntryBindings[] = {
     {u"Name1", 6, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
     {u"Name2", 7, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
 };
-constexpr TemplateShape<ITorrentFileItem> kFolderEntry{kFolderEntryElements, 6, 7, false,
-                                                       kFolderEntryBindings};
+constexpr TemplateShape<ITorrentFileItem> kFolderEntry{
+    kFolderEntryElements, 6, 7, /*appliesMarkWhenLoaded=*/false, kFolderEntryBindings};
 
 constexpr std::size_t kMostElements = 5;
 

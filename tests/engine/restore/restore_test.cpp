@@ -75,11 +75,11 @@ TEST(StartupLoad, EveryKindOfRow) {
     Stored magnetOnly = MakeStored(environment, "magnet-only");
     Stored fileOnly = MakeStored(environment, "file-only");
 
-    ExecuteSql(
-        "INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
-        {resumeAndFile.made.torrentFile.string(), ResumeText(resumeAndFile.made, false, dir)});
+    ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
+               {resumeAndFile.made.torrentFile.string(),
+                ResumeText(resumeAndFile.made, /*withInfo=*/false, dir)});
     ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD) VALUES (?, ?)",
-               {resumeAndMagnet.magnet, ResumeText(resumeAndMagnet.made, true, dir)});
+               {resumeAndMagnet.magnet, ResumeText(resumeAndMagnet.made, /*withInfo=*/true, dir)});
     ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD, HASH) VALUES (?, ?, ?)",
                {damaged.magnet, "bm90IGJlbmNvZGluZw==\r\n", damaged.made.infoHashHex});
     ExecuteSql("INSERT INTO TORRENTS (MAGNET) VALUES (?)", {magnetOnly.magnet});
@@ -158,7 +158,7 @@ TEST(StartupLoad, ResumeDataWithMetadataNeedsNoTorrentFile) {
     StartSession();
     std::string dir = environment.TorrentDir().string();
     Stored moved = MakeStored(environment, "moved-away");
-    const std::string resume = ResumeText(moved.made, true, dir);
+    const std::string resume = ResumeText(moved.made, /*withInfo=*/true, dir);
     const std::filesystem::path elsewhere = environment.Path() / "elsewhere.torrent";
     std::filesystem::rename(moved.made.torrentFile, elsewhere);
     ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
@@ -184,7 +184,7 @@ TEST(StartupLoad, StoredTorrentsStayInTheirOwnFolder) {
     Stored fresh = MakeStored(environment, "fresh");
     Stored unnamed = MakeStored(environment, "no-folder-setting");
     ExecuteSql("INSERT INTO TORRENTS (MAGNET, RD) VALUES (?, ?)",
-               {kept.magnet, ResumeText(kept.made, true, oldDir)});
+               {kept.magnet, ResumeText(kept.made, /*withInfo=*/true, oldDir)});
     ExecuteSql("INSERT INTO TORRENTS (MAGNET) VALUES (?)", {fresh.magnet});
 
     StartEngine(nullptr);
@@ -212,7 +212,7 @@ TEST(StartupLoad, AnAddThatFailsChangesNoRowAndTheEngineGoesOn) {
     Stored later = MakeStored(environment, "later");
     ExecuteSql("INSERT INTO TORRENTS (FILE, RD) VALUES (?, ?)",
                {replaced.made.torrentFile.string(),
-                ResumeText(resumed.made, false, environment.TorrentDir().string())});
+                ResumeText(resumed.made, /*withInfo=*/false, environment.TorrentDir().string())});
     const std::vector<Row> before = TorrentRows();
 
     auto window = TestMainWindow::Create();

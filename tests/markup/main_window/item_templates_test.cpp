@@ -92,7 +92,7 @@ class ItemTemplates : public MainWindowTest {
 
 TEST_F(ItemTemplates, ATorrentRowShowsItsColourThenItsNameThenItsSize) {
     const auto row = TorrentRow(Seeding("Alpha"));
-    row->Update(true);
+    row->Update(/*onlyIfChanged=*/true);
     RealisedRow realised(*window->List1());
     ASSERT_EQ(realised.texts.size(), 2u);
     const auto bar = ElementsOf<xaml::ProgressBar>(*realised.root).at(0);
@@ -138,7 +138,7 @@ TEST_F(ItemTemplates, ARecycledRowHoldsItsTextsBackAndThenShowsOnlyItsNewItem) {
     EXPECT_TRUE(size->IsRenderingSuspended());
 
     record->selected = true;
-    second->Update(true);
+    second->Update(/*onlyIfChanged=*/true);
     realised.Phase(second.as<rt::IInspectable>(), 0);
     EXPECT_EQ(ColourOf(realised.colour->Fill()), ColourOf(second->ColorX()));
     EXPECT_TRUE(name->IsRenderingSuspended()) << "until its phase runs";

@@ -257,8 +257,8 @@ TEST(ResizerClass, OperationsItDoesNotOverrideAreTheComposedControls) {
         EXPECT_EQ(own->MeasureOverride(size), base->MeasureOverride(size));
         EXPECT_EQ(own->ArrangeOverride(size), base->ArrangeOverride(size));
     }
-    EXPECT_EQ(own->GoToElementStateCore(u"Pressed", true),
-              base->GoToElementStateCore(u"Pressed", true));
+    EXPECT_EQ(own->GoToElementStateCore(u"Pressed", /*useTransitions=*/true),
+              base->GoToElementStateCore(u"Pressed", /*useTransitions=*/true));
 
     auto tap = rt::make_self<xaml::TappedRoutedEventArgs>();
     resizer.as<xaml::IControlOverrides>()->OnTapped(tap);

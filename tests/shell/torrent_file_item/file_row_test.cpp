@@ -154,9 +154,9 @@ TEST_F(FileRows, MarkIsTheFirstMatchingEntryInKeyOrderAndIsNeverCreated) {
     EXPECT_FALSE(record->files["z-later.bin"].selected);
     EXPECT_TRUE(events.empty());
 
-    row->Update(true);
+    row->Update(/*onlyIfChanged=*/true);
     EXPECT_TRUE(events.empty());
-    row->Update(false);
+    row->Update(/*onlyIfChanged=*/false);
     row->Refresh();
     EXPECT_EQ(events, (std::vector<std::u16string>{u"", u""}));
 }

@@ -139,16 +139,16 @@ TEST_F(TorrentRow, ChangeCheckReportsEachChangeOnceAndForcedUpdateLeavesTheCache
 
     // A forced update raises and leaves the cache: the next check still finds a change, and
     // the colour still shows the never-checked state.
-    EXPECT_TRUE(row->Update(false));
+    EXPECT_TRUE(row->Update(/*onlyIfChanged=*/false));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 0, 0}));
     ASSERT_TRUE(WaitForState(torrent, lt::torrent_status::downloading));
-    EXPECT_TRUE(row->Update(true));
+    EXPECT_TRUE(row->Update(/*onlyIfChanged=*/true));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 0, 255}));
 
     torrent.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(WaitForState(torrent, lt::torrent_status::seeding));
-    EXPECT_TRUE(row->Update(true));
-    EXPECT_FALSE(row->Update(true));
+    EXPECT_TRUE(row->Update(/*onlyIfChanged=*/true));
+    EXPECT_FALSE(row->Update(/*onlyIfChanged=*/true));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 0}));
     EXPECT_EQ(row->Size_X(), u"3.1 MB");
 
@@ -167,7 +167,7 @@ TEST_F(TorrentRow, ColourFollowsCachedStateAndPausedFlagAndAlphaFollowsTheMark) 
 
     // Never checked: black whatever the live state.
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 0, 0}));
-    ASSERT_TRUE(row->Update(true));
+    ASSERT_TRUE(row->Update(/*onlyIfChanged=*/true));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 255, 0, 255}));
     record->selected = true;
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{255, 255, 0, 255}));
@@ -252,7 +252,7 @@ TEST_F(TorrentRow, RowOfARemovedTorrentFailsItsStatusReads) {
     g_session->remove_torrent(torrent);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !torrent.is_valid(); }));
     EXPECT_EQ(rt::invoke_to_hresult([&] { row->Name1(); }), rt::E_FAIL);
-    EXPECT_EQ(rt::invoke_to_hresult([&] { row->Update(true); }), rt::E_FAIL);
+    EXPECT_EQ(rt::invoke_to_hresult([&] { row->Update(/*onlyIfChanged=*/true); }), rt::E_FAIL);
     EXPECT_FALSE(row->Sel());
 }
 

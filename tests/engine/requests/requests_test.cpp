@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -337,6 +338,23 @@ TEST(AddMagnet, LinkWithoutAValidInfoHashAddsNothing) {
     RunRequests(queue, &ran, g_session, &deletes);
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(g_session->get_torrents().empty());
+}
+
+// Without a session (no start has made one) a magnet link is stored for the next start, and the
+// add that could not happen leaves a trace line.
+TEST(AddMagnet, WithoutASessionTheLinkIsKeptForTheNextStart) {
+    EngineEnvironment environment;
+    const std::shared_ptr<lt::session> session = std::exchange(g_session, nullptr);
+    const std::string link = "magnet:?xt=urn:btih:" + std::string(40, '1');
+    ::testing::internal::CaptureStderr();
+    AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    g_session = session;
+    const std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("MAGNET"), link);
+    EXPECT_EQ(trace, "Harrowmere dropped the magnet link " + link +
+                         ": there is no session; it is stored for the next start\n");
 }
 
 TEST(Engine, ThreeQueuedRequestsAllRun) {

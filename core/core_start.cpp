@@ -25,7 +25,7 @@ namespace {
 [[noreturn]] void ReportAlreadyRunning() {
     if (g_alreadyRunningHandler)
         g_alreadyRunningHandler();
-    win32::MessageBoxW(nullptr, UiString(22), nullptr, win32::MB_OK);
+    win32::MessageBoxW(nullptr, UiString(kStringAlreadyRunning), nullptr, win32::MB_OK);
     win32::ExitProcess(0);
 }
 
@@ -34,7 +34,7 @@ void AddCommandLine() {
     if (!commandLine || !*commandLine)
         return;
     if (std::u16string_view(commandLine).find(u"magnet:") != std::u16string_view::npos) {
-        AddMagnet(commandLine, true);
+        AddMagnet(commandLine, /*fromCommandLine=*/true);
         return;
     }
     // This process holds the single-instance mutex by now: no other instance can be told.

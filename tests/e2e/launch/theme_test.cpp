@@ -2,6 +2,7 @@
 // dark theme and its window the dark title bar (the dark-variant hint under X11); "1" the light
 // theme and the default title bar; "0" follows the desktop, which here states no preference
 // (light), with the default title bar.
+#include "core/settings.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
@@ -59,7 +60,7 @@ TEST_P(LaunchTheme, AppliesToTheApplicationAndTheTitleBar) {
     ASSERT_FALSE(display.Display().empty()) << "Xvfb could not be started";
     e2e::ProgramHome home;
     home.UseDisplay(display.Display());
-    e2e::StoreSettings(home.Database(), {{"THEME", c.theme}});
+    e2e::StoreSettings(home.Database(), {{SETTING_THEME, c.theme}});
 
     e2e::ProgramRun program({}, home);
     fixtures::WindowManagerView view(display.Display());

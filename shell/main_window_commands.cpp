@@ -182,12 +182,12 @@ void MainWindow::OnFileItemClick(const rt::com_ptr<rt::IInspectable>&,
 }
 
 void MainWindow::OnSelectAllFilesClick() {
-    MarkListedFiles(fileFilter, true);
+    MarkListedFiles(fileFilter, /*marked=*/true);
     RaisePropertyChanged(u"Files");
 }
 
 void MainWindow::OnSelectNoFilesClick() {
-    MarkListedFiles(fileFilter, false);
+    MarkListedFiles(fileFilter, /*marked=*/false);
     RaisePropertyChanged(u"Files");
 }
 

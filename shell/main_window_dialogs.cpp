@@ -27,14 +27,6 @@ bool g_trayNoticeShown = false;
 
 namespace {
 
-// UI text ids.
-constexpr std::uint64_t kStringProductName = 1;
-constexpr std::uint64_t kStringAbout = 11;
-constexpr std::uint64_t kStringMagnetLink = 12;
-constexpr std::uint64_t kStringPickFolder = 13;
-constexpr std::uint64_t kStringTcpPort = 14;
-constexpr std::uint64_t kStringTrayNotice = 15;
-
 // The About text: fixed and not translated.
 constexpr char16_t kAboutText[] = u"Harrowmere\r\n"
                                   u"Copyright \u00A9 2026 the Harrowmere developers\r\n"
@@ -116,7 +108,7 @@ void MainWindow::OnMagnetClick() {
 void MainWindow::OnTcpPortClick() {
     OpenDialog({u"Input1", DialogMode::TcpPort, u"Input2", /*barTitle=*/false,
                 UiString(kStringTcpPort), u"Input3",
-                Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, false).w});
+                Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w});
 }
 
 void MainWindow::OnAboutClick() {
@@ -157,8 +149,8 @@ void MainWindow::OnDialogPrimaryButtonClick() {
             RefreshPortMapping();
             // The settings page shows the stored port at once.
             if (const auto button = FindElement<xaml::ContentControl>(u"TCPPortButton"))
-                button->Content(
-                    rt::box_value(rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, false).w)));
+                button->Content(rt::box_value(
+                    rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w)));
         }
         break;
     }
@@ -189,17 +181,18 @@ void MainWindow::OnOpenClick() {
 
 void MainWindow::OnTorrentDirectoryClick() {
     std::vector<char16_t> folder(kFolderBufferLength, u'\0');
-    const std::u16string stored = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w;
+    const std::u16string stored =
+        Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w;
     // A stored folder too long for the buffer is not cut to another folder's path: the picker
     // then opens at its default place, and a cancel keeps the stored folder.
     if (stored.size() < folder.size())
         std::copy(stored.begin(), stored.end(), folder.begin());
-    BrowseForFolder(UiString(kStringPickFolder), folder.data(), folder.data());
+    BrowseForFolder(UiString(kStringPickTorrentDirectory), folder.data(), folder.data());
     if (folder[0] == u'\0')
         return;
     StringPair chosen{std::u16string(folder.data()), {}};
     Setting(SETTING_TORRENTDIR, ToUtf8(chosen).c_str(), /*write=*/true);
     if (const auto button = FindElement<xaml::ContentControl>(u"TorrentDirectoryButton"))
-        button->Content(
-            rt::box_value(rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w)));
+        button->Content(rt::box_value(
+            rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w)));
 }

@@ -56,10 +56,10 @@ void MainWindow::ShowSettingsPage() {
     const auto portButton = FindElement<xaml::ContentControl>(u"TCPPortButton");
     if (!folderButton || !portButton)
         return;
-    folderButton->Content(
-        rt::box_value(rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, false).w)));
+    folderButton->Content(rt::box_value(
+        rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w)));
     portButton->Content(
-        rt::box_value(rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, false).w)));
+        rt::box_value(rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w)));
     if (const auto themes = FindElement<xaml::RadioButtons>(u"ThemeRB"))
         themes->SelectedIndex(SettingNumber(SETTING_THEME, DEFAULT_THEME));
 }

@@ -66,10 +66,10 @@ class TorrentCommands : public MainWindowTest {
 };
 
 TEST_F(TorrentCommands, SelectionCommandsLeaveTorrentsTheFilterHidesAsTheyAre) {
-    AddTorrent("Linux Alpha", true);
-    AddTorrent("Linux Beta", false);
-    AddTorrent("Linux Gamma", true, /*withRecord=*/false);
-    AddTorrent("Media Delta", true);
+    AddTorrent("Linux Alpha", /*complete=*/true);
+    AddTorrent("Linux Beta", /*complete=*/false);
+    AddTorrent("Linux Gamma", /*complete=*/true, /*withRecord=*/false);
+    AddTorrent("Media Delta", /*complete=*/true);
     Show();
     Mark("Media Delta");
     window->TorrentFilter()->Text(u"LINUX");
@@ -98,8 +98,8 @@ TEST_F(TorrentCommands, SelectionCommandsLeaveTorrentsTheFilterHidesAsTheyAre) {
 }
 
 TEST_F(TorrentCommands, CompletedKeepsOnlyTheSeedingTorrentMarkedAndShowsItsFiles) {
-    AddTorrent("Seeding", true);
-    AddTorrent("Downloading", false);
+    AddTorrent("Seeding", /*complete=*/true);
+    AddTorrent("Downloading", /*complete=*/false);
     Show();
     window->List1()->ClickItem(0);
     window->List1()->ClickItem(1);
@@ -114,7 +114,7 @@ TEST_F(TorrentCommands, CompletedKeepsOnlyTheSeedingTorrentMarkedAndShowsItsFile
 }
 
 TEST_F(TorrentCommands, WithNothingMarkedTheCommandsDoNothing) {
-    AddTorrent("Quiet", false);
+    AddTorrent("Quiet", /*complete=*/false);
     Show();
     std::vector<std::string> revealed;
     win32::SetFileManagerRevealer([&](const std::string& path) {
@@ -130,8 +130,8 @@ TEST_F(TorrentCommands, WithNothingMarkedTheCommandsDoNothing) {
 }
 
 TEST_F(TorrentCommands, ViewShowsEachMarkedTorrentsDataAndAFolderEntryItself) {
-    AddTorrent("On Disk", true);
-    AddTorrent("Not Yet", false);
+    AddTorrent("On Disk", /*complete=*/true);
+    AddTorrent("Not Yet", /*complete=*/false);
     Show();
     Mark("On Disk");
     Mark("Not Yet");

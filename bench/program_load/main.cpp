@@ -10,12 +10,11 @@
 //     (and with which exit code).
 // Usage: program_load [soak-seconds (default 20)] [counts...]; run it through run.sh. The
 // ten-minute memory check is `run.sh 600 1000`.
-#include "close_window.h"
-
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "fixtures/display/virtual_display.h"
+#include "fixtures/display/window_manager_view.h"
 #include "support/wait.h"
 
 #include <unistd.h>
@@ -130,11 +129,15 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
     figures.rssEndMiB = ResidentMiB(pid);
 
     const auto closing = Clock::now();
-    if (!bench::CloseWindow(display, "Harrowmere")) {
+    fixtures::WindowManagerView view(display);
+    const std::optional<std::uint32_t> window = view.FindTopLevel("Harrowmere");
+    if (!window) {
         std::fprintf(stderr, "%zu torrents: no window to close\n", torrents);
         return figures;
     }
-    if (const auto code = run.WaitForExit(60s)) {
+    view.RequestCloseUntil(
+        *window, [&] { return !run.Running(); }, 60s);
+    if (const auto code = run.WaitForExit(1s)) {
         figures.closeS = Seconds(Clock::now() - closing);
         figures.exitCode = *code;
     }

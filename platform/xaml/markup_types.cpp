@@ -16,6 +16,7 @@ constexpr std::u16string_view kPresentationTypeNamespaces[] = {
     u"Microsoft.UI.Xaml.Media.",
     u"Microsoft.UI.Xaml.Shapes.",
     u"Microsoft.UI.Xaml.Input.",
+    u"Microsoft.UI.Xaml.Automation.",
 };
 
 // Types of the x: namespace that markup may use as elements.

@@ -3,6 +3,7 @@
 // properties and where they belong (framework or control library). The
 // enumerations are rows of their own table.
 #include "xaml/application.h"
+#include "xaml/automation_properties.h"
 #include "xaml/buttons.h"
 #include "xaml/content_dialog.h"
 #include "xaml/data_template.h"
@@ -160,6 +161,7 @@ constexpr TypeRow kTypes[] = {
     Abstract<FrameworkTemplate>(      Name<DependencyObject>),
     Class<DataTemplate>(              Name<FrameworkTemplate>),
     Class<ControlTemplate>(           Name<FrameworkTemplate>),
+    Abstract<AutomationProperties>(   u"Object"),                                       // attached properties only
 
     // Dictionaries: entries are inserted by key.
     // class                           base                       owner

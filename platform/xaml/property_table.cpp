@@ -1,6 +1,7 @@
 // The dependency properties of property_rows.inc: each owner's NameProperty()
 // accessor, and the registration of every row at once, on the first use of
 // any of them, so that a markup loader finds each property by owner and name.
+#include "xaml/automation_properties.h"
 #include "xaml/buttons.h"
 #include "xaml/content_dialog.h"
 #include "xaml/data_template.h"

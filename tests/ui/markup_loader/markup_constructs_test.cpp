@@ -2,6 +2,7 @@
 // tree it builds.
 #include "markup_test_support.h"
 
+#include "xaml/automation_properties.h"
 #include "xaml/buttons.h"
 #include "xaml/flyouts.h"
 #include "xaml/info_bar.h"
@@ -91,6 +92,16 @@ TEST_F(MarkupConstructsTest, AttachedPropertiesStylesAndStaticResources) {
     EXPECT_EQ(brush->Color(), (xaml::Color{255, 255, 0, 0}));
 }
 
+TEST_F(MarkupConstructsTest, AnAccessibleNameIsAnAttachedPropertyOfAnyElement) {
+    auto clear = Named<xaml::MenuFlyoutItem>(root, u"ClearItem");
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->Text(), u"\u2205");
+    EXPECT_EQ(xaml::AutomationProperties::GetName(*clear), u"Clear");
+    auto open = Named<xaml::MenuFlyoutItem>(root, u"OpenItem");
+    EXPECT_EQ(xaml::AutomationProperties::GetName(*open), u"")
+        << "an element without a name of its own";
+}
+
 TEST_F(MarkupConstructsTest, ThicknessesFromTextAndTheImplicitStyleOfAButton) {
     EXPECT_EQ(Named<xaml::TextBlock>(root, u"Caption")->Margin(), (xaml::Thickness{4, 8, 4, 8}));
     auto ok = Named<xaml::Button>(root, u"Ok");
@@ -159,7 +170,7 @@ TEST_F(MarkupConstructsTest, LibraryControlsThroughTheMetadataProvider) {
     ASSERT_EQ(menu->Items()->Size(), 1u);
     auto file = menu->Items()->GetAt(0);
     EXPECT_EQ(file->Title(), u"File");
-    EXPECT_EQ(file->Items()->Size(), 2u);
+    EXPECT_EQ(file->Items()->Size(), 3u);
     EXPECT_TRUE(root->FindName(u"OpenItem"));
 
     auto nav = Named<xaml::NavigationView>(root, u"Nav");

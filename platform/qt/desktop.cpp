@@ -1,5 +1,6 @@
 #include "qt/desktop.h"
 
+#include "qt/accessibility.h"
 #include "qt/desktop_bus.h"
 #include "qt/dialog_backend.h"
 #include "qt/gui_thread.h"
@@ -25,6 +26,7 @@ DesktopSession::DesktopSession(DesktopOptions options)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 
     xaml::SetPresenter(presenter_);
     win32::SetWindowPresenter(std::make_shared<QtWindowPresenter>(presenter_));

@@ -1,7 +1,9 @@
 #include "qt/element_view.h"
 
+#include "qt/qt_text.h"
 #include "qt/themes.h"
 
+#include "xaml/automation_properties.h"
 #include "xaml/control.h"
 #include "xaml/flyouts.h"
 
@@ -111,12 +113,18 @@ void ElementView::RefreshVisibility() {
                            !element_->IsRenderingSuspended());
 }
 
+QString ElementView::AccessibleName() const {
+    return ToQString(xaml::AutomationProperties::GetName(*element_));
+}
+
 void ElementView::Refresh() {
     QWidget* widget = Widget();
     if (!widget)
         return;
     UpdatingScope scope(updating_);
     RefreshVisibility();
+    if (const QString name = AccessibleName(); widget->accessibleName() != name)
+        widget->setAccessibleName(name);
     // Only a cursor the element asks for replaces the widget's own (a text
     // box keeps its text cursor).
     if (auto cursor = element_->Cursor()) {

@@ -43,6 +43,11 @@ class ElementView : public QObject {
     // One property changed (by default everything is refreshed).
     virtual void OnProperty(const xaml::DependencyProperty& property);
 
+    // The name assistive technologies read for the widget: the element's
+    // AutomationProperties.Name; empty for the name Qt gives the widget itself
+    // (a button's text). Refresh gives it to the widget.
+    virtual QString AccessibleName() const;
+
     // Widget -> model: sizes and positions, and the context flyout on a right
     // click.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "qt/presenter.h"
 
+#include "qt/accessibility.h"
 #include "qt/qt_text.h"
 #include "qt/themes.h"
 #include "qt/title_bar.h"
@@ -40,6 +41,7 @@ class WindowWidget final : public QWidget {
   public:
     WindowWidget(ViewRegistry& registry, rt::com_ptr<xaml::Window> window)
         : registry_(registry), window_(std::move(window)) {
+        SetAccessibleRole(*this, QAccessible::Window);
         setWindowTitle(QStringLiteral("Harrowmere"));
         layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
         layout_->setContentsMargins(0, 0, 0, 0);

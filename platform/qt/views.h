@@ -97,10 +97,13 @@ class TextBlockView final : public ElementView {
     void OnProperty(const xaml::DependencyProperty& property) override;
 };
 
+// A text box is named by its own name, else its placeholder, else the label just before it in
+// its panel (a text block, or an info bar's title or message).
 class TextBoxView final : public ElementView {
   public:
     TextBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void Refresh() override;
+    QString AccessibleName() const override;
 };
 
 class ButtonView final : public ElementView {
@@ -151,6 +154,8 @@ class InfoBarView final : public ElementView {
     InfoBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void Refresh() override;
     void RebuildChildren() override;
+    // Its own name, else its title: what the controls inside it are about.
+    QString AccessibleName() const override;
 
   private:
     QLabel* title_;
@@ -176,7 +181,8 @@ class ContentControlView : public ElementView {
 // containers one under the other at their items' places. Scrolling and
 // resizing tell the list its view, which realises and recycles containers to
 // fit; the widget of a recycled container is kept hidden for its next item.
-// Clicks on an item reach the model as item clicks.
+// Clicks on an item reach the model as item clicks. To assistive technologies
+// it is a list of rows, each named by what it shows and pressed as a click.
 class ListViewView final : public ElementView {
   public:
     ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);

@@ -3,6 +3,8 @@
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
+#include "xaml/automation_properties.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,10 +74,41 @@ TextBoxView::TextBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
                          QWidget* parent)
     : ElementView(registry, std::move(element), new QLineEdit(parent)) {
     auto* edit = qobject_cast<QLineEdit*>(Widget());
-    QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Typed, pasted, or set by an assistive technology: every change that the view did not
+    // make itself reaches the model.
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!updating_)
             ElementAs<xaml::TextBox>(*this).Text(rt::hstring(ToU16(text)));
     });
+}
+
+namespace {
+
+// The text that a label element shows, as a name for the field after it.
+QString LabelText(const rt::com_ptr<xaml::UIElement>& element) {
+    if (auto* block = dynamic_cast<xaml::TextBlock*>(element.get()))
+        return ToQString(block->Text());
+    if (auto* bar = dynamic_cast<xaml::InfoBar*>(element.get()))
+        return ToQString(!bar->Title().empty() ? bar->Title() : bar->Message());
+    return {};
+}
+
+} // namespace
+
+QString TextBoxView::AccessibleName() const {
+    if (QString name = ElementView::AccessibleName(); !name.isEmpty())
+        return name;
+    auto& box = ElementAs<xaml::TextBox>(*this);
+    if (!box.PlaceholderText().empty())
+        return ToQString(box.PlaceholderText());
+    auto* panel = dynamic_cast<xaml::Panel*>(box.LogicalParent());
+    if (!panel)
+        return {};
+    const auto& children = panel->Children()->Items();
+    for (std::size_t i = 1; i < children.size(); ++i)
+        if (children[i].get() == &box)
+            return LabelText(children[i - 1]).simplified();
+    return {};
 }
 
 void TextBoxView::Refresh() {

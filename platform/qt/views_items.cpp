@@ -1,6 +1,9 @@
 // Views of item lists, info bars and menus.
+#include "qt/accessibility.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
+
+#include "xaml/automation_properties.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -50,6 +53,7 @@ void FillMenu(QMenu& menu, const xaml::MenuFlyoutItems& items) {
         if (item->Visibility() != xaml::Visibility::Visible)
             continue;
         QAction* action = menu.addAction(ToQString(item->Text()));
+        SetAccessibleActionName(*action, ToQString(xaml::AutomationProperties::GetName(*item)));
         action->setEnabled(item->IsEnabled());
         rt::com_ptr<xaml::MenuFlyoutItem> strong(item->get_strong());
         QObject::connect(action, &QAction::triggered, action, [strong] { strong->Invoke(); });
@@ -91,6 +95,7 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     : ElementView(registry, element,
                   new ListScrollArea(parent, dynamic_cast<xaml::ListViewBase&>(*element))) {
     area_ = static_cast<QAbstractScrollArea*>(Widget());
+    SetAccessibleRole(*area_, QAccessible::List);
     area_->viewport()->installEventFilter(this);
     QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
                      [this](int) { ReportViewport(); });
@@ -154,6 +159,7 @@ void ListViewView::PlaceRows() {
             if (known != widget) {
                 // A new row: rows of one template are measured as they are made.
                 known = widget;
+                SetAccessibleRole(*widget, QAccessible::ListItem);
                 widget->installEventFilter(this);
                 measured = std::max(measured, widget->sizeHint().height());
             }
@@ -227,6 +233,8 @@ InfoBarView::InfoBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
     : ElementView(registry, std::move(element), new QFrame(parent)) {
     auto* frame = qobject_cast<QFrame*>(Widget());
     frame->setObjectName(QStringLiteral("InfoBar"));
+    // A group of what it says and holds, named by its title (a frame would read as a window).
+    SetAccessibleRole(*frame, QAccessible::Grouping);
     auto* row = new QBoxLayout(QBoxLayout::LeftToRight, frame);
     row->setContentsMargins(12, 8, 8, 8);
     auto* column = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -243,6 +251,7 @@ InfoBarView::InfoBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
     row->addLayout(column, 1);
     close_ = new QToolButton(frame);
     close_->setText(QStringLiteral("\u2715"));
+    close_->setAccessibleName(QStringLiteral("Close"));
     close_->setAutoRaise(true);
     row->addWidget(close_, 0, Qt::AlignTop);
     QObject::connect(close_, &QToolButton::clicked, this,
@@ -259,6 +268,12 @@ void InfoBarView::RebuildChildren() {
             kept.insert(widget);
         }
     DiscardUnused(registry_, before, kept);
+}
+
+QString InfoBarView::AccessibleName() const {
+    if (QString name = ElementView::AccessibleName(); !name.isEmpty())
+        return name;
+    return ToQString(dynamic_cast<xaml::InfoBar&>(Element()).Title());
 }
 
 void InfoBarView::Refresh() {
@@ -303,6 +318,10 @@ void MenuBarView::RebuildChildren() {
         if (!entry || entry->Visibility() != xaml::Visibility::Visible)
             continue;
         QMenu* menu = bar_->addMenu(ToQString(entry->Title()));
+        // A menu whose title is a symbol is named by what it holds.
+        const QString name = ToQString(xaml::AutomationProperties::GetName(*entry));
+        SetAccessibleActionName(*menu->menuAction(), name);
+        menu->setAccessibleName(name);
         FillMenu(*menu, *entry->Items());
     }
 }

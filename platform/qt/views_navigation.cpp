@@ -1,6 +1,7 @@
 // Views of the navigation view: a pane of items (menu items, footer items and
 // the settings item) beside its content. A click on an item is a tap on it,
 // which also invokes it in its navigation view.
+#include "qt/accessibility.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -20,6 +21,9 @@ NavigationItemView::NavigationItemView(ViewRegistry& registry, rt::com_ptr<xaml:
                                        QWidget* parent)
     : ElementView(registry, std::move(element), new QPushButton(parent)) {
     auto* button = qobject_cast<QPushButton*>(Widget());
+    // Each item switches what the window shows, the way a tab does (a checkable button
+    // would read as a check box).
+    SetAccessibleRole(*button, QAccessible::PageTab);
     button->setFlat(true);
     button->setCheckable(true);
     // A flat row; the selected item stands out on the base colour with an accent edge.

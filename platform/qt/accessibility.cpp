@@ -1,0 +1,266 @@
+#include "qt/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+namespace qt {
+
+namespace {
+
+// Dynamic properties that carry what this file reads.
+constexpr char kRoleProperty[] = "harrowmereAccessibleRole";
+constexpr char kNameProperty[] = "harrowmereAccessibleName";
+
+// A widget with a role of its own. A list row is named by what it shows and a page tab by its
+// text; both can be pressed, as a click of the pointer does, and a tab whose page shows is
+// selected.
+class RoleWidget final : public QAccessibleWidget {
+  public:
+    RoleWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty() && Pressable())
+            text = ShownTextOf(*widget());
+        return text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && Pressable()) {
+            state.selectable = true;
+            state.selected = button->isChecked();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Pressable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (!Pressable() || name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
+            button->click();
+            return;
+        }
+        // What a click of the left button gives the row.
+        QWidget* row = widget();
+        const QPointF local(row->width() / 2.0, row->height() / 2.0);
+        const QPointF global = row->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &release);
+    }
+
+  private:
+    bool Pressable() const {
+        return role() == QAccessible::ListItem || role() == QAccessible::PageTab;
+    }
+};
+
+// A menu entry (of a menu bar or a menu) named other than by its text; otherwise what Qt's
+// own menu entries are: the entry's place, state, submenu and its press or open action.
+class NamedMenuItem final : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    explicit NamedMenuItem(QAction* action) : action_(action) {}
+
+    bool isValid() const override { return action_ && Owner(); }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override {
+        QWidget* owner = Owner();
+        return owner ? owner->window()->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Owner());
+    }
+    int childCount() const override { return Submenu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Submenu() ? QAccessible::queryAccessibleInterface(Submenu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && Submenu() && child->object() == Submenu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* submenu = child(0);
+        return submenu && submenu->rect().contains(x, y) ? submenu : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (!action_)
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return action_->property(kNameProperty).toString();
+        case QAccessible::Description:
+            return action_->toolTip() != action_->text() ? action_->toolTip() : QString();
+        case QAccessible::Accelerator:
+            return action_->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        QWidget* owner = Owner();
+        if (auto* bar = qobject_cast<QMenuBar*>(owner))
+            return bar->actionGeometry(action_).translated(bar->mapToGlobal(QPoint(0, 0)));
+        if (auto* menu = qobject_cast<QMenu*>(owner))
+            return menu->actionGeometry(action_).translated(menu->mapToGlobal(QPoint(0, 0)));
+        return {};
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        QWidget* owner = Owner();
+        if (!owner || !owner->isVisible() || !action_->isVisible())
+            state.invisible = true;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner); bar && bar->activeAction() == action_)
+            state.focused = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner); menu && menu->activeAction() == action_)
+            state.focused = true;
+        state.disabled = !action_->isEnabled();
+        state.checkable = action_->isCheckable();
+        state.checked = action_->isChecked();
+        state.hasPopup = Submenu() != nullptr;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!action_)
+            return {};
+        return {Submenu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (!action_ || !action_->isEnabled())
+            return;
+        if (name == pressAction()) {
+            action_->trigger();
+        } else if (name == showMenuAction()) {
+            if (Submenu() && Submenu()->isVisible())
+                Submenu()->hide();
+            else if (auto* bar = qobject_cast<QMenuBar*>(Owner()))
+                bar->setActiveAction(action_);
+            else if (auto* menu = qobject_cast<QMenu*>(Owner()))
+                menu->setActiveAction(action_);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  private:
+    // The menu bar or menu the entry stands in.
+    QWidget* Owner() const {
+        if (!action_)
+            return nullptr;
+        for (QObject* object : action_->associatedObjects())
+            if (qobject_cast<QMenuBar*>(object) || qobject_cast<QMenu*>(object))
+                return static_cast<QWidget*>(object);
+        return nullptr;
+    }
+    QMenu* Submenu() const { return action_ ? action_->menu<QMenu*>() : nullptr; }
+
+    QPointer<QAction> action_;
+};
+
+QAccessibleInterface* Interfaces(const QString&, QObject* object) {
+    if (!object)
+        return nullptr;
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        if (!action->property(kNameProperty).toString().isEmpty())
+            return new NamedMenuItem(action);
+        return nullptr;
+    }
+    if (object->isWidgetType()) {
+        const QVariant role = object->property(kRoleProperty);
+        if (role.isValid())
+            return new RoleWidget(static_cast<QWidget*>(object),
+                                  static_cast<QAccessible::Role>(role.toInt()));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Interfaces);
+        return true;
+    }();
+    (void)installed;
+}
+
+namespace {
+
+// Qt keeps the interface it made first for an object (an accessibility event may have made one
+// while the widget was being made): one that no longer fits is dropped, so the next question
+// makes it anew.
+template <typename Fits> void DropInterfaceUnless(QObject& object, Fits fits) {
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(&object))
+        if (!fits(*known))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
+} // namespace
+
+void SetAccessibleRole(QWidget& widget, QAccessible::Role role) {
+    widget.setProperty(kRoleProperty, static_cast<int>(role));
+    DropInterfaceUnless(widget, [&](QAccessibleInterface& known) { return known.role() == role; });
+}
+
+void SetAccessibleActionName(QAction& action, const QString& name) {
+    action.setProperty(kNameProperty, name.isEmpty() ? QVariant() : QVariant(name));
+    DropInterfaceUnless(action, [&](QAccessibleInterface& known) {
+        return name.isEmpty() || known.text(QAccessible::Name) == name;
+    });
+}
+
+QString ShownTextOf(const QWidget& widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text().simplified();
+    QStringList texts;
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(&widget))
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(child))
+            text = edit->text();
+        text = text.simplified();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace qt

@@ -1,0 +1,31 @@
+// How presented widgets appear to assistive technologies (on Linux, over AT-SPI): with a role
+// and a meaningful name. Qt knows both for its own controls (a button is named by its text);
+// here is what it cannot know: the role of a widget that stands for a list, a list row or a
+// window, the name of a menu entry whose visible text is a symbol ("☰"), and the name of a
+// list row, which is what the row shows. InstallAccessibility makes Qt ask this file first.
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace qt {
+
+// Makes Qt use this file's accessible interfaces (once per process; later calls do nothing).
+void InstallAccessibility();
+
+// The role a widget reports (a plain widget reports none of its own). Set it before the
+// widget is shown: Qt keeps the first interface it made for a widget.
+void SetAccessibleRole(QWidget& widget, QAccessible::Role role);
+
+// The name a menu entry reports instead of its text; an empty name gives the text back.
+// Set it before the entry is shown.
+void SetAccessibleActionName(QAction& action, const QString& name);
+
+// What a widget shows as text, for a name: the texts of its labels, buttons and text fields
+// that show, in the order they were made, joined by ", ".
+QString ShownTextOf(const QWidget& widget);
+
+} // namespace qt

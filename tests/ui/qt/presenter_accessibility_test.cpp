@@ -1,0 +1,149 @@
+// The presented widgets as assistive technologies read them through Qt's accessibility
+// interfaces: roles, names (their own, their text, a placeholder, the label before a field,
+// what a list row shows), and the actions that operate them.
+#include "xaml/automation_properties.h"
+
+#include "element_tree.h"
+#include "support/wait.h"
+
+#include <QAccessible>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rt::com_ptr;
+
+class PresenterAccessibilityTest : public qt_test::PresentedTreeTest {
+  protected:
+    QAccessibleInterface* Interface(QObject* object) {
+        EXPECT_NE(object, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+        EXPECT_NE(accessible, nullptr);
+        return accessible;
+    }
+    static QString Name(QAccessibleInterface* accessible) {
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    }
+    // The interface of the menu bar's entry `index`, as the bar's accessible children give it.
+    QAccessibleInterface* MenuBarEntry(int index) {
+        QAccessibleInterface* bar = Interface(WidgetOf(*e_.menuBar));
+        return bar ? bar->child(index) : nullptr;
+    }
+};
+
+TEST_F(PresenterAccessibilityTest, AMenuWhoseTitleIsASymbolReadsTheNameItIsGiven) {
+    auto menu = rt::make_self<xaml::MenuBarItem>();
+    menu->Title(u"\u2630");
+    xaml::AutomationProperties::SetName(*menu, u"Main menu");
+    auto none = rt::make_self<xaml::MenuFlyoutItem>();
+    none->Text(u"\u2205");
+    xaml::AutomationProperties::SetName(*none, u"None");
+    int clicks = 0;
+    none->Click([&](const auto&, const auto&) { ++clicks; });
+    menu->Items()->Append(none);
+    e_.menuBar->Items()->Append(menu);
+    testsupport::PumpPending();
+
+    QAccessibleInterface* file = MenuBarEntry(0);
+    QAccessibleInterface* entry = MenuBarEntry(1);
+    ASSERT_TRUE(file && entry);
+    EXPECT_EQ(Name(file), QStringLiteral("File")) << "an entry without a name reads its text";
+    EXPECT_EQ(entry->role(), QAccessible::MenuItem);
+    EXPECT_EQ(Name(entry), QStringLiteral("Main menu"));
+    ASSERT_EQ(entry->childCount(), 1) << "its menu";
+    QAccessibleInterface* popup = entry->child(0);
+    EXPECT_EQ(Name(popup), QStringLiteral("Main menu"));
+    ASSERT_EQ(popup->childCount(), 1);
+    QAccessibleInterface* item = popup->child(0);
+    EXPECT_EQ(Name(item), QStringLiteral("None"));
+    EXPECT_EQ(entry->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::showMenuAction()});
+
+    // Pressed by an assistive technology, the item does what a click does.
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+
+    // The bar's own rectangle holds the entry's.
+    EXPECT_TRUE(Interface(WidgetOf(*e_.menuBar))->rect().contains(entry->rect()));
+}
+
+TEST_F(PresenterAccessibilityTest, AFieldIsNamedByItsPlaceholderOrByTheLabelBeforeIt) {
+    EXPECT_EQ(Name(Interface(WidgetOf(*e_.search))), QStringLiteral("Filter"));
+
+    // The dialog's field has no placeholder: the prompt above it names it.
+    auto prompt = rt::make_self<xaml::InfoBar>();
+    prompt->Message(u"Magnet Link");
+    prompt->IsOpen(true);
+    e_.dialog->Content().as<xaml::StackPanel>()->Children()->InsertAt(0, prompt);
+    e_.dialog->ShowAsync();
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(Interface(WidgetOf(*e_.dialogInput))), QStringLiteral("Magnet Link"));
+    e_.dialog->Hide();
+    prompt->Message(u"TCP Port");
+    e_.dialog->ShowAsync();
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(Interface(WidgetOf(*e_.dialogInput))), QStringLiteral("TCP Port"));
+
+    // A name of its own comes first.
+    xaml::AutomationProperties::SetName(*e_.search, u"Torrent filter");
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(Interface(WidgetOf(*e_.search))), QStringLiteral("Torrent filter"));
+}
+
+TEST_F(PresenterAccessibilityTest, TextThatAnAssistiveTechnologyWritesReachesTheModel) {
+    QAccessibleInterface* field = Interface(WidgetOf(*e_.search));
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    field->editableTextInterface()->insertText(0, QStringLiteral("ubuntu"));
+    EXPECT_EQ(e_.search->Text(), u"ubuntu");
+    field->editableTextInterface()->deleteText(0, 2);
+    EXPECT_EQ(e_.search->Text(), u"untu");
+    // A text the model sets shows and is not sent back.
+    e_.search->Text(u"debian");
+    testsupport::PumpPending();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*e_.search))->text(), QStringLiteral("debian"));
+    EXPECT_EQ(e_.search->Text(), u"debian");
+}
+
+TEST_F(PresenterAccessibilityTest, AListsRowsAreItemsNamedByWhatTheyShowAndPressedAsAClick) {
+    xaml::AutomationProperties::SetName(*e_.list, u"Torrents");
+    std::vector<std::u16string> clicked;
+    e_.list->ItemClick([&](const auto&, const com_ptr<xaml::ItemClickEventArgs>& args) {
+        clicked.push_back(rt::unbox_value<rt::hstring>(args->ClickedItem()).c_str());
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return e_.list->RealizedCount() == 2; }));
+    testsupport::PumpPending();
+
+    QAccessibleInterface* list = Interface(WidgetOf(*e_.list));
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(Name(list), QStringLiteral("Torrents"));
+    QAccessibleInterface* second = Interface(WidgetOf(*e_.list->ContainerFromIndex(1)));
+    EXPECT_EQ(second->role(), QAccessible::ListItem);
+    EXPECT_EQ(Name(second), QStringLiteral("ubuntu.iso"));
+    ASSERT_NE(second->actionInterface(), nullptr);
+    ASSERT_TRUE(second->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked, std::vector<std::u16string>{u"ubuntu.iso"});
+}
+
+TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByItsTitle) {
+    QAccessibleInterface* window = Interface(Top());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(Name(window), QStringLiteral("Harrowmere"));
+
+    QAccessibleInterface* info = Interface(WidgetOf(*e_.info));
+    EXPECT_EQ(info->role(), QAccessible::Grouping);
+    EXPECT_EQ(Name(info), QStringLiteral("Harrowmere"));
+    auto* close = WidgetOf(*e_.info)->findChild<QToolButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(Name(Interface(close)), QStringLiteral("Close")) << "not its symbol";
+}
+
+} // namespace

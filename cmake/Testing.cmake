@@ -7,12 +7,17 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-function(harrowmere_add_test name)
-  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+# Fails the configuration unless `label` names one of the layers.
+function(harrowmere_check_label name label)
   set(layers platform core engine shell markup ui e2e)
-  if(NOT T_LABEL IN_LIST layers)
+  if(NOT label IN_LIST layers)
     message(FATAL_ERROR "test ${name} needs a LABEL naming its layer, one of: ${layers}")
   endif()
+endfunction()
+
+function(harrowmere_add_test name)
+  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  harrowmere_check_label(${name} "${T_LABEL}")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -26,6 +31,31 @@ function(harrowmere_add_test name)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_LABEL}."
     PROPERTIES ${props})
+endfunction()
+
+# harrowmere_add_script_test(<name> LABEL <layer> COMMAND <command...>
+#                            [TIMEOUT <seconds>] [PROCESSORS <n>] [SERIAL])
+# Registers one test that runs a command (a script) under the layer's label, named
+# "<layer>.<name>" like the GoogleTest cases. PROCESSORS tells ctest -j how many cores the
+# test keeps busy; SERIAL is as for harrowmere_add_test.
+function(harrowmere_add_script_test name)
+  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT;PROCESSORS" "COMMAND" ${ARGN})
+  harrowmere_check_label(${name} "${T_LABEL}")
+  if(NOT T_COMMAND)
+    message(FATAL_ERROR "test ${name} needs a COMMAND")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_test(NAME ${T_LABEL}.${name} COMMAND ${T_COMMAND})
+  set(props LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  if(T_PROCESSORS)
+    list(APPEND props PROCESSORS ${T_PROCESSORS})
+  endif()
+  if(T_SERIAL)
+    list(APPEND props RESOURCE_LOCK harrowmere_serial)
+  endif()
+  set_tests_properties(${T_LABEL}.${name} PROPERTIES ${props})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

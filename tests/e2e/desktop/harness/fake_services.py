@@ -1,0 +1,192 @@
+"""Stand-ins for the desktop's services on a test's private session bus.
+
+Run as a process of its own: `fake_services.py <record file>`. It owns
+org.freedesktop.Notifications (the notification server), org.freedesktop.FileManager1 (the
+file manager's "show this item" service) and org.kde.StatusNotifierWatcher (the tray that
+status-notifier items register with, with a host registered), and appends one JSON object per
+call to the record file: {"service": ..., "method": ..., "args": [...], "sender": ...}. It
+prints "ready" once every name is owned and runs until it is terminated.
+"""
+
+import json
+import signal
+import sys
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+NOTIFICATIONS = "org.freedesktop.Notifications"
+FILE_MANAGER = "org.freedesktop.FileManager1"
+WATCHER = "org.kde.StatusNotifierWatcher"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+
+class Recorder:
+    def __init__(self, path):
+        self._file = open(path, "a", encoding="utf-8")
+
+    def __call__(self, service, method, args, sender=None):
+        self._file.write(json.dumps({"service": service, "method": method,
+                                     "args": args, "sender": sender}) + "\n")
+        self._file.flush()
+
+
+def plain(value):
+    """A D-Bus value as JSON can hold it."""
+    if isinstance(value, (dbus.Array, list, tuple)):
+        return [plain(v) for v in value]
+    if isinstance(value, (dbus.Dictionary, dict)):
+        return {str(k): plain(v) for k, v in value.items()}
+    if isinstance(value, (dbus.Boolean, bool)):
+        return bool(value)
+    if isinstance(value, (int, dbus.Int32, dbus.UInt32, dbus.Int64, dbus.UInt64, dbus.Byte)):
+        return int(value)
+    if isinstance(value, (float, dbus.Double)):
+        return float(value)
+    return str(value)
+
+
+class Notifications(dbus.service.Object):
+    def __init__(self, bus, record):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self._record = record
+        self._next = 0
+
+    @dbus.service.method(NOTIFICATIONS, in_signature="susssasa{sv}i", out_signature="u",
+                         sender_keyword="sender")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout, sender=None):
+        self._next += 1
+        self._record(NOTIFICATIONS, "Notify",
+                     plain([app, replaces, icon, summary, body, actions, hints, timeout]), sender)
+        return dbus.UInt32(self._next)
+
+    @dbus.service.method(NOTIFICATIONS, in_signature="u", out_signature="")
+    def CloseNotification(self, notification):
+        self._record(NOTIFICATIONS, "CloseNotification", [int(notification)])
+
+    @dbus.service.method(NOTIFICATIONS, in_signature="", out_signature="as")
+    def GetCapabilities(self):
+        return ["body"]
+
+    @dbus.service.method(NOTIFICATIONS, in_signature="", out_signature="ssss")
+    def GetServerInformation(self):
+        return ("harrowmere test desktop", "harrowmere", "1", "1.2")
+
+
+class FileManager(dbus.service.Object):
+    def __init__(self, bus, record):
+        super().__init__(bus, "/org/freedesktop/FileManager1")
+        self._record = record
+
+    @dbus.service.method(FILE_MANAGER, in_signature="ass", out_signature="",
+                         sender_keyword="sender")
+    def ShowItems(self, uris, startup, sender=None):
+        self._record(FILE_MANAGER, "ShowItems", plain([uris, startup]), sender)
+
+    @dbus.service.method(FILE_MANAGER, in_signature="ass", out_signature="",
+                         sender_keyword="sender")
+    def ShowFolders(self, uris, startup, sender=None):
+        self._record(FILE_MANAGER, "ShowFolders", plain([uris, startup]), sender)
+
+    @dbus.service.method(FILE_MANAGER, in_signature="ass", out_signature="",
+                         sender_keyword="sender")
+    def ShowItemProperties(self, uris, startup, sender=None):
+        self._record(FILE_MANAGER, "ShowItemProperties", plain([uris, startup]), sender)
+
+
+_WATCHER_INTROSPECTION = """<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
+<node>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect"><arg name="xml" type="s" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="v" direction="out"/></method>
+    <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
+  </interface>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>
+"""
+
+
+class StatusNotifierWatcher(dbus.service.Object):
+    """A tray with a host: items register here, the test activates them as a click would."""
+
+    def __init__(self, bus, record):
+        super().__init__(bus, "/StatusNotifierWatcher")
+        self._record = record
+        self._items = []
+
+    def _properties(self):
+        return {
+            "RegisteredStatusNotifierItems": dbus.Array(self._items, signature="s"),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "ProtocolVersion": dbus.Int32(0),
+        }
+
+    @dbus.service.method("org.freedesktop.DBus.Introspectable", in_signature="",
+                         out_signature="s")
+    def Introspect(self):
+        return _WATCHER_INTROSPECTION
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return self._properties()[name]
+
+    @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return self._properties()
+
+    @dbus.service.method(WATCHER, in_signature="s", out_signature="", sender_keyword="sender")
+    def RegisterStatusNotifierItem(self, service, sender=None):
+        # An item names its bus name, or only its object path on the caller's connection.
+        if service.startswith("/"):
+            item = "%s%s" % (sender, service)
+        else:
+            item = "%s/StatusNotifierItem" % service
+        self._items.append(item)
+        self._record(WATCHER, "RegisterStatusNotifierItem", [str(service)], sender)
+        self.StatusNotifierItemRegistered(item)
+
+    @dbus.service.method(WATCHER, in_signature="s", out_signature="")
+    def RegisterStatusNotifierHost(self, service):
+        pass
+
+    @dbus.service.signal(WATCHER, signature="s")
+    def StatusNotifierItemRegistered(self, item):
+        pass
+
+    @dbus.service.signal(WATCHER, signature="s")
+    def StatusNotifierItemUnregistered(self, item):
+        pass
+
+
+def main():
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    record = Recorder(sys.argv[1])
+    bus = dbus.SessionBus()
+    objects = [Notifications(bus, record), FileManager(bus, record),
+               StatusNotifierWatcher(bus, record)]
+    names = [dbus.service.BusName(name, bus, do_not_queue=True)
+             for name in (NOTIFICATIONS, FILE_MANAGER, WATCHER)]
+    loop = GLib.MainLoop()
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+    print("ready", flush=True)
+    loop.run()
+    del objects, names
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+"""What the window manager does for a user, done on a display that has none: asking a
+program's window to close, as a click on its title bar's close button does."""
+
+from Xlib import X, display as xdisplay, protocol
+
+
+def accepts_clients(display_name):
+    """True when a client can connect to the display now."""
+    try:
+        xdisplay.Display(display_name).close()
+        return True
+    except Exception:
+        return False
+
+
+def _windows(connection, window):
+    yield window
+    for child in window.query_tree().children:
+        yield from _windows(connection, child)
+
+
+def top_windows_of(display_name, pid):
+    """The X windows of the process `pid` that are mapped (their _NET_WM_PID says whose)."""
+    connection = xdisplay.Display(display_name)
+    try:
+        pid_atom = connection.intern_atom("_NET_WM_PID")
+        found = []
+        for window in _windows(connection, connection.screen().root):
+            value = window.get_full_property(pid_atom, X.AnyPropertyType)
+            if value is None or not value.value or value.value[0] != pid:
+                continue
+            if window.get_attributes().map_state == X.IsViewable:
+                found.append(window.id)
+        return found
+    finally:
+        connection.close()
+
+
+def close_window_of(display_name, pid):
+    """Sends WM_DELETE_WINDOW to every mapped top-level window of the process; the number of
+    windows asked."""
+    connection = xdisplay.Display(display_name)
+    try:
+        protocols = connection.intern_atom("WM_PROTOCOLS")
+        delete = connection.intern_atom("WM_DELETE_WINDOW")
+        asked = 0
+        for window_id in top_windows_of(display_name, pid):
+            window = connection.create_resource_object("window", window_id)
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event, event_mask=X.NoEventMask)
+            asked += 1
+        connection.flush()
+        return asked
+    finally:
+        connection.close()

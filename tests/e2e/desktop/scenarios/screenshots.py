@@ -1,0 +1,59 @@
+"""Screenshots of every page, light and dark, and of every dialog, kept in the build folder's
+screenshots/ (desktop-<page>-<theme>.png, desktop-dialog-<dialog>.png); the removal question
+is kept by the pause_resume_delete scenario, which has a torrent that asks it."""
+
+from harness.ui import Role
+from harness.waiting import wait_until
+
+NAME = "Sample Album"
+
+
+def dialog_shot(s, window, name, open_it, holding, close_with="Cancel"):
+    """Opens a dialog, keeps its screenshot and closes it again."""
+    with s.step("the %s dialog" % name):
+        open_it()
+        dialog = window.dialog(*holding)
+        s.shoot("desktop-dialog-" + name)
+        if close_with is None:
+            window.ui.key("Escape")
+        else:
+            window.press_button(close_with, within=dialog)
+        window.no_dialog()
+
+
+def run(s):
+    swarm = s.swarm({NAME: [("01 Opening.flac", 600000), ("02 Closing.flac", 400000),
+                            ("cover.jpg", 50000)]})
+    program, window = s.start(swarm[NAME].torrent)
+    ui = window.ui
+
+    with s.step("the torrent finishes and is marked"):
+        window.wait_colour(NAME, "finished", s.desktop, limit=120)
+        ui.click(window.torrent_row(NAME))
+        wait_until(lambda: len(window.rows(window.file_list())) == 3, 30, "its file rows")
+
+    for theme, choice in (("light", "Light"), ("dark", "Dark")):
+        with s.step("the pages in %s" % theme):
+            window.choose_style(choice)
+            window.wait_theme(theme, s.desktop)
+            window.show_torrents()
+            window.file_row("01 Opening.flac")
+            s.shoot("desktop-torrents-" + theme)
+            entries = window.show_folder()
+            wait_until(lambda: window.rows(entries), 60, "the folder's entries")
+            s.shoot("desktop-folder-" + theme)
+            window.show_settings()
+            window.settings_button("TCP Port")
+            s.shoot("desktop-settings-" + theme)
+
+    dialog_shot(s, window, "tcp-port", lambda: ui.click(window.settings_button("TCP Port")),
+                (Role.TEXT, "TCP Port"))
+    window.show_torrents()
+    dialog_shot(s, window, "magnet", lambda: window.choose("Main menu", "Magnet"),
+                (Role.TEXT, "Magnet Link"))
+    dialog_shot(s, window, "about", lambda: window.choose("Help", "About"),
+                (Role.PUSH_BUTTON, "OK"), close_with="OK")
+    dialog_shot(s, window, "open", lambda: window.choose("Main menu", "Open"),
+                (Role.PUSH_BUTTON, "Open"), close_with="Cancel")
+    dialog_shot(s, window, "hide-to-tray", lambda: ui.click(window.tab("Hide to tray")),
+                (Role.PUSH_BUTTON, "OK"))

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace qt {
 
 namespace {
@@ -21,13 +23,33 @@ namespace {
 // Dynamic properties that carry what this file reads.
 constexpr char kRoleProperty[] = "harrowmereAccessibleRole";
 constexpr char kNameProperty[] = "harrowmereAccessibleName";
+constexpr char kFlyoutProperty[] = "harrowmereAccessibleFlyout";
 
 // A widget with a role of its own. A list row is named by what it shows and a page tab by its
 // text; both can be pressed, as a click of the pointer does, and a tab whose page shows is
-// selected.
+// selected. A window lists the flyout menus it has open after its own children.
 class RoleWidget final : public QAccessibleWidget {
   public:
     RoleWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + static_cast<int>(Flyouts().size());
+    }
+    QAccessibleInterface* child(int index) const override {
+        const int own = QAccessibleWidget::childCount();
+        if (index < own)
+            return QAccessibleWidget::child(index);
+        const std::vector<QMenu*> flyouts = Flyouts();
+        const auto at = static_cast<std::size_t>(index - own);
+        return at < flyouts.size() ? QAccessible::queryAccessibleInterface(flyouts[at]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QMenu*> flyouts = Flyouts();
+        for (std::size_t i = 0; i < flyouts.size(); ++i)
+            if (child && child->object() == flyouts[i])
+                return QAccessibleWidget::childCount() + static_cast<int>(i);
+        return QAccessibleWidget::indexOfChild(child);
+    }
 
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
@@ -76,6 +98,18 @@ class RoleWidget final : public QAccessibleWidget {
   private:
     bool Pressable() const {
         return role() == QAccessible::ListItem || role() == QAccessible::PageTab;
+    }
+    // Qt lists no popup among the application's windows, and a flyout has no menu bar that
+    // leads to it: its window leads to it instead (the menu's own parent is that window).
+    std::vector<QMenu*> Flyouts() const {
+        std::vector<QMenu*> flyouts;
+        if (role() != QAccessible::Window)
+            return flyouts;
+        for (QObject* child : widget()->children())
+            if (auto* menu = qobject_cast<QMenu*>(child);
+                menu && menu->isVisible() && menu->property(kFlyoutProperty).toBool())
+                flyouts.push_back(menu);
+        return flyouts;
     }
 };
 
@@ -240,6 +274,10 @@ void SetAccessibleActionName(QAction& action, const QString& name) {
     DropInterfaceUnless(action, [&](QAccessibleInterface& known) {
         return name.isEmpty() || known.text(QAccessible::Name) == name;
     });
+}
+
+void SetAccessibleFlyout(QMenu& menu) {
+    menu.setProperty(kFlyoutProperty, true);
 }
 
 QString ShownTextOf(const QWidget& widget) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace qt {
@@ -23,6 +24,10 @@ void SetAccessibleRole(QWidget& widget, QAccessible::Role role);
 // The name a menu entry reports instead of its text; an empty name gives the text back.
 // Set it before the entry is shown.
 void SetAccessibleActionName(QAction& action, const QString& name);
+
+// Marks a menu shown as an element's flyout, made with the element's window as its parent:
+// assistive technologies find it, while it shows, among that window's children.
+void SetAccessibleFlyout(QMenu& menu);
 
 // What a widget shows as text, for a name: the texts of its labels, buttons and text fields
 // that show, in the order they were made, joined by ", ".

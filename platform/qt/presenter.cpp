@@ -393,6 +393,7 @@ void QtPresenter::OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement
     QWidget* anchor = target ? WidgetOf(*target) : nullptr;
     QWidget* parent = anchor ? anchor->window() : DialogParent(nullptr);
     auto* menu = new QMenu(parent);
+    SetAccessibleFlyout(*menu);
     FillMenu(*menu, *menuFlyout->Items());
     rt::com_ptr<xaml::FlyoutBase> strong(flyout.get_strong());
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, strong, menu] {

@@ -2,6 +2,7 @@
 // interfaces: roles, names (their own, their text, a placeholder, the label before a field,
 // what a list row shows), and the actions that operate them.
 #include "xaml/automation_properties.h"
+#include "xaml/flyouts.h"
 
 #include "element_tree.h"
 #include "support/wait.h"
@@ -144,6 +145,28 @@ TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByIt
     auto* close = WidgetOf(*e_.info)->findChild<QToolButton*>();
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(Name(Interface(close)), QStringLiteral("Close")) << "not its symbol";
+}
+
+TEST_F(PresenterAccessibilityTest, AnOpenFlyoutIsAChildOfItsWindowWhileItShows) {
+    QAccessibleInterface* window = Interface(Top());
+    const int before = window->childCount();
+    xaml::FlyoutBase::SetAttachedFlyout(e_.button, e_.flyout);
+    xaml::FlyoutBase::ShowAttachedFlyout(e_.button);
+    QMenu* menu = session_->Presenter().OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return menu->isVisible(); }));
+
+    ASSERT_EQ(window->childCount(), before + 1);
+    QAccessibleInterface* flyout = window->child(before);
+    ASSERT_NE(flyout, nullptr);
+    EXPECT_EQ(flyout->object(), menu);
+    EXPECT_EQ(flyout->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(window->indexOfChild(flyout), before);
+    ASSERT_EQ(flyout->childCount(), 2);
+    EXPECT_EQ(Name(flyout->child(1)), QStringLiteral("Dark"));
+
+    e_.flyout->Hide();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return window->childCount() == before; }));
 }
 
 } // namespace

@@ -7,17 +7,32 @@
 #include "win32/window.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QIcon>
 #include <QPixmap>
 
 namespace qt {
 
-win32::UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
+namespace {
+
+// Whether the session's tray is a StatusNotifier host, the question Qt asks when it chooses
+// how to show an icon.
+bool StatusNotifierHostRegistered() {
+    QDBusInterface watcher(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+} // namespace
+
+win32::UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason, TrayKind tray) {
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
         return win32::WM_LBUTTONDBLCLK;
     case QSystemTrayIcon::Trigger:
-        return win32::WM_LBUTTONUP;
+        return tray == TrayKind::StatusNotifier ? win32::WM_LBUTTONDBLCLK : win32::WM_LBUTTONUP;
     case QSystemTrayIcon::Context:
         return win32::WM_RBUTTONUP;
     case QSystemTrayIcon::MiddleClick:
@@ -61,9 +76,11 @@ bool QtTrayBackend::AddIcon(const win32::TrayIconState& icon) {
         Apply(*trayIcon, icon);
         const win32::HWND hwnd = icon.hwnd;
         const win32::UINT id = icon.id;
+        const TrayKind tray =
+            StatusNotifierHostRegistered() ? TrayKind::StatusNotifier : TrayKind::XEmbed;
         QObject::connect(trayIcon, &QSystemTrayIcon::activated, trayIcon,
-                         [hwnd, id](QSystemTrayIcon::ActivationReason reason) {
-                             if (const win32::UINT message = MouseMessageOf(reason))
+                         [hwnd, id, tray](QSystemTrayIcon::ActivationReason reason) {
+                             if (const win32::UINT message = MouseMessageOf(reason, tray))
                                  win32::DeliverTrayIconEvent(hwnd, id, message);
                          });
         trayIcon->show();

@@ -34,8 +34,14 @@ class QtTrayBackend final : public win32::TrayBackend {
     std::map<std::pair<win32::HWND, win32::UINT>, QPointer<QSystemTrayIcon>> icons_;
 };
 
+// How the desktop shows tray icons: as StatusNotifierItems, whose host reports a click on the
+// icon as the item's activation (Trigger) and knows no double-click, or in an XEmbed tray,
+// where Qt reports the clicks themselves.
+enum class TrayKind { XEmbed, StatusNotifier };
+
 // The mouse message a tray activation stands for (WM_LBUTTONDBLCLK, ...); 0 for
-// none.
-win32::UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason);
+// none. A StatusNotifier host's activation is the icon's default action, which a
+// double-click is in a tray of the other kind.
+win32::UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason, TrayKind tray);
 
 } // namespace qt

@@ -187,6 +187,28 @@ TEST_F(DesktopServicesTest, TrayDoubleClickReachesTheWindowAsItsCallbackMessage)
     win32::DestroyWindow(hwnd);
 }
 
+// A StatusNotifier host reports a click on the icon as the item's activation (Trigger) and has
+// no double-click: its activation is the icon's default action, a double-click elsewhere.
+TEST(TrayActivation, StandsForTheMouseMessageOfItsTray) {
+    using qt::TrayKind;
+    struct Case {
+        QSystemTrayIcon::ActivationReason reason;
+        TrayKind tray;
+        win32::UINT message;
+    };
+    const Case cases[] = {
+        {QSystemTrayIcon::Trigger, TrayKind::XEmbed, win32::WM_LBUTTONUP},
+        {QSystemTrayIcon::Trigger, TrayKind::StatusNotifier, win32::WM_LBUTTONDBLCLK},
+        {QSystemTrayIcon::DoubleClick, TrayKind::XEmbed, win32::WM_LBUTTONDBLCLK},
+        {QSystemTrayIcon::DoubleClick, TrayKind::StatusNotifier, win32::WM_LBUTTONDBLCLK},
+        {QSystemTrayIcon::Context, TrayKind::StatusNotifier, win32::WM_RBUTTONUP},
+        {QSystemTrayIcon::Unknown, TrayKind::XEmbed, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qt::MouseMessageOf(c.reason, c.tray), c.message)
+            << "reason " << c.reason << ", tray " << static_cast<int>(c.tray);
+}
+
 TEST_F(DesktopServicesTest, WithoutANotificationAreaHidingMinimisesTheWindow) {
     // The offscreen platform has no notification area.
     qt::DesktopSession session;

@@ -14,6 +14,8 @@
 #include "fixtures/torrent/torrent_maker.h"
 #include "fixtures/torrent/tracker.h"
 
+#include <libtorrent/peer_class.hpp>
+#include <libtorrent/session.hpp>
 #include <libtorrent/settings_pack.hpp>
 #include <libtorrent/torrent_status.hpp>
 
@@ -76,10 +78,17 @@ int ConnectedPeers(fixtures::Seeder& seeder) {
     return peers;
 }
 
+// The session's rate limit binds the global peer class only; peers on loopback are in the local
+// class, which libtorrent leaves unlimited, so the limit is set on both.
 void SetUploadLimit(fixtures::Seeder& seeder, int bytesPerSecond) {
+    libtorrent::session& session = seeder.Session();
     libtorrent::settings_pack pack;
     pack.set_int(libtorrent::settings_pack::upload_rate_limit, bytesPerSecond);
-    seeder.Session().apply_settings(std::move(pack));
+    session.apply_settings(std::move(pack));
+    libtorrent::peer_class_info local =
+        session.get_peer_class(libtorrent::session::local_peer_class_id);
+    local.upload_limit = bytesPerSecond;
+    session.set_peer_class(libtorrent::session::local_peer_class_id, local);
 }
 
 } // namespace

@@ -13,6 +13,9 @@ import importlib
 import os
 import sys
 
+# The scenarios run from the source tree, which they leave as it was.
+sys.dont_write_bytecode = True
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
@@ -27,6 +30,8 @@ def main():
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("scenario")
     options = parser.parse_args()
+    for name in ("program", "swarm", "artifacts", "screenshots"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
 
     namespaces.enter(paths_needed=[options.program, options.swarm, options.artifacts,
                                    options.screenshots, HERE])

@@ -7,7 +7,7 @@ port, an X display or a lock. The test script calls `enter()` first; it re-runs 
 twice through unshare(1):
 
 1. as root of a new user namespace with new mount and network namespaces, where it brings
-   loopback up and mounts an empty lock folder;
+   loopback up and mounts an empty lock folder and an empty X socket folder;
 2. as user 1000 of a user namespace below that one, where the test itself runs.
 
 Every process of the test (X server, message buses, the program) runs in the second stage, so
@@ -23,6 +23,8 @@ ORDINARY_USER = 1000
 
 # The shared lock folders that the program's machine-wide lock may choose, in its order.
 _LOCK_FOLDERS = ("/run/lock", "/tmp")
+
+_X11_SOCKETS = "/tmp/.X11-unix"
 
 
 def _is_shared_sticky(path):
@@ -63,6 +65,14 @@ def _private_lock_folder(paths_needed):
     subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", folder], check=True)
 
 
+def _private_x11_sockets():
+    """X servers of other tests put their sockets in /tmp/.X11-unix too (display numbers stay
+    unique through their lock files in /tmp): each test sees only its own."""
+    os.makedirs(_X11_SOCKETS, exist_ok=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", _X11_SOCKETS],
+                   check=True)
+
+
 def enter(paths_needed=()):
     """Moves the calling script into its namespaces; returns in the last stage only."""
     stage = os.environ.get(_STAGE, "")
@@ -72,6 +82,7 @@ def enter(paths_needed=()):
     elif stage == "system":
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
         _private_lock_folder(paths_needed)
+        _private_x11_sockets()
         _reexec(["unshare", "--user", "--map-user=%d" % ORDINARY_USER,
                  "--map-group=%d" % ORDINARY_USER], "user")
     elif stage != "user":

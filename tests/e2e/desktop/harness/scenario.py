@@ -130,8 +130,7 @@ class Scenario:
         """Closes the window, which ends the program with 0, and starts the program again:
         (program, window) of the new run."""
         with self.step("closing the window ends the program with 0"):
-            window.close(self.desktop)
-            code = program.wait_for_exit(60)
+            code = window.close(self.desktop)
             assert code == 0, "exit code %s:\n%s" % (code, program.output())
         return self.start(*arguments)
 

@@ -14,6 +14,17 @@ class SeededTorrent:
         self.hash = fields["hash"]            # the v1 info-hash, 40 upper-case hex digits
         self.files = [(f["path"], f["size"]) for f in fields["files"]]
 
+    def file_order(self):
+        """The paths of the files (below the torrent's folder) in the order the .torrent lists
+        them, which is the order of libtorrent's file indexes."""
+        from harness.store import bdecode
+        with open(self.torrent, "rb") as source:
+            meta, _ = bdecode(source.read(), 0)
+        info = meta[b"info"]
+        if b"files" not in info:
+            return [info[b"name"].decode()]
+        return ["/".join(part.decode() for part in entry[b"path"]) for entry in info[b"files"]]
+
     @property
     def size(self):
         return sum(size for _, size in self.files)

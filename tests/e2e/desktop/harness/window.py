@@ -4,9 +4,10 @@ others (after a change of language).
 """
 
 import re
+import time
 
 from harness import ui as U
-from harness.ui import Role, State
+from harness.ui import Role
 from harness.waiting import wait_until
 from harness.x11 import close_window_of
 
@@ -140,8 +141,10 @@ class MainWindow:
                             what="the torrent row %r" % name)
 
     def file_row(self, name, limit=U.CHANGE_LIMIT):
+        """The row of the file `name` (a file row shows its path in the torrent)."""
         listing = self.file_list()
-        return self.ui.find(Role.LIST_ITEM, row_name_starts(name), within=listing, limit=limit,
+        pattern = re.compile(r"(^|/)%s(, |$)" % re.escape(name))
+        return self.ui.find(Role.LIST_ITEM, pattern, within=listing, limit=limit,
                             what="the file row %r" % name)
 
     def progress_of(self, row):
@@ -197,6 +200,27 @@ class MainWindow:
     def showing(self):
         return U.showing(self.frame)
 
-    def close(self, desktop):
-        """Closes the window the way its title bar's close button does."""
-        close_window_of(desktop.display, self.program.pid)
+    def close(self, desktop, limit=60, patience=15):
+        """Closes the window the way its title bar's close button does and waits until the
+        program has ended: its exit code. A request that leaves the window showing for
+        `patience` seconds is made again, as a user clicks the button again (the program
+        sometimes ignores a first request; a program that is closing is no longer asked)."""
+        def ask():
+            return close_window_of(desktop.display, self.program.pid)
+
+        wait_until(ask, U.FIND_LIMIT, "a window of the program to ask to close")
+        asked = [time.monotonic()]
+
+        def ended():
+            if not self.program.running():
+                return True
+            if time.monotonic() - asked[-1] > patience and ask():
+                asked.append(time.monotonic())
+            return False
+        try:
+            wait_until(ended, limit, "the program to end after its window was closed")
+        except AssertionError as error:
+            raise AssertionError("%s (asked %d times)" % (error, len(asked))) from None
+        if len(asked) > 1:
+            print("the program ended after %d requests to close its window" % len(asked))
+        return self.program.process.returncode

@@ -2,6 +2,7 @@
 program's window to close, as a click on its title bar's close button does."""
 
 from Xlib import X, display as xdisplay, protocol
+from Xlib.error import XError
 
 
 def accepts_clients(display_name):
@@ -15,7 +16,11 @@ def accepts_clients(display_name):
 
 def _windows(connection, window):
     yield window
-    for child in window.query_tree().children:
+    try:
+        found = window.query_tree().children
+    except XError:  # gone meanwhile (a menu that closed)
+        return
+    for child in found:
         yield from _windows(connection, child)
 
 
@@ -26,11 +31,14 @@ def top_windows_of(display_name, pid):
         pid_atom = connection.intern_atom("_NET_WM_PID")
         found = []
         for window in _windows(connection, connection.screen().root):
-            value = window.get_full_property(pid_atom, X.AnyPropertyType)
-            if value is None or not value.value or value.value[0] != pid:
+            try:
+                value = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if value is None or not value.value or value.value[0] != pid:
+                    continue
+                if window.get_attributes().map_state == X.IsViewable:
+                    found.append(window.id)
+            except XError:  # gone meanwhile
                 continue
-            if window.get_attributes().map_state == X.IsViewable:
-                found.append(window.id)
         return found
     finally:
         connection.close()

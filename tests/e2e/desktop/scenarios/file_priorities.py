@@ -3,7 +3,6 @@ to High through the Priority menu: the rows' words change, libtorrent downloads 
 the Off file and keeps both priorities; the file filter narrows the file rows."""
 
 import os
-import re
 
 from harness import store
 from harness.swarm import same_file
@@ -19,9 +18,7 @@ def file_rows(window):
 
 
 def row_of(window, file_name):
-    pattern = re.compile(r"(^|/)%s, " % re.escape(file_name))
-    return window.ui.find(Role.LIST_ITEM, pattern, within=window.file_list(),
-                          what="the file row of %s" % file_name)
+    return window.file_row(file_name, limit=30)
 
 
 def set_priority(window, file_name, priority):
@@ -71,9 +68,11 @@ def run(s):
             assert same == (path != "b.bin"), "%s: same as the seed's: %s" % (path, same)
 
     with s.step("closing keeps libtorrent's priorities in the resume data"):
-        window.close(s.desktop)
-        assert program.wait_for_exit(60) == 0, program.output()
+        assert window.close(s.desktop) == 0, program.output()
         rows = store.torrent_rows(s.home.database)
         resume = store.resume_data(rows[0])
         assert resume is not None, "no resume data was stored"
-        assert resume[b"file_priority"] == [4, 0, 7, 4], resume[b"file_priority"]
+        wanted = {"b.bin": 0, "c.bin": 7}
+        expected = [wanted.get(path, 4) for path in torrent.file_order()]
+        assert resume[b"file_priority"] == expected, (resume[b"file_priority"],
+                                                      torrent.file_order())

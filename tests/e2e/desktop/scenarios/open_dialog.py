@@ -20,7 +20,8 @@ def run(s):
     with s.step("the .torrent file is picked by its path"):
         field = ui.find(Role.TEXT, lambda n: n.startswith("File name"), within=dialog)
         ui.focus_and_type(field, picked.torrent)
-        window.press_button("Open", within=dialog)
+        # Pressed through its action: the field's completion list may hold the pointer.
+        ui.press(ui.find(Role.PUSH_BUTTON, "Open", within=dialog))
         window.no_dialog()
 
     with s.step("the torrent is listed and downloads"):

@@ -55,8 +55,10 @@ def run(s):
         box = window.dialog(Role.PUSH_BUTTON, "Yes")
         window.press_button("Yes", within=box)
         window.no_dialog()
-        ui.absent(Role.LIST_ITEM, lambda n: n.startswith(NAME), within=window.torrent_list())
         wait_until(lambda: store.torrent_rows(s.home.database) == [], 30,
-                   "the database row to go")
+                   "the database row to go (HASHTODELETE: %r)" % store.setting(
+                       s.home.database, "HASHTODELETE"))
+        ui.absent(Role.LIST_ITEM, lambda n: n.startswith(NAME), within=window.torrent_list(),
+                  what="the torrent's row to go")
         assert os.path.exists(os.path.join(s.home.torrent_folder, NAME, "stream.bin")), \
             "the downloaded data stays"

@@ -2,6 +2,8 @@
 screenshots/ (desktop-<page>-<theme>.png, desktop-dialog-<dialog>.png); the removal question
 is kept by the pause_resume_delete scenario, which has a torrent that asks it."""
 
+import os
+
 from harness.ui import Role
 from harness.waiting import wait_until
 
@@ -24,6 +26,11 @@ def dialog_shot(s, window, name, open_it, holding, close_with="Cancel"):
 def run(s):
     swarm = s.swarm({NAME: [("01 Opening.flac", 600000), ("02 Closing.flac", 400000),
                             ("cover.jpg", 50000)]})
+    # The folder page lists what the folder held at the window's last full refresh: an entry
+    # of the user's own is there from the start.
+    os.makedirs(s.home.torrent_folder, exist_ok=True)
+    with open(os.path.join(s.home.torrent_folder, "Read me.txt"), "w") as note:
+        note.write("Torrents are saved here.\n")
     program, window = s.start(swarm[NAME].torrent)
     ui = window.ui
 
@@ -42,10 +49,14 @@ def run(s):
             entries = window.show_folder()
             wait_until(lambda: window.rows(entries), 60, "the folder's entries")
             s.shoot("desktop-folder-" + theme)
+            # Settings is an item of the torrents page's main menu.
+            window.show_torrents()
             window.show_settings()
             window.settings_button("TCP Port")
             s.shoot("desktop-settings-" + theme)
 
+    window.show_torrents()
+    window.show_settings()
     dialog_shot(s, window, "tcp-port", lambda: ui.click(window.settings_button("TCP Port")),
                 (Role.TEXT, "TCP Port"))
     window.show_torrents()

@@ -88,11 +88,22 @@ class Desktop:
         self._processes.append((name, process))
         return process
 
-    def _start_x_server(self):
+    def _start_x_server(self, attempts=3):
+        # Xvfb now and then fails to compile its keymap when many start at once (the log says
+        # so); another start gets one.
+        for attempt in range(1, attempts + 1):
+            try:
+                self._start_x_server_once("xvfb" if attempt == 1 else "xvfb-%d" % attempt)
+                return
+            except RuntimeError:
+                if attempt == attempts:
+                    raise
+
+    def _start_x_server_once(self, name):
         read_end, write_end = os.pipe()
         width, height = SCREEN_SIZE
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "%dx%dx24" % (width, height), "-nolisten", "tcp"],
+        self._spawn(name, ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                           "%dx%dx24" % (width, height), "-nolisten", "tcp"],
                     pass_fds=(write_end,), env=dict(os.environ))
         os.close(write_end)
         number = b""
@@ -103,7 +114,8 @@ class Desktop:
                     break
                 number += chunk
         if not number.strip():
-            raise RuntimeError("Xvfb did not start; see xvfb.log in " + self.folder)
+            self._processes.pop()[1].wait()
+            raise RuntimeError("Xvfb did not start; see %s.log in %s" % (name, self.folder))
         self.display = ":" + number.decode().strip()
         wait_until(lambda: accepts_clients(self.display), 20, "the X server to take clients")
 

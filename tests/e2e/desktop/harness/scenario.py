@@ -44,8 +44,15 @@ class Scenario:
     def __enter__(self):
         shutil.rmtree(self.artifacts, ignore_errors=True)
         os.makedirs(self.artifacts, exist_ok=True)
-        self.desktop = Desktop(os.path.join(self.work, "desktop"))
-        self.desktop.__enter__()
+        desktop = Desktop(os.path.join(self.work, "desktop"))
+        try:
+            desktop.__enter__()
+        except BaseException:
+            # The desktop stopped what it had started; its logs say why it did not start.
+            self._keep_logs()
+            shutil.rmtree(self._temporary, ignore_errors=True)
+            raise
+        self.desktop = desktop
         # Libraries of this process (AT-SPI) reach the desktop through these.
         os.environ.update(self.desktop.environment())
         self.home = Home(os.path.join(self.work, "user"))

@@ -73,6 +73,9 @@ def run(s):
         resume = store.resume_data(rows[0])
         assert resume is not None, "no resume data was stored"
         wanted = {"b.bin": 0, "c.bin": 7}
-        expected = [wanted.get(path, 4) for path in torrent.file_order()]
-        assert resume[b"file_priority"] == expected, (resume[b"file_priority"],
-                                                      torrent.file_order())
+        order = torrent.file_order()
+        expected = [wanted.get(path, 4) for path in order]
+        # libtorrent leaves out the trailing files of the default priority.
+        stored = resume[b"file_priority"]
+        stored = stored + [4] * (len(order) - len(stored))
+        assert stored == expected, (resume[b"file_priority"], order)

@@ -25,6 +25,7 @@ ORDINARY_USER = 1000
 # of /run/lock and /tmp that exists; an X server keeps its lock file, its socket and its
 # compiled keymap in /tmp, named by its display number, which is then :0 in every test.
 _PRIVATE_FOLDERS = ("/run/lock", "/tmp")
+_X11_SOCKETS = "/tmp/.X11-unix"
 
 
 def _private_folders(paths_needed):
@@ -35,6 +36,11 @@ def _private_folders(paths_needed):
         if os.path.isdir(folder):
             subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", folder],
                            check=True)
+    # The X server's socket folder, which only an administrator may make: without it the
+    # server listens on its abstract socket alone, and a client that fails to reach that one
+    # has nothing to fall back on.
+    os.mkdir(_X11_SOCKETS)
+    os.chmod(_X11_SOCKETS, 0o1777)
 
 
 def _reexec(prefix, stage):

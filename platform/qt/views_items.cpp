@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace qt {
 
@@ -90,6 +91,31 @@ class ListScrollArea final : public QAbstractScrollArea {
 
 } // namespace
 
+namespace {
+
+// Assistive technologies read a widget's children in the order of its child list, and a row
+// made for an item inserted above others would come after them there: the rows are put in
+// their order on the screen (raising a widget moves it to the end of its parent's list; the
+// rows do not overlap, so nothing else changes).
+void KeepChildOrder(const QWidget& parent, const std::vector<QWidget*>& rows) {
+    const QObjectList& children = parent.children();
+    qsizetype last = -1;
+    bool ordered = true;
+    for (QWidget* row : rows) {
+        const qsizetype at = children.indexOf(row);
+        if (at < last) {
+            ordered = false;
+            break;
+        }
+        last = at;
+    }
+    if (!ordered)
+        for (QWidget* row : rows)
+            row->raise();
+}
+
+} // namespace
+
 ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                            QWidget* parent)
     : ElementView(registry, element,
@@ -145,6 +171,7 @@ void ListViewView::PlaceRows() {
             bar->setSingleStep(std::max(1, static_cast<int>(extent)));
             bar->setValue(static_cast<int>(std::lround(offset)));
         }
+        std::vector<QWidget*> shown; // the realised rows, top to bottom
         const std::uint32_t first = list.FirstRealizedIndex();
         for (std::uint32_t i = first; i < first + list.RealizedCount(); ++i) {
             auto container = list.ContainerFromIndex(i);
@@ -167,8 +194,10 @@ void ListViewView::PlaceRows() {
             widget->setGeometry(0, static_cast<int>(std::lround(top)), viewport->width(),
                                 static_cast<int>(std::lround(extent)));
             widget->show();
+            shown.push_back(widget);
             realized.insert(container.get());
         }
+        KeepChildOrder(*viewport, shown);
         // Recycled containers keep their widgets for their next items; the
         // widgets of containers the list let go are discarded.
         std::set<const xaml::DependencyObject*> recycled;

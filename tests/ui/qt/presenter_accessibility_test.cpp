@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using rt::com_ptr;
@@ -132,6 +134,36 @@ TEST_F(PresenterAccessibilityTest, AListsRowsAreItemsNamedByWhatTheyShowAndPress
         QAccessibleActionInterface::pressAction()));
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicked, std::vector<std::u16string>{u"ubuntu.iso"});
+}
+
+TEST_F(PresenterAccessibilityTest,
+       AListsRowsAreReadInTheirOrderAfterANewCollectionWithAnItemAbove) {
+    // The rows that show as a reader walks the list: depth first, in child order.
+    const auto readRows = [&] {
+        QStringList names;
+        std::vector<QAccessibleInterface*> stack{Interface(WidgetOf(*e_.list))};
+        while (!stack.empty()) {
+            QAccessibleInterface* at = stack.back();
+            stack.pop_back();
+            if (at->role() == QAccessible::ListItem && !at->state().invisible)
+                names << Name(at);
+            for (int i = at->childCount() - 1; i >= 0; --i)
+                if (QAccessibleInterface* child = at->child(i))
+                    stack.push_back(child);
+        }
+        return names;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return readRows().size() == 2; }));
+    // A new collection with an item above the others, as a refresh of the program's lists.
+    e_.list->ItemsSource(rt::single_threaded_observable_vector<com_ptr<rt::IInspectable>>(
+        {rt::box_value(u"arch.iso"), rt::box_value(u"debian.iso"), rt::box_value(u"ubuntu.iso")}));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return readRows().contains(u"arch.iso"); }))
+        << readRows().join(u',').toStdString();
+    // The rows that fit, in the list's order (the list may show the last one no more).
+    const QStringList read = readRows();
+    ASSERT_GE(read.size(), 2);
+    EXPECT_EQ(read.mid(0, 2),
+              (QStringList{QStringLiteral("arch.iso"), QStringLiteral("debian.iso")}));
 }
 
 TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByItsTitle) {

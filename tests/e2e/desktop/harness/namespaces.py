@@ -28,14 +28,33 @@ _PRIVATE_FOLDERS = ("/run/lock", "/tmp")
 _X11_SOCKETS = "/tmp/.X11-unix"
 
 
-def _private_folders(paths_needed):
+def _shared_tmp_entries(paths_needed):
+    """The entries of the shared /tmp that hold a needed path (a build or a checkout there)."""
+    entries = set()
     for path in paths_needed:
-        if os.path.realpath(path).startswith("/tmp/"):
-            sys.exit("desktop tests hide /tmp, so their files must lie elsewhere: %s" % path)
+        real = os.path.realpath(path)
+        if real.startswith("/tmp/"):
+            entries.add(os.path.join("/tmp", real[len("/tmp/"):].split("/")[0]))
+    return sorted(entries)
+
+
+def _private_folders(paths_needed):
+    # Held open while the empty /tmp covers the shared one, so that they can be bound back.
+    kept = [(entry, os.open(entry, os.O_PATH)) for entry in _shared_tmp_entries(paths_needed)]
     for folder in _PRIVATE_FOLDERS:
         if os.path.isdir(folder):
             subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", folder],
                            check=True)
+    # The needed paths that lay in the shared /tmp come back at their own places, and nothing
+    # else of it.
+    for entry, descriptor in kept:
+        source = "/proc/%d/fd/%d" % (os.getpid(), descriptor)
+        if os.path.isdir(source):
+            os.mkdir(entry)
+        else:
+            open(entry, "w").close()
+        subprocess.run(["mount", "--no-canonicalize", "--bind", source, entry], check=True)
+        os.close(descriptor)
     # The X server's socket folder, which only an administrator may make: without it the
     # server listens on its abstract socket alone, and a client that fails to reach that one
     # has nothing to fall back on.

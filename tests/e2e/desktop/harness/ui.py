@@ -228,6 +228,17 @@ class Ui:
         wait_until(lambda: text_of(widget) == before + text, FIND_LIMIT,
                    "%s to show the typed text %r" % (describe(widget), text))
 
+    def write_text(self, widget, text):
+        """Puts `text` into a text field through its editable-text interface, as a screen
+        reader's dictation does: at once, where typing key by key would race the field's
+        completion list."""
+        editable = widget.get_editable_text_iface()
+        if editable is None:
+            raise AssertionError("%s takes no written text" % describe(widget))
+        editable.set_text_contents(text)
+        wait_until(lambda: text_of(widget) == text, FIND_LIMIT,
+                   "%s to show the written text %r" % (describe(widget), text))
+
     def clear_text(self, widget):
         """Empties a text field from the keyboard (End, then Backspace over its text), waiting
         until it shows nothing."""

@@ -19,7 +19,9 @@ def run(s):
 
     with s.step("the .torrent file is picked by its path"):
         field = ui.find(Role.TEXT, lambda n: n.startswith("File name"), within=dialog)
-        ui.focus_and_type(field, picked.torrent)
+        # Written whole: typed key by key, the dialog's completion of a folder name may take
+        # the keys meant for the field.
+        ui.write_text(field, picked.torrent)
         # Pressed through its action: the field's completion list may hold the pointer.
         ui.press(ui.find(Role.PUSH_BUTTON, "Open", within=dialog))
         window.no_dialog()

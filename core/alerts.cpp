@@ -15,7 +15,9 @@
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/write_resume_data.hpp>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 std::atomic<bool> g_removalPending{false};
@@ -210,8 +212,33 @@ void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context,
     context.savesAsked.insert(handle);
 }
 
+namespace {
+
+std::atomic<bool> g_refreshQueued{false};
+std::atomic<bool> g_progressQueued{false};
+
+// Clears its flag when the posted work goes: run, dropped, or never posted.
+struct QueuedFlag {
+    std::atomic<bool>& queued;
+    ~QueuedFlag() { queued = false; }
+};
+
+// Posts `work` unless work posted with the same flag has neither run nor gone yet.
+void PostUnlessQueued(std::atomic<bool>& queued, const MainWindowRef& window,
+                      void (*work)(IMainWindow&)) {
+    if (queued.exchange(true))
+        return;
+    auto flag = std::make_shared<QueuedFlag>(queued);
+    PostToWindow(window, [flag, work](IMainWindow& target) {
+        flag->queued = false;
+        work(target);
+    });
+}
+
+} // namespace
+
 void NotifyTorrentAdded(const MainWindowRef& window) {
-    PostToWindow(window, [](IMainWindow& target) { target.Refresh(); });
+    PostUnlessQueued(g_refreshQueued, window, [](IMainWindow& target) { target.Refresh(); });
 }
 
 void NotifyTorrentRemoved(const MainWindowRef& window) {
@@ -222,25 +249,28 @@ void NotifyTorrentRemoved(const MainWindowRef& window) {
 }
 
 void NotifyStateUpdate(const MainWindowRef& window) {
-    PostToWindow(window, [](IMainWindow& target) { target.UpdateProgress(); });
+    PostUnlessQueued(g_progressQueued, window,
+                     [](IMainWindow& target) { target.UpdateProgress(); });
 }
 
-void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {
+bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {
     if (!window)
-        return;
+        return false;
     try {
         rt::com_ptr<xaml::IWindow> native = window.try_as<xaml::IWindow>();
         rt::com_ptr<xaml::IDispatcherQueue> queue =
             native ? native->DispatcherQueue().try_as<xaml::IDispatcherQueue>() : nullptr;
         if (!queue) {
             TraceDropped("a notice to the window", "the window has no dispatcher queue");
-            return;
+            return false;
         }
-        if (!queue->TryEnqueue(xaml::DispatcherQueueHandler(
+        if (queue->TryEnqueue(xaml::DispatcherQueueHandler(
                 [target = window, work = std::move(work)] { work(*target); })))
-            TraceDropped("a notice to the window", "the window's queue has shut down");
+            return true;
+        TraceDropped("a notice to the window", "the window's queue has shut down");
     } catch (const std::exception& error) {
         // The window or its queue is gone (the window closes): the notice is dropped.
         TraceDropped("a notice to the window", error.what());
     }
+    return false;
 }

@@ -84,10 +84,13 @@ void RequestResumeData(const libtorrent::torrent_handle& handle, AlertContext& c
                        bool onlyIfChanged);
 
 // Runs `work` with the window on the window's UI thread, through its dispatcher queue. A window
-// (or queue) that is gone drops the work.
-void PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work);
+// (or queue) that is gone drops the work; false then.
+bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work);
 
-// The three notices, posted from the engine thread and run on the UI thread.
+// The three notices, posted from the engine thread and run on the UI thread. A refresh and a
+// progress update read the session when they run, so one of a kind that waits in the window's
+// queue covers every add or state update before it: no second one is queued behind it (a
+// thousand stored torrents would otherwise queue a thousand rebuilds of the whole list).
 void NotifyTorrentAdded(const MainWindowRef& window);
 void NotifyTorrentRemoved(const MainWindowRef& window);
 void NotifyStateUpdate(const MainWindowRef& window);

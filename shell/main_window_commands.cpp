@@ -33,16 +33,6 @@ template <typename Row> lt::torrent_handle HandleOf(Row& row) {
     return handle;
 }
 
-// Whether the torrent is still in the session; a handle whose torrent libtorrent has let go
-// answers with an error, and that torrent has left too.
-bool InSession(const lt::torrent_handle& torrent) {
-    try {
-        return torrent.in_session();
-    } catch (const lt::system_error&) {
-        return false;
-    }
-}
-
 // Runs `action` on each row of the list that `current` holds, by index: the size is read once,
 // and each row is asked of the list held at that moment, so a walk whose list was replaced by
 // a shorter one (a refresh while a confirmation is open) ends at that list's end. A row whose

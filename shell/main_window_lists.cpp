@@ -1,6 +1,7 @@
 #include "shell/main_window_lists.h"
 
 #include "shell/filter_text.h"
+#include "shell/row_support.h"
 
 #include "core/session.h"
 #include "core/settings.h"
@@ -8,6 +9,7 @@
 #include "win32/files.h"
 #include "win32/text.h"
 
+#include <libtorrent/error_code.hpp>
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/torrent_status.hpp>
 
@@ -108,8 +110,18 @@ FileList Files(std::u16string_view fileFilter) {
     if (!marked)
         return rows;
 
+    // A refresh reads the file list before the torrent list, so the marked row can be that of
+    // a torrent the user has just deleted: it has no files to show, and its handle stops
+    // answering once libtorrent lets the torrent go.
     const lt::torrent_handle torrent = HandleOf(marked);
-    const std::shared_ptr<const lt::torrent_info> info = torrent.torrent_file();
+    if (!InSession(torrent))
+        return rows;
+    std::shared_ptr<const lt::torrent_info> info;
+    try {
+        info = torrent.torrent_file();
+    } catch (const lt::system_error&) {
+        return rows; // libtorrent let it go meanwhile
+    }
     TorrentUserData* record = GetTorrentUserData(torrent);
     if (!info)
         return rows;

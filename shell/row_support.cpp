@@ -1,5 +1,7 @@
 #include "shell/row_support.h"
 
+#include <libtorrent/error_code.hpp>
+
 std::int64_t HandleAddress(libtorrent::torrent_handle& handle) {
     return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&handle));
 }
@@ -9,6 +11,14 @@ void AssignHandleFrom(libtorrent::torrent_handle& target, std::int64_t address) 
         rt::throw_hresult(rt::E_INVALIDARG);
     target =
         *reinterpret_cast<const libtorrent::torrent_handle*>(static_cast<std::intptr_t>(address));
+}
+
+bool InSession(const libtorrent::torrent_handle& torrent) {
+    try {
+        return torrent.in_session();
+    } catch (const libtorrent::system_error&) {
+        return false;
+    }
 }
 
 rt::com_ptr<xaml::IUIElement> RowRootElement(const rt::com_ptr<rt::IInspectable>& sender) {

@@ -16,6 +16,11 @@ std::int64_t HandleAddress(libtorrent::torrent_handle& handle);
 // live torrent_handle of this process; 0 fails with E_INVALIDARG and leaves `target` as it was.
 void AssignHandleFrom(libtorrent::torrent_handle& target, std::int64_t address);
 
+// Whether the torrent is still in the session: false from its removal on, also while
+// libtorrent still keeps it (its handle still answers), and for a handle whose torrent
+// libtorrent has let go (which answers with an error).
+bool InSession(const libtorrent::torrent_handle& torrent);
+
 // The sender of a row root's Loaded event as an element; fails with E_NOINTERFACE when it is
 // none.
 rt::com_ptr<xaml::IUIElement> RowRootElement(const rt::com_ptr<rt::IInspectable>& sender);

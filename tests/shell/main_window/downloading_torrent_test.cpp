@@ -1,9 +1,11 @@
 // The torrent menu over a torrent that downloads from a seeder on loopback: "Pause selected"
 // stops it and "Resume selected" lets it go on; "Delete selected" asks first, since the torrent
 // is still downloading, queues its removal only on Yes, and leaves its row listed until the
-// engine has removed it, after which the commands skip that row.
+// engine has removed it, after which the commands skip that row; the removal notice's refresh
+// then lists neither the torrent nor its files.
 #include "shell/support/window_fixture.h"
 
+#include "core/alerts.h"
 #include "core/request.h"
 #include "core/requests.h"
 #include "core/session.h"
@@ -25,6 +27,7 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace windowtest {
@@ -32,6 +35,7 @@ namespace {
 
 namespace lt = libtorrent;
 using namespace shelltest;
+using testsupport::PumpUntil;
 using testsupport::WaitUntil;
 
 bool IsPaused(const lt::torrent_handle& torrent) {
@@ -135,6 +139,47 @@ TEST_F(DownloadingTorrent, DeleteAsksFirstAndTheRowStaysUntilTheEngineHasRemoved
         Choose(caption, u"TorrentMenu");
     EXPECT_EQ(script->MessageBoxes().size(), 2u);
     EXPECT_TRUE(QueuedRequests().empty());
+}
+
+TEST_F(DownloadingTorrent, TheRemovalNoticeRefreshesTheListsWithoutTheTorrent) {
+    auto script = std::make_shared<win32::ScriptedDialogBackend>();
+    win32::ScopedDialogBackend scope(script);
+    script->AnswerMessageBox(win32::IDYES);
+    // As after the notice of the torrent's addition: the marked torrent's files are listed.
+    window->Refresh();
+    ASSERT_EQ(window->List1()->ItemCount(), 1u);
+    ASSERT_EQ(window->List2()->ItemCount(), 1u);
+
+    // libtorrent lets a removed torrent go only once its connections and files are closed;
+    // until then the handles the window's rows hold still answer. Held here, it stays so.
+    std::shared_ptr<lt::torrent> closing = torrent_.native_handle();
+
+    Choose(u"Delete selected");
+    g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
+        bool ran = false;
+        std::vector<std::u16string> pendingDeletes;
+        RunRequests(queue, &ran, g_session, &pendingDeletes);
+    });
+    ASSERT_TRUE(g_removalPending);
+    ASSERT_TRUE(g_session->get_torrents().empty());
+    ASSERT_TRUE(torrent_.is_valid());
+
+    // The engine posts the removal notice; the window runs it.
+    const MainWindowRef target = window.as<IMainWindow>();
+    std::thread engine([&] { NotifyTorrentRemoved(target); });
+    engine.join();
+    ASSERT_TRUE(PumpUntil([] { return !g_removalPending; }));
+    EXPECT_EQ(g_torrentList->Size(), 0u);
+    EXPECT_EQ(window->List1()->ItemCount(), 0u) << "the deleted torrent is no longer listed";
+    EXPECT_EQ(g_fileList->Size(), 0u);
+    EXPECT_EQ(window->List2()->ItemCount(), 0u) << "nor its files";
+
+    // Let go, the torrent's handle answers no more; the next refresh lists nothing either.
+    closing.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !torrent_.is_valid(); }));
+    window->Refresh();
+    EXPECT_EQ(window->List1()->ItemCount(), 0u);
+    EXPECT_EQ(window->List2()->ItemCount(), 0u);
 }
 
 } // namespace

@@ -48,11 +48,8 @@ void StartCore(MainWindowRef window) {
     // The instance test and the mutex come before the session and the command line's adds: a
     // start that finds another instance, even one that took the mutex a moment before, ends
     // having added and started nothing, and its command line goes to the running instance.
-    if (win32::HANDLE running =
-            win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str())) {
-        win32::CloseHandle(running);
+    if (AnotherInstanceRuns())
         ReportAlreadyRunning();
-    }
     win32::HANDLE mutex = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
     // Another instance that took the mutex between the test above and this call: it owns the
     // mutex, so this one must not run beside it.

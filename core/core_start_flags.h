@@ -18,3 +18,5 @@ inline constexpr char16_t kSingleInstanceName[] =
 // The name under which the instance mutex is created and looked for: kSingleInstanceName,
 // changed only by tests that must not meet another test's (or a real) instance.
 extern std::u16string g_instanceMutexName;
+// Another instance holds the single-instance mutex.
+bool AnotherInstanceRuns();

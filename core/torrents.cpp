@@ -69,15 +69,6 @@ std::optional<std::u16string> MagnetArgument(const std::u16string& commandLine) 
     return std::nullopt;
 }
 
-bool AnotherInstanceRuns() {
-    win32::HANDLE running =
-        win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str());
-    if (!running)
-        return false;
-    win32::CloseHandle(running);
-    return true;
-}
-
 } // namespace
 
 std::u16string MakeAbsolute(const std::u16string& path) {

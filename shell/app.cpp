@@ -56,16 +56,6 @@ void RunRegistrationSwitch() {
     }
 }
 
-// Another instance holds the single-instance mutex.
-bool AnotherInstanceRuns() {
-    win32::HANDLE running =
-        win32::OpenMutexW(win32::SYNCHRONIZE, win32::FALSE, g_instanceMutexName.c_str());
-    if (!running)
-        return false;
-    win32::CloseHandle(running);
-    return true;
-}
-
 } // namespace
 
 App::App() {

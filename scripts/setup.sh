@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   iproute2 util-linux procps locales
   xvfb xauth x11-apps imagemagick libxcb1-dev
-  at-spi2-core python3-pyatspi python3-dbus python3-xlib
+  at-spi2-core python3-pyatspi python3-dbus python3-xlib gdb
 )
 
 missing=()

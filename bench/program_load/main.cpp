@@ -135,9 +135,8 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
         std::fprintf(stderr, "%zu torrents: no window to close\n", torrents);
         return figures;
     }
-    view.RequestCloseUntil(
-        *window, [&] { return !run.Running(); }, 60s);
-    if (const auto code = run.WaitForExit(1s)) {
+    view.RequestClose(*window);
+    if (const auto code = run.WaitForExit(60s)) {
         figures.closeS = Seconds(Clock::now() - closing);
         figures.exitCode = *code;
     }

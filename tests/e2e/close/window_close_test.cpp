@@ -38,9 +38,8 @@ TEST(WindowClose, ClosingTheWindowSavesResumeDataAndEndsTheProcess) {
     ASSERT_TRUE(program.Running()) << program.Output();
     ASSERT_TRUE(e2e::TorrentRows(home.Database())[0].resumeData.empty());
 
-    view.RequestCloseUntil(
-        *window, [&] { return !program.Running(); }, std::chrono::seconds(30));
-    const std::optional<int> code = program.WaitForExit(std::chrono::seconds(1));
+    view.RequestClose(*window);
+    const std::optional<int> code = program.WaitForExit(std::chrono::seconds(30));
     ASSERT_TRUE(code.has_value()) << "still running\n" << program.Output();
     EXPECT_EQ(*code, 0) << program.Output();
     // No timed save came in the few seconds the program ran: the close saved it.

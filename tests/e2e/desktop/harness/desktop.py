@@ -103,7 +103,11 @@ class Desktop:
         read_end, write_end = os.pipe()
         width, height = SCREEN_SIZE
         self._spawn(name, ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                           "%dx%dx24" % (width, height), "-nolisten", "tcp"],
+                           "%dx%dx24" % (width, height), "-nolisten", "tcp",
+                           # one server for the whole test: without this it resets (and
+                           # compiles its keymap again, which fails now and then under load)
+                           # each time its last client goes, as the check below does
+                           "-noreset"],
                     pass_fds=(write_end,), env=dict(os.environ))
         os.close(write_end)
         number = b""

@@ -6,6 +6,7 @@ collected in a log file.
 """
 
 import os
+import shutil
 import stat
 import subprocess
 
@@ -83,6 +84,19 @@ class Program:
 
     def stop(self):
         terminate_group(self.process)
+
+    def keep_stacks(self, why):
+        """Appends every thread's stack of the running program to <log>.stacks.log (gdb, when
+        installed): what the program was doing when it did not do what it was asked."""
+        gdb = shutil.which("gdb")
+        if gdb is None or not self.running():
+            return
+        result = subprocess.run([gdb, "-p", str(self.pid), "-batch", "-nx",
+                                 "-ex", "thread apply all bt 40"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=120, check=False)
+        with open(self.log_path[:-len(".log")] + ".stacks.log", "ab") as out:
+            out.write(("== %s\n" % why).encode() + result.stdout)
 
     def output(self):
         with open(self.log_path, "rb") as log:

@@ -4,7 +4,6 @@ others (after a change of language).
 """
 
 import re
-import time
 
 from harness import ui as U
 from harness.ui import Role
@@ -200,27 +199,16 @@ class MainWindow:
     def showing(self):
         return U.showing(self.frame)
 
-    def close(self, desktop, limit=60, patience=15):
+    def close(self, desktop, limit=60):
         """Closes the window the way its title bar's close button does and waits until the
-        program has ended: its exit code. A request that leaves the window showing for
-        `patience` seconds is made again, as a user clicks the button again (the program
-        sometimes ignores a first request; a program that is closing is no longer asked)."""
-        def ask():
-            return close_window_of(desktop.display, self.program.pid)
-
-        wait_until(ask, U.FIND_LIMIT, "a window of the program to ask to close")
-        asked = [time.monotonic()]
-
-        def ended():
-            if not self.program.running():
-                return True
-            if time.monotonic() - asked[-1] > patience and ask():
-                asked.append(time.monotonic())
-            return False
+        program has ended: its exit code. A program still running after `limit` seconds
+        leaves its threads' stacks beside its log and fails the step."""
+        wait_until(lambda: close_window_of(desktop.display, self.program.pid), U.FIND_LIMIT,
+                   "a window of the program to ask to close")
         try:
-            wait_until(ended, limit, "the program to end after its window was closed")
-        except AssertionError as error:
-            raise AssertionError("%s (asked %d times)" % (error, len(asked))) from None
-        if len(asked) > 1:
-            print("the program ended after %d requests to close its window" % len(asked))
+            wait_until(lambda: not self.program.running(), limit,
+                       "the program to end after its window was closed")
+        except AssertionError:
+            self.program.keep_stacks("the window was asked to close %d s before" % limit)
+            raise
         return self.program.process.returncode

@@ -58,7 +58,10 @@ def close_window_of(display_name, pid):
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)
             asked += 1
-        connection.flush()
+        # A round trip, so that the server has carried out the requests before this client
+        # goes: a server that sees the connection's end together with unread requests drops
+        # them, and the window would never hear of the close.
+        connection.sync()
         return asked
     finally:
         connection.close()

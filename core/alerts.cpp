@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 
 std::atomic<bool> g_removalPending{false};
@@ -149,10 +150,7 @@ void ResumeDataFailed(const lt::save_resume_data_failed_alert& alert, AlertConte
     context.savesAsked.erase(alert.handle);
 }
 
-} // namespace
-
-void HandleAlert(const lt::alert* alert, AlertContext& context) {
-    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+void DispatchAlert(const lt::alert* alert, AlertContext& context) {
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert))
         StoreResumeData(*resume, context);
     else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert))
@@ -171,8 +169,7 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
     // its error shown in its status) and every other torrent and request goes on.
 }
 
-void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
-    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+void DispatchAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     if (auto* resume = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
         StoreResumeData(*resume, context);
     } else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
@@ -186,6 +183,30 @@ void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     } else if (auto* finished = lt::alert_cast<lt::torrent_finished_alert>(alert)) {
         RequestResumeData(finished->handle, context, /*onlyIfChanged=*/false);
     }
+}
+
+// Runs `dispatch` on the alert. An alert may name a torrent that has left the session since
+// libtorrent posted it (removed right after it finished, say): libtorrent then throws at the
+// first question about it. Such an alert, or one whose handling fails otherwise, is dropped
+// with a trace; the engine goes on with the next.
+void DispatchGuarded(const lt::alert* alert, AlertContext& context,
+                     void (*dispatch)(const lt::alert*, AlertContext&)) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+    try {
+        dispatch(alert, context);
+    } catch (const std::exception& error) {
+        TraceDropped(std::string("the alert ") + alert->what(), error.what());
+    }
+}
+
+} // namespace
+
+void HandleAlert(const lt::alert* alert, AlertContext& context) {
+    DispatchGuarded(alert, context, DispatchAlert);
+}
+
+void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
+    DispatchGuarded(alert, context, DispatchAlertWhileClosing);
 }
 
 void CommitWrites(AlertContext& context) {
@@ -208,7 +229,11 @@ void RequestResumeData(const lt::torrent_handle& handle, AlertContext& context,
     lt::resume_data_flags_t flags = lt::torrent_handle::save_info_dict;
     if (onlyIfChanged && context.stored.contains(handle))
         flags |= lt::torrent_handle::only_if_modified;
-    handle.save_resume_data(flags);
+    try {
+        handle.save_resume_data(flags);
+    } catch (const lt::system_error&) {
+        return; // the torrent left the session since is_valid: nothing to save
+    }
     context.savesAsked.insert(handle);
 }
 

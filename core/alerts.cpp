@@ -163,8 +163,11 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
         TorrentFinished(*finished, context);
     else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert))
         MetadataReceived(*metadata, context);
-    else if (lt::alert_cast<lt::state_update_alert>(alert) && !g_removalPending)
-        NotifyStateUpdate(context.window);
+    else if (auto* update = lt::alert_cast<lt::state_update_alert>(alert)) {
+        RecordStateUpdate(!update->status.empty());
+        if (!g_removalPending)
+            NotifyStateUpdate(context.window);
+    }
     // A torrent_error_alert needs nothing: the torrent stays in its error state (paused, with
     // its error shown in its status) and every other torrent and request goes on.
 }
@@ -241,6 +244,10 @@ namespace {
 
 std::atomic<bool> g_refreshQueued{false};
 std::atomic<bool> g_progressQueued{false};
+// A state update carried a changed torrent since the last progress notice ran.
+std::atomic<bool> g_statusChanged{false};
+// Set (on the UI thread) while a progress notice that followed only quiet state updates runs.
+bool g_quietNoticeRunning = false;
 
 // Clears its flag when the posted work goes: run, dropped, or never posted.
 struct QueuedFlag {
@@ -274,8 +281,24 @@ void NotifyTorrentRemoved(const MainWindowRef& window) {
 }
 
 void NotifyStateUpdate(const MainWindowRef& window) {
-    PostUnlessQueued(g_progressQueued, window,
-                     [](IMainWindow& target) { target.UpdateProgress(); });
+    PostUnlessQueued(g_progressQueued, window, [](IMainWindow& target) {
+        // Taken when the notice runs: a change recorded after this point is the next one's.
+        const bool quiet = !g_statusChanged.exchange(false);
+        g_quietNoticeRunning = quiet;
+        struct Reset {
+            ~Reset() { g_quietNoticeRunning = false; }
+        } reset;
+        target.UpdateProgress();
+    });
+}
+
+void RecordStateUpdate(bool anyChanged) {
+    if (anyChanged)
+        g_statusChanged = true;
+}
+
+bool StateUpdatesQuiet() {
+    return g_quietNoticeRunning;
 }
 
 bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {

@@ -43,7 +43,9 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     // Every binding of the window reads again (PropertyChanged with the empty name).
     void Refresh() override;
     // The rows whose torrent changed since the last pass repaint; when exactly one of them is
-    // marked, the file rows whose shown amount is not the file's size repaint too.
+    // marked, the file rows whose shown amount is not the file's size repaint too. The statuses
+    // of all rows are read in one call into the session; the engine's notice after state
+    // updates that carried no changed torrent reads nothing unless the list is new.
     void UpdateProgress() override;
     TorrentList Children() override;
     FileList Files() override;
@@ -183,6 +185,8 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     rt::event<rt::PropertyChangedEventHandler> propertyChanged_;
     double v1_ = 0.0;
     double firstColumnWidth = 0.0;
+    // The torrent list the last progress pass went over.
+    TorrentList passedList_;
 };
 
 // The activation factory of "Harrowmere.MainWindow": makes a new window and answers the

@@ -15,15 +15,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 TorrentList g_torrentList;
+std::vector<lt::torrent_status> g_torrentStatuses;
 FileList g_fileList;
 
 namespace {
 
 namespace lt = libtorrent;
+
+// What the rows show of a status beyond what every status holds: the name, and the done bytes
+// with those of the pieces still under way (as a status asked with every flag counts them).
+constexpr lt::status_flags_t kListedStatus =
+    lt::torrent_handle::query_name | lt::torrent_handle::query_accurate_download_counters;
 
 // What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
 // unsigned values (as std::string compares).
@@ -74,15 +82,26 @@ lt::torrent_handle HandleOf(const rt::com_ptr<ITorrentItem>& row) {
 } // namespace
 
 TorrentList Children(std::u16string_view torrentFilter) {
+    // The records the rows of the last list have read already pass on to the new rows of the
+    // same torrents, which need not ask the session for them again.
+    std::unordered_map<lt::torrent_handle, TorrentUserData*> records;
+    if (g_torrentList)
+        for (const rt::com_ptr<ITorrentItem>& row : g_torrentList) {
+            const TorrentItem* item = rt::get_self<TorrentItem>(row);
+            if (const std::optional<TorrentUserData*> record = item->KnownRecord())
+                records.emplace(item->Handle(), *record);
+        }
     g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+    g_torrentStatuses.clear();
     TorrentList rows = g_torrentList;
     if (!g_session)
         return rows;
 
     // One status read per torrent, in one call into the session: the names, read once, are
-    // what the sort and the filter look at (the torrents in the order get_torrents gives them).
+    // what the sort and the filter look at (the torrents in the order get_torrents gives them),
+    // and each row shows its torrent's status from it until the next progress pass.
     std::vector<lt::torrent_status> torrents = g_session->get_torrent_status(
-        [](const lt::torrent_status&) { return true; }, lt::torrent_handle::query_name);
+        [](const lt::torrent_status&) { return true; }, kListedStatus);
     std::sort(torrents.begin(), torrents.end(),
               [](const lt::torrent_status& a, const lt::torrent_status& b) {
                   return NameBytesLess(a.name, b.name);
@@ -90,7 +109,7 @@ TorrentList Children(std::u16string_view torrentFilter) {
 
     const NameFilter filter(torrentFilter);
     std::u16string name;
-    for (const lt::torrent_status& torrent : torrents) {
+    for (lt::torrent_status& torrent : torrents) {
         if (!filter.Empty()) {
             Utf8ToWide(name, torrent.name.c_str());
             if (!filter.Passes(name))
@@ -98,7 +117,11 @@ TorrentList Children(std::u16string_view torrentFilter) {
         }
         rt::com_ptr<TorrentItem> row = rt::make_self<TorrentItem>();
         row->SetHandle(torrent.handle);
+        row->SetStatus(torrent);
+        if (const auto record = records.find(torrent.handle); record != records.end())
+            row->SetRecord(record->second);
         rows->Append(row);
+        g_torrentStatuses.push_back(std::move(torrent));
     }
     return rows;
 }
@@ -169,6 +192,11 @@ FileList Torrents() {
         // A missing, empty or unreadable folder, or any other failure: the rows so far (none).
     }
     return rows;
+}
+
+void RefreshTorrentStatuses() {
+    if (g_session)
+        g_session->refresh_torrent_status(&g_torrentStatuses, kListedStatus);
 }
 
 bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {

@@ -11,9 +11,11 @@
 #include "rt/collections.h"
 
 #include <libtorrent/torrent_handle.hpp>
+#include <libtorrent/torrent_status.hpp>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TorrentList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>>;
 using FileList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>>;
@@ -21,13 +23,21 @@ using FileList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>
 // The list the last Children read returned (null before the first); replaced at the start of
 // every read.
 extern TorrentList g_torrentList;
+// The statuses of the rows of g_torrentList, in row order, as the last Children read or
+// progress pass (RefreshTorrentStatuses) read them.
+extern std::vector<libtorrent::torrent_status> g_torrentStatuses;
 // The list the last Files read returned (null before the first); the same rules.
 extern FileList g_fileList;
 
 // One row per torrent of g_session, sorted by name (TorrentNameLess), leaving out the torrents
-// whose name the filter does not pass; empty without a session. Each torrent's status is read
-// once. A libtorrent failure passes to the caller.
+// whose name the filter does not pass; empty without a session. The statuses of all torrents
+// are read in one call, and each row is given its torrent's. A libtorrent failure passes to
+// the caller.
 TorrentList Children(std::u16string_view torrentFilter);
+
+// Reads g_torrentStatuses again, with the torrents' names, in one call into the session and in
+// place (a status whose torrent has gone keeps what it held); nothing without a session.
+void RefreshTorrentStatuses();
 
 // One row per file of the one marked row of g_torrentList, in file order, leaving out the files
 // whose path inside the torrent the filter does not pass; empty unless exactly one row is

@@ -12,7 +12,7 @@ namespace {
 
 namespace lt = libtorrent;
 
-bool IsIndeterminate(lt::torrent_status::state_t state) {
+bool IsIndeterminate(std::int32_t state) {
     return state == lt::torrent_status::checking_files ||
            state == lt::torrent_status::downloading_metadata;
 }
@@ -38,74 +38,108 @@ std::int64_t TorrentItem::handle() {
 
 void TorrentItem::handle(std::int64_t address) {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    AssignHandleFrom(handle_, address);
+    lt::torrent_handle torrent;
+    AssignHandleFrom(torrent, address);
+    SetHandle(torrent);
 }
 
 rt::hstring TorrentItem::Name1() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     std::u16string name;
-    Utf8ToWide(name, handle_.status().name.c_str());
+    Utf8ToWide(name, Current().name.c_str());
     return name;
 }
 
 rt::hstring TorrentItem::Size_X() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    const lt::torrent_status status = handle_.status();
-    return TorrentSizeText(ShownTotal(status), status.total_done);
+    const Shown status = Current();
+    return TorrentSizeText(status.total, status.totalDone);
 }
 
 bool TorrentItem::Update(bool onlyIfChanged) {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     if (onlyIfChanged) {
         const lt::torrent_status status = handle_.status();
-        const auto state = static_cast<std::int32_t>(status.state);
-        bool changed = false;
-        if (status.total != prev_total) {
-            prev_total = status.total;
-            changed = true;
-        }
-        if (status.total_done != prev_total_done) {
-            prev_total_done = status.total_done;
-            changed = true;
-        }
-        if (state != prev_state) {
-            prev_state = state;
-            changed = true;
-        }
-        if (!changed)
-            return false;
+        if (shown_)
+            shown_ = ShownOf(status);
+        return CheckChange(status);
     }
+    // Forced after a command changed the torrent (paused it, for one): a list row shows the
+    // torrent as it is now.
+    if (shown_)
+        shown_ = ShownOf(handle_.status());
+    RaiseAllChanged();
+    return true;
+}
+
+bool TorrentItem::UpdateWith(const lt::torrent_status& status) {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
+    if (!shown_)
+        shown_.emplace();
+    Take(*shown_, status); // in place: the name's storage is kept
+    return CheckChange(status);
+}
+
+void TorrentItem::SetHandle(const lt::torrent_handle& torrent) {
+    handle_ = torrent;
+    shown_.reset();
+    record_.reset();
+}
+
+void TorrentItem::SetStatus(const lt::torrent_status& status) {
+    shown_ = ShownOf(status);
+}
+
+bool TorrentItem::CheckChange(const lt::torrent_status& status) {
+    const auto state = static_cast<std::int32_t>(status.state);
+    bool changed = false;
+    if (status.total != prev_total) {
+        prev_total = status.total;
+        changed = true;
+    }
+    if (status.total_done != prev_total_done) {
+        prev_total_done = status.total_done;
+        changed = true;
+    }
+    if (state != prev_state) {
+        prev_state = state;
+        changed = true;
+    }
+    if (!changed)
+        return false;
     RaiseAllChanged();
     return true;
 }
 
 bool TorrentItem::Indt() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    return IsIndeterminate(handle_.status().state);
+    return IsIndeterminate(Current().state);
 }
 
 float TorrentItem::Indv() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    const lt::torrent_status status = handle_.status();
+    const Shown status = Current();
     return IsIndeterminate(status.state) ? 0.0f : status.progress * 100.0f;
 }
 
 bool TorrentItem::Sel() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    const TorrentUserData* record = GetTorrentUserData(handle_);
+    const TorrentUserData* record = Record();
     return record != nullptr && record->selected;
 }
 
 void TorrentItem::Sel(bool value) {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    if (TorrentUserData* record = GetTorrentUserData(handle_))
+    if (TorrentUserData* record = Record())
         record->selected = value;
 }
 
 rt::com_ptr<xaml::Brush> TorrentItem::ColorX() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const bool selected = Sel();
-    const bool paused = (handle_.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{};
+    const bool paused =
+        shown_ ? shown_->paused
+               : (handle_.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{};
     return MakeRowBrush(TorrentRowColor(prev_state, paused, selected));
 }
 
@@ -125,6 +159,33 @@ rt::event_token TorrentItem::PropertyChanged(const rt::PropertyChangedEventHandl
 void TorrentItem::PropertyChanged(rt::event_token token) noexcept {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     propertyChanged_.remove(token);
+}
+
+void TorrentItem::Take(Shown& shown, const lt::torrent_status& status) {
+    shown.name = status.name;
+    shown.total = ShownTotal(status);
+    shown.totalDone = status.total_done;
+    shown.progress = status.progress;
+    shown.state = static_cast<std::int32_t>(status.state);
+    shown.paused = (status.flags & lt::torrent_flags::paused) != lt::torrent_flags_t{};
+}
+
+TorrentItem::Shown TorrentItem::ShownOf(const lt::torrent_status& status) {
+    Shown shown;
+    Take(shown, status);
+    return shown;
+}
+
+TorrentItem::Shown TorrentItem::Current() const {
+    return shown_ ? *shown_ : ShownOf(handle_.status());
+}
+
+TorrentUserData* TorrentItem::Record() {
+    // A torrent carries the record it was added with for as long as it lives, and records
+    // outlive their torrents: read once, the pointer stays right.
+    if (!record_)
+        record_ = GetTorrentUserData(handle_);
+    return *record_;
 }
 
 void TorrentItem::RaiseAllChanged() {

@@ -1,12 +1,17 @@
 // TorrentItem ("Harrowmere.TorrentItem"): the view model of one row of the torrent list. It
 // holds a copy of one torrent's handle and computes every shown value when it is read, from
-// the torrent's live status and its TorrentUserData record; it keeps only the total, done and
-// state of the last change check, which the window's progress pass uses to skip rows that did
-// not change (and the colour follows). FormatSize, the size text both row kinds use, comes
-// with it.
+// the torrent's status and its TorrentUserData record; it keeps the total, done and state of
+// the last change check, which the window's progress pass uses to skip rows that did not
+// change (and the colour follows). A row of the window's list shows the status that the list
+// read for all its rows in one session call (at its build and at every progress pass), so
+// that a thousand rows do not make a thousand calls into the session's thread; a row made on
+// its own reads its torrent's live status for each value. FormatSize, the size text both row
+// kinds use, comes with it.
 #pragma once
 
 #include "shell/row_display.h"
+
+#include "core/torrent_record.h"
 
 #include "rt/rt.h"
 #include "win32/owner_thread.h"
@@ -14,8 +19,11 @@
 #include "xaml/shapes.h"
 
 #include <libtorrent/torrent_handle.hpp>
+#include <libtorrent/torrent_status.hpp>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct ITorrentItem : rt::IInspectable {
     static constexpr std::u16string_view interface_name = u"Harrowmere.ITorrentItem";
@@ -82,13 +90,44 @@ class TorrentItem final
     void PropertyChanged(rt::event_token token) noexcept override;
 
     // The builders' way to hand the row its torrent: a copy of the handle.
-    void SetHandle(const libtorrent::torrent_handle& torrent) { handle_ = torrent; }
+    void SetHandle(const libtorrent::torrent_handle& torrent);
     const libtorrent::torrent_handle& Handle() const { return handle_; }
 
+    // The list's way to hand the row its torrent's status, read for every row at once: from
+    // then on the row shows the values of the status it was given last (the name as far as
+    // the status holds one), and a forced Update reads the live status for it again.
+    void SetStatus(const libtorrent::torrent_status& status);
+    // The progress pass over a list row with the status read for the whole list: the row shows
+    // it, then as Update(true) on it.
+    bool UpdateWith(const libtorrent::torrent_status& status);
+
+    // The row's record as far as it has read it already (to carry it over to the next list's
+    // row of the torrent), and the way to hand it over. Records live as long as the process.
+    std::optional<TorrentUserData*> KnownRecord() const { return record_; }
+    void SetRecord(TorrentUserData* record) { record_ = record; }
+
   private:
+    // The status values a row shows.
+    struct Shown {
+        std::string name;
+        std::int64_t total = 0; // the size text's total (see ShownTotal)
+        std::int64_t totalDone = 0;
+        float progress = 0.0f;
+        std::int32_t state = 0;
+        bool paused = false;
+    };
+    static void Take(Shown& shown, const libtorrent::torrent_status& status);
+    static Shown ShownOf(const libtorrent::torrent_status& status);
+    // What the getters show: the status the list gave, else the live one.
+    Shown Current() const;
+    // The change check of Update(true) on a status.
+    bool CheckChange(const libtorrent::torrent_status& status);
+    TorrentUserData* Record();
     void RaiseAllChanged();
 
     libtorrent::torrent_handle handle_;
+    std::optional<Shown> shown_;             // set for a row of the window's list
+    std::optional<TorrentUserData*> record_; // read at the first use; a torrent keeps its record
     // torrent_status::total, total_done and state as the last Update(true) read them.
     std::int64_t prev_total = 0;
     std::int64_t prev_total_done = 0;

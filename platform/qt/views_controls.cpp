@@ -1,5 +1,6 @@
 // Views of the simple controls: text, buttons, check boxes, choices, progress,
 // filled rectangles.
+#include "qt/busy_bar.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -239,7 +240,7 @@ void RadioButtonsView::Refresh() {
 
 ProgressBarView::ProgressBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                                  QWidget* parent)
-    : ElementView(registry, std::move(element), new QProgressBar(parent)) {
+    : ElementView(registry, std::move(element), new BusyBar(parent)) {
     qobject_cast<QProgressBar*>(Widget())->setTextVisible(false);
 }
 
@@ -248,7 +249,7 @@ void ProgressBarView::Refresh() {
     auto* bar = qobject_cast<QProgressBar*>(Widget());
     auto& progress = ElementAs<xaml::ProgressBar>(*this);
     if (progress.IsIndeterminate()) {
-        bar->setRange(0, 0); // a busy bar
+        bar->setRange(0, 0); // a busy bar: BusyBar animates it while it can be seen
         return;
     }
     constexpr int kSteps = 1000;

@@ -97,6 +97,24 @@ TEST_F(TorrentCommands, SelectionCommandsLeaveTorrentsTheFilterHidesAsTheyAre) {
     EXPECT_EQ(DetailPanel(), Visibility::Visible) << "one listed torrent marked";
 }
 
+// The rows show the statuses their list read for all of them; a command that changes a torrent
+// makes its row read its torrent again, so the row's colour follows at once, not at the next
+// progress pass.
+TEST_F(TorrentCommands, PauseAndResumeRecolourTheMarkedRowAtOnce) {
+    AddTorrent("Seeding", /*complete=*/true);
+    Show();
+    window->UpdateProgress(); // the row's colour follows its checked state: seeding
+    Mark("Seeding");
+    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(0);
+    const auto colour = [&] { return row->ColorX().as<xaml::SolidColorBrush>()->Color(); };
+    EXPECT_EQ(colour(), (xaml::Color{255, 0, 255, 0}));
+
+    Choose(u"Pause selected");
+    EXPECT_EQ(colour(), (xaml::Color{255, 0, 255, 255})) << "paused";
+    Choose(u"Resume selected");
+    EXPECT_EQ(colour(), (xaml::Color{255, 0, 255, 0}));
+}
+
 TEST_F(TorrentCommands, CompletedKeepsOnlyTheSeedingTorrentMarkedAndShowsItsFiles) {
     AddTorrent("Seeding", /*complete=*/true);
     AddTorrent("Downloading", /*complete=*/false);

@@ -3,6 +3,7 @@
 // that changed and only until they showed the whole file.
 #include "shell/support/window_fixture.h"
 
+#include "core/alerts.h"
 #include "core/torrent_record.h"
 #include "fixtures/torrent/seeder.h"
 #include "support/wait.h"
@@ -10,6 +11,7 @@
 #include <libtorrent/torrent_status.hpp>
 
 #include <map>
+#include <thread>
 
 namespace windowtest {
 namespace {
@@ -116,6 +118,52 @@ TEST_F(ProgressPass, TheFinishingPassRepaintsAnUnfinishedFileOnceMore) {
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}));
     window->UpdateProgress();
     EXPECT_EQ(log.Take(), Counts{});
+}
+
+// The rows show what the pass read for the whole list: after the pass that finds the torrent
+// finished, its row shows the whole size alone and a full bar.
+TEST_F(ProgressPass, RowsShowTheStatusesThePassRead) {
+    window->UpdateProgress();
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
+    window->UpdateProgress();
+    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(1);
+    ASSERT_EQ(row->Name1(), u"Transfer");
+    EXPECT_EQ(row->Size_X().str(), FormatSize(2 * kPieceSize + 3 * kMiB).w);
+    EXPECT_FALSE(row->Indt());
+    EXPECT_FLOAT_EQ(row->Indv(), 100.0f);
+}
+
+// The engine's notice after state updates that carried no changed torrent leaves the rows a
+// pass has checked as they are, and goes over a list built since; a notice after an update
+// that carried a change goes over every row.
+TEST_F(ProgressPass, ANoticeAfterQuietStateUpdatesGoesOverANewListOnly) {
+    const MainWindowRef target = window.as<IMainWindow>();
+    const auto notice = [&](bool anyChanged) {
+        std::thread engine([&] {
+            RecordStateUpdate(anyChanged);
+            NotifyStateUpdate(target);
+        });
+        engine.join();
+        testsupport::PumpPending();
+    };
+    notice(/*anyChanged=*/true); // the first pass
+    log.Take();
+
+    const std::int64_t before = Done();
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
+    notice(/*anyChanged=*/false);
+    EXPECT_EQ(log.Take(), Counts{});
+    notice(/*anyChanged=*/true);
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}));
+
+    // A new list: its rows were never checked.
+    window->Refresh();
+    log.Follow(g_torrentList);
+    notice(/*anyChanged=*/false);
+    EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}}));
+    EXPECT_FALSE(StateUpdatesQuiet()) << "only while a notice runs";
 }
 
 } // namespace

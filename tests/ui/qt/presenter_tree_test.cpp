@@ -1,7 +1,10 @@
 // A window holding every element kind, presented on Qt's offscreen platform:
 // the widgets made for each element, model changes reaching them, and themes.
+#include "qt/busy_bar.h"
 #include "qt/desktop.h"
 #include "qt/themes.h"
+#include "win32/messages.h"
+#include "win32/window.h"
 #include "xaml/application.h"
 #include "xaml/flyouts.h"
 #include "xaml/markup_loader.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -128,6 +132,43 @@ TEST_F(PresenterTreeTest, EveryElementKindGetsItsWidget) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(session_->Presenter().DialogOf(*e_.dialog), nullptr);
+}
+
+// Busy bars share one low-rate step that repaints only the bars that can be seen; with none to
+// be seen (the window minimised or hidden, or no bar busy) the step stops, and a busy bar
+// painted again starts it.
+TEST_F(PresenterTreeTest, BusyBarsAnimateOnlyWhileOneCanBeSeen) {
+    auto* busy = TypedWidgetOf<QProgressBar>(*e_.busy);
+    ASSERT_EQ(busy->maximum(), 0);
+    const auto stepRuns = [](bool runs) {
+        return testsupport::PumpUntil([&] { return qt::BusyStepRunning() == runs; },
+                                      std::chrono::seconds(10));
+    };
+    const win32::HWND window = window_->WindowHandle();
+    ASSERT_TRUE(stepRuns(true));
+    EXPECT_EQ(qt::SeenBusyBars(), 1);
+
+    // Minimised, then hidden: nothing to be seen, until the window is back.
+    const std::pair<int, int> awayAndBack[] = {{win32::SW_MINIMIZE, win32::SW_RESTORE},
+                                               {win32::SW_HIDE, win32::SW_SHOW}};
+    for (const auto& [away, back] : awayAndBack) {
+        SCOPED_TRACE(away);
+        win32::ShowWindow(window, away);
+        EXPECT_EQ(qt::SeenBusyBars(), 0);
+        EXPECT_TRUE(stepRuns(false));
+        win32::ShowWindow(window, back);
+        EXPECT_TRUE(stepRuns(true));
+        EXPECT_EQ(qt::SeenBusyBars(), 1);
+    }
+
+    // A bar that shows an amount is no busy bar.
+    e_.busy->IsIndeterminate(false);
+    EXPECT_EQ(busy->maximum(), 1000);
+    EXPECT_EQ(qt::SeenBusyBars(), 0);
+    EXPECT_TRUE(stepRuns(false));
+    e_.busy->IsIndeterminate(true);
+    EXPECT_EQ(busy->maximum(), 0);
+    EXPECT_TRUE(stepRuns(true));
 }
 
 TEST_F(PresenterTreeTest, GridColumnsAreSizedInPixelsByContentAndByStars) {

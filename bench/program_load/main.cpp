@@ -5,7 +5,8 @@
 //   - load: from the start until every stored torrent was added (its info-hash stored) and
 //     the process then went idle (under 5 % of one core for half a second);
 //   - idle CPU: the process's CPU time over the soak period, in % of one core;
-//   - resident memory at the start and at the end of the soak period, and its peak;
+//   - resident memory at the start and at the end of the soak period, and its peak; and its
+//     growth from 45 s into the soak (past the first timed resume-data save) to the end;
 //   - close: from the window manager's close request to the window until the process ended
 //     (and with which exit code).
 // Usage: program_load [soak-seconds (default 20)] [counts...]; run it through run.sh. The
@@ -55,6 +56,12 @@ double CpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The first timed resume-data save runs 30 s after the start and grows the program's memory
+// once, by the resume data it keeps; memory counts as flat when it grows by at most
+// kFlatMiB from kSettleSeconds into the soak to its end (judged with a soak that long).
+constexpr double kSettleSeconds = 45;
+constexpr double kFlatMiB = 5;
+
 // The resident memory of a process, in MiB.
 double ResidentMiB(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
@@ -70,6 +77,9 @@ struct Figures {
     double loadS = -1;
     double idleCpuPercent = -1;
     double rssStartMiB = 0;
+    // Resident memory once the first timed resume-data save has run (which grows it once, by
+    // the resume data it keeps); negative when the soak ended before.
+    double rssSettledMiB = -1;
     double rssEndMiB = 0;
     double rssPeakMiB = 0;
     double closeS = -1;
@@ -122,7 +132,10 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
     const auto soakStart = Clock::now();
     while (Seconds(Clock::now() - soakStart) < soakSeconds && run.Running()) {
         std::this_thread::sleep_for(250ms);
-        figures.rssPeakMiB = std::max(figures.rssPeakMiB, ResidentMiB(pid));
+        const double resident = ResidentMiB(pid);
+        figures.rssPeakMiB = std::max(figures.rssPeakMiB, resident);
+        if (figures.rssSettledMiB < 0 && Seconds(Clock::now() - soakStart) >= kSettleSeconds)
+            figures.rssSettledMiB = resident;
     }
     figures.idleCpuPercent =
         100.0 * (CpuSeconds(pid) - cpuBefore) / Seconds(Clock::now() - soakStart);
@@ -175,20 +188,28 @@ int main(int argc, char** argv) {
     }
 
     const Figures& floor = all.front();
-    std::printf("\n%8s  %8s  %10s  %9s  %10s  %9s  %10s  %12s  %10s\n", "torrents", "load s",
-                "load/floor", "idle CPU%", "RSS MiB", "RSS/floor", "RSS growth", "close s",
+    std::printf("\n%8s  %8s  %10s  %9s  %10s  %9s  %13s  %8s  %10s\n", "torrents", "load s",
+                "load/floor", "idle CPU%", "RSS MiB", "RSS/floor", "settled growth", "close s",
                 "close/floor");
     bool met = true;
+    bool memoryJudged = true;
     for (const Figures& f : all) {
-        std::printf("%8zu  %8.2f  %10.2f  %9.2f  %10.1f  %9.2f  %10.1f  %12.2f  %10.2f\n",
-                    f.torrents, f.loadS, Ratio(f.loadS, floor.loadS), f.idleCpuPercent, f.rssEndMiB,
-                    Ratio(f.rssEndMiB, floor.rssEndMiB), f.rssEndMiB - f.rssStartMiB, f.closeS,
+        const bool settled = f.rssSettledMiB >= 0;
+        const double growth = settled ? f.rssEndMiB - f.rssSettledMiB : 0;
+        char growthText[32] = "-";
+        if (settled)
+            std::snprintf(growthText, sizeof growthText, "%.1f", growth);
+        std::printf("%8zu  %8.2f  %10.2f  %9.2f  %10.1f  %9.2f  %13s  %8.2f  %10.2f\n", f.torrents,
+                    f.loadS, Ratio(f.loadS, floor.loadS), f.idleCpuPercent, f.rssEndMiB,
+                    Ratio(f.rssEndMiB, floor.rssEndMiB), growthText, f.closeS,
                     Ratio(f.closeS, floor.closeS));
         met = met && f.loadS >= 0 && f.idleCpuPercent < 2.0 && f.closeS >= 0 && f.closeS <= 2.0 &&
-              f.exitCode == 0;
+              f.exitCode == 0 && growth <= kFlatMiB;
+        memoryJudged = memoryJudged && settled;
     }
     std::printf("\ngoals: idle CPU under 2 %% of one core, close within 2 s with exit code 0, "
-                "memory flat over the soak: %s\n",
+                "memory growing by at most %.0f MiB after the first timed save%s: %s\n",
+                kFlatMiB, memoryJudged ? "" : " (not judged: the soak ended before it settled)",
                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

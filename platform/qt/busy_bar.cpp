@@ -54,7 +54,9 @@ class BusyStep {
         phase_ = (phase_ + 1) % kStepsPerCrossing;
         bool any = false;
         for (BusyBar* bar : bars_)
-            if (bar->IsBusy() && bar->CanBeSeen()) {
+            if (bar->IsBusy() && bar->InShownWindow()) {
+                // update() clips to what can be seen itself, at a fraction of the cost of
+                // asking for the visible region first; a bar clipped away costs nothing more.
                 bar->update();
                 any = true;
             }
@@ -77,14 +79,18 @@ BusyBar::~BusyBar() {
     BusyStep::Instance().Remove(*this);
 }
 
-bool BusyBar::CanBeSeen() const {
+bool BusyBar::InShownWindow() const {
     if (!isVisible())
         return false;
     const QWidget* top = window();
     if (top->isMinimized())
         return false;
     const QWindow* handle = top->windowHandle();
-    return handle != nullptr && handle->isExposed() && !visibleRegion().isEmpty();
+    return handle != nullptr && handle->isExposed();
+}
+
+bool BusyBar::CanBeSeen() const {
+    return InShownWindow() && !visibleRegion().isEmpty();
 }
 
 void BusyBar::paintEvent(QPaintEvent* event) {

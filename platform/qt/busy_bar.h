@@ -1,9 +1,10 @@
 // The widget of a ProgressBar element. A bar with a range draws as the style draws it. A busy
 // bar (range 0 to 0) does not run the style's own busy animation, which keeps a timer per bar
 // at the screen's rate and repaints every bar that ever showed, seen or not: all busy bars
-// follow one shared step at a low rate, each step repaints only the busy bars that can be seen
-// (shown, not clipped away, in a window that is exposed and not minimised), and the step stops
-// while none can be. A busy bar that is shown or painted again (its window restored or exposed anew) starts it.
+// follow one shared step at a low rate; each step repaints the busy bars shown in a window that
+// is exposed and not minimised (the repaint reaches only what is not clipped away), and the
+// step stops while there is none. A busy bar that is shown or painted again (its window
+// restored or exposed anew) starts it.
 #pragma once
 
 #include <QProgressBar>
@@ -22,6 +23,8 @@ class BusyBar final : public QProgressBar {
     // Whether a repaint would reach the screen: shown, not clipped away, in an exposed window
     // that is not minimised.
     bool CanBeSeen() const;
+    // Shown, in an exposed window that is not minimised (perhaps clipped away).
+    bool InShownWindow() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

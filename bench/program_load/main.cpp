@@ -9,7 +9,7 @@
 //     growth from 45 s into the soak (past the first timed resume-data save) to the end;
 //   - close: from the window manager's close request to the window until the process ended
 //     (and with which exit code).
-// Usage: program_load [soak-seconds (default 20)] [counts...]; run it through run.sh. The
+// Usage: program_load [soak-seconds (default 60)] [counts...]; run it through run.sh. The
 // ten-minute memory check is `run.sh 600 1000`.
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
@@ -163,7 +163,7 @@ double Ratio(double value, double floor) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const double soakSeconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    const double soakSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     std::vector<std::size_t> counts;
     for (int i = 2; i < argc; ++i)
         counts.push_back(static_cast<std::size_t>(std::atol(argv[i])));

@@ -37,8 +37,10 @@ def run(s):
     with s.step("Resume selected resumes it"):
         window.choose("Selected torrents", "Resume selected")
         window.wait_colour(NAME, "downloading", s.desktop)
+        # libtorrent calls a peer that the pause disconnected again only a minute after (its
+        # default reconnect time), and the seeder is the only peer there is.
         wait_until(lambda: window.progress_of(window.torrent_row(NAME, limit=5)) > paused_at,
-                   60, "the progress to rise past %.3f" % paused_at)
+                   150, "the progress to rise past %.3f" % paused_at)
 
     with s.step("Delete selected asks, and No keeps the torrent"):
         window.choose("Selected torrents", "Delete selected")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   libtorrent-rasterbar-dev libboost-dev libssl-dev
   libsqlite3-dev
   libminiupnpc-dev

@@ -1,6 +1,7 @@
 #include "qt/presenter.h"
 
 #include "qt/accessibility.h"
+#include "qt/focus_order.h"
 #include "qt/qt_text.h"
 #include "qt/themes.h"
 #include "qt/title_bar.h"
@@ -18,7 +19,9 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <optional>
@@ -48,6 +51,9 @@ class WindowWidget final : public QWidget {
         const xaml::Size size = window_->ClientSize();
         resize(static_cast<int>(size.Width), static_cast<int>(size.Height));
         setAutoFillBackground(true);
+        // F10 takes the keyboard to the window's menu bar, as desktop programs have it.
+        auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        QObject::connect(menuKey, &QShortcut::activated, this, [this] { FocusMenuBar(); });
     }
 
     xaml::Window& Model() const { return *window_; }
@@ -94,6 +100,7 @@ class WindowWidget final : public QWidget {
     bool closing = false;
 
   protected:
+    bool focusNextPrevChild(bool next) override { return MoveFocusInReadingOrder(*this, next); }
     void closeEvent(QCloseEvent* event) override {
         if (closing) {
             event->accept();
@@ -118,6 +125,14 @@ class WindowWidget final : public QWidget {
 
   private:
     QWidget* Current() const { return current_; }
+    // The first menu bar in reading order takes the focus.
+    void FocusMenuBar() {
+        for (QWidget* stop : TabStops(*this))
+            if (qobject_cast<QMenuBar*>(stop)) {
+                stop->setFocus(Qt::ShortcutFocusReason);
+                return;
+            }
+    }
 
     ViewRegistry& registry_;
     rt::com_ptr<xaml::Window> window_;
@@ -129,7 +144,9 @@ class WindowWidget final : public QWidget {
 namespace {
 
 // A content dialog's window: its content and its buttons. Escape and the
-// window's close button press the dialog's close button in the model.
+// window's close button press the dialog's close button in the model; Enter
+// presses the primary button (the default one), or the button that has the
+// focus. Tab walks the content, then the buttons.
 class DialogWindow final : public QDialog {
   public:
     DialogWindow(QWidget* parent, rt::com_ptr<xaml::ContentDialog> dialog)
@@ -159,6 +176,13 @@ class DialogWindow final : public QDialog {
 
     bool closing = false;
 
+    // The keyboard starts in the dialog's first control (the text box of a dialog that asks
+    // for one, else its first button).
+    void FocusFirstControl() {
+        activateWindow();
+        MoveFocusInReadingOrder(*this, true);
+    }
+
     void reject() override {
         if (closing) {
             QDialog::reject();
@@ -170,10 +194,14 @@ class DialogWindow final : public QDialog {
             dialog_->Hide();
     }
 
+  protected:
+    bool focusNextPrevChild(bool next) override { return MoveFocusInReadingOrder(*this, next); }
+
   private:
     template <typename Press> QPushButton* AddButton(QBoxLayout& row, Press press) {
         auto* button = new QPushButton(this);
-        button->setAutoDefault(false);
+        // A focused button is the one Enter presses; elsewhere Enter presses the default.
+        button->setAutoDefault(true);
         row.addWidget(button);
         QObject::connect(button, &QPushButton::clicked, this, [this, press] {
             auto keepAlive = dialog_;
@@ -367,6 +395,7 @@ void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
     dialogs_[&dialog] = window;
     RebuildDialogContent(dialog);
     window->open(); // shown without waiting for it
+    window->FocusFirstControl();
 }
 
 void QtPresenter::OnDialogHidden(xaml::ContentDialog& dialog) {
@@ -379,6 +408,10 @@ void QtPresenter::OnDialogHidden(xaml::ContentDialog& dialog) {
         return;
     static_cast<DialogWindow*>(window.data())->closing = true;
     window->hide();
+    // The keyboard goes back to the window the dialog stood over, where it was before.
+    if (QWidget* owner = window->parentWidget())
+        if (owner->isVisible())
+            owner->activateWindow();
     registry_.Discard(window);
 }
 

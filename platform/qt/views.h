@@ -25,6 +25,7 @@
 class QAbstractScrollArea;
 class QBoxLayout;
 class QButtonGroup;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -183,6 +184,9 @@ class ContentControlView : public ElementView {
 // fit; the widget of a recycled container is kept hidden for its next item.
 // Clicks on an item reach the model as item clicks. To assistive technologies
 // it is a list of rows, each named by what it shows and pressed as a click.
+// The list is one Tab stop; once it has the focus, its current row holds it:
+// the arrow keys, Home, End, Page Up and Page Down move the focus between rows
+// (scrolling it into view), and Space or Enter click the focused row.
 class ListViewView final : public ElementView {
   public:
     ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
@@ -192,6 +196,13 @@ class ListViewView final : public ElementView {
 
   private:
     xaml::ListViewBase& List() const;
+    // A key pressed in the list or one of its rows; true when it was the list's.
+    bool OnKey(const QKeyEvent& key);
+    // Makes the item at `index` the current one, scrolls it into view and focuses its row.
+    void MakeCurrent(int index);
+    // The shown row of the current item, or null.
+    QWidget* CurrentRow() const;
+    void FocusCurrentRow();
     // Tells the list the view shown now, then places the rows.
     void ReportViewport();
     // Places the realised containers' widgets, hides those of recycled
@@ -200,6 +211,8 @@ class ListViewView final : public ElementView {
 
     QAbstractScrollArea* area_;
     std::unordered_map<const xaml::DependencyObject*, QPointer<QWidget>> rows_;
+    // The index of the item whose row the keyboard is on; -1 before the first.
+    int current_ = -1;
     // Set while the view itself changes the list's view or places rows.
     bool placing_ = false;
     bool bufferQueued_ = false;

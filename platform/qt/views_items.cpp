@@ -6,13 +6,16 @@
 #include "xaml/automation_properties.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -121,6 +124,7 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     : ElementView(registry, element,
                   new ListScrollArea(parent, dynamic_cast<xaml::ListViewBase&>(*element))) {
     area_ = static_cast<QAbstractScrollArea*>(Widget());
+    area_->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleRole(*area_, QAccessible::List);
     area_->viewport()->installEventFilter(this);
     QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -156,6 +160,7 @@ void ListViewView::PlaceRows() {
     auto& list = List();
     std::set<const xaml::DependencyObject*> realized;
     int measured = 0;
+    bool refocus = false;
     {
         UpdatingScope scope(placing_);
         QWidget* viewport = area_->viewport();
@@ -199,14 +204,22 @@ void ListViewView::PlaceRows() {
         }
         KeepChildOrder(*viewport, shown);
         // Recycled containers keep their widgets for their next items; the
-        // widgets of containers the list let go are discarded.
+        // widgets of containers the list let go are discarded. A row that goes
+        // while it has the focus hands it to the list first (else it would
+        // move on to the next control), and the current row takes it back.
         std::set<const xaml::DependencyObject*> recycled;
         list.ForEachRecycledContainer(
             [&](xaml::SelectorItem& container) { recycled.insert(&container); });
         for (auto it = rows_.begin(); it != rows_.end();) {
             if (realized.count(it->first)) {
                 ++it;
-            } else if (recycled.count(it->first) && it->second) {
+                continue;
+            }
+            if (it->second && it->second->hasFocus()) {
+                area_->setFocus(Qt::OtherFocusReason);
+                refocus = true;
+            }
+            if (recycled.count(it->first) && it->second) {
                 it->second->hide();
                 ++it;
             } else {
@@ -215,6 +228,8 @@ void ListViewView::PlaceRows() {
             }
         }
     }
+    if (refocus && area_->hasFocus())
+        FocusCurrentRow();
     // The rows around the view of a new collection follow once it is drawn.
     if (list.HasPendingBuffer() && !bufferQueued_) {
         bufferQueued_ = true;
@@ -233,10 +248,123 @@ void ListViewView::PlaceRows() {
     }
 }
 
+QWidget* ListViewView::CurrentRow() const {
+    if (current_ < 0)
+        return nullptr;
+    auto container = List().ContainerFromIndex(static_cast<std::uint32_t>(current_));
+    if (!container)
+        return nullptr;
+    auto found = rows_.find(container.get());
+    if (found == rows_.end() || !found->second || found->second->isHidden())
+        return nullptr;
+    return found->second;
+}
+
+void ListViewView::FocusCurrentRow() {
+    if (QWidget* row = CurrentRow())
+        row->setFocus(Qt::OtherFocusReason);
+}
+
+void ListViewView::MakeCurrent(int index) {
+    current_ = index;
+    // Scrolled so that the whole row shows (the scroll bar tells the list its new view).
+    const double extent = List().ItemExtent();
+    const int top = static_cast<int>(std::floor(index * extent));
+    const int bottom = static_cast<int>(std::ceil((index + 1) * extent));
+    QScrollBar* bar = area_->verticalScrollBar();
+    const int height = area_->viewport()->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + height)
+        bar->setValue(bottom - height);
+    FocusCurrentRow();
+}
+
+bool ListViewView::OnKey(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    auto& list = List();
+    const auto count = static_cast<int>(list.ItemCount());
+    if (count == 0)
+        return false;
+    const int page = std::max(
+        1, static_cast<int>(area_->viewport()->height() / std::max(1.0, list.ItemExtent())) - 1);
+    const int current = std::clamp(current_, -1, count - 1);
+    int target = current;
+    switch (key.key()) {
+    case Qt::Key_Down:
+        target = current + 1;
+        break;
+    case Qt::Key_Up:
+        target = std::max(0, current - 1);
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    case Qt::Key_PageDown:
+        target = current + page;
+        break;
+    case Qt::Key_PageUp:
+        target = current - page;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0) {
+            auto keepAlive = ElementRef();
+            list.ClickItem(static_cast<std::uint32_t>(current));
+        }
+        return true;
+    default:
+        return false;
+    }
+    MakeCurrent(std::clamp(target, 0, count - 1));
+    return true;
+}
+
 bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_->viewport() && event->type() == QEvent::Resize) {
         ReportViewport();
         return false;
+    }
+    const bool onRow = watched != Widget() && watched != area_->viewport();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == Widget() || onRow)
+            return OnKey(*static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusIn:
+        // Tab reaches the list: its current row (at first, the first row) takes the focus,
+        // scrolled into view. A click leaves that to the row clicked; the focus coming back
+        // to the window goes to the current row where it shows.
+        if (watched == Widget() && !placing_) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const auto count = static_cast<int>(List().ItemCount());
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && count > 0)
+                MakeCurrent(std::clamp(current_, 0, count - 1));
+            else if (reason != Qt::MouseFocusReason)
+                FocusCurrentRow();
+        } else if (onRow)
+            static_cast<QWidget*>(watched)->update();
+        break;
+    case QEvent::FocusOut:
+        if (onRow)
+            static_cast<QWidget*>(watched)->update();
+        break;
+    case QEvent::Paint:
+        // The row that has the focus is framed (drawn under the row's content).
+        if (onRow && static_cast<QWidget*>(watched)->hasFocus()) {
+            auto* row = static_cast<QWidget*>(watched);
+            QPainter painter(row);
+            painter.setPen(QPen(row->palette().color(QPalette::WindowText), 1, Qt::DashLine));
+            painter.drawRect(row->rect().adjusted(0, 0, -1, -1));
+        }
+        break;
+    default:
+        break;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched != Widget()) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -247,6 +375,11 @@ bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
                 auto& list = List();
                 const std::int32_t index = list.IndexFromContainer(view->Element());
                 if (index >= 0) {
+                    // The clicked row is the current one from now on.
+                    current_ = index;
+                    if (QWidget* focused = QApplication::focusWidget();
+                        focused && (focused == area_ || area_->isAncestorOf(focused)))
+                        widget->setFocus(Qt::MouseFocusReason);
                     auto keepAlive = ElementRef();
                     list.ClickItem(static_cast<std::uint32_t>(index));
                     return true;
@@ -329,9 +462,115 @@ void InfoBarView::Refresh() {
         RebuildChildren();
 }
 
+namespace {
+
+// A menu bar that the keyboard reaches: it is one Tab stop; while it has the focus, one of its
+// menus is marked, Left and Right mark the one beside it, and Enter, Space or Down open it with
+// its first item marked. In an open menu, Up and Down walk its items, Left and Right open the
+// menus beside it, Enter chooses and Escape closes it, leaving the focus on the bar.
+class KeyboardMenuBar final : public QMenuBar {
+  public:
+    explicit KeyboardMenuBar(QWidget* parent) : QMenuBar(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        // Tab leaves the bar for the next control (the bar itself would take it as Right).
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                return QWidget::event(event);
+        }
+        return QMenuBar::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const QList<QAction*> menus = Menus();
+        if (MenuOpen() || menus.isEmpty()) {
+            // A menu is open: the bar's own keys (Left and Right move to the menus beside).
+            QMenuBar::keyPressEvent(event);
+            if (const int open = menus.indexOf(activeAction()); open >= 0)
+                marked_ = open;
+            return;
+        }
+        marked_ = std::clamp(marked_, 0, static_cast<int>(menus.size()) - 1);
+        const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const bool forward = (event->key() == Qt::Key_Right) == leftToRight;
+            const auto count = static_cast<int>(menus.size());
+            marked_ = (marked_ + (forward ? 1 : count - 1)) % count;
+            update();
+            return;
+        }
+        case Qt::Key_Down:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            OpenMarked(menus[marked_]);
+            return;
+        default:
+            QMenuBar::keyPressEvent(event);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QMenuBar::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QMenuBar::focusOutEvent(event);
+        update();
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QMenuBar::paintEvent(event);
+        const QList<QAction*> menus = Menus();
+        if (!hasFocus() || MenuOpen() || menus.isEmpty())
+            return;
+        const QAction* marked = menus[std::clamp(marked_, 0, static_cast<int>(menus.size()) - 1)];
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(actionGeometry(const_cast<QAction*>(marked)).adjusted(1, 1, -1, -1));
+    }
+
+  private:
+    bool MenuOpen() const {
+        const QAction* active = activeAction();
+        return active && active->menu() && active->menu()->isVisible();
+    }
+
+    // The menus the bar shows, in their order.
+    QList<QAction*> Menus() const {
+        QList<QAction*> menus;
+        for (QAction* action : actions())
+            if (action->isVisible() && !action->isSeparator())
+                menus.push_back(action);
+        return menus;
+    }
+
+    void OpenMarked(QAction* action) {
+        setActiveAction(action);
+        if (QMenu* menu = action->menu())
+            for (QAction* item : menu->actions())
+                if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                    menu->setActiveAction(item);
+                    break;
+                }
+    }
+
+    // The index among Menus() of the menu the keyboard marks (kept across rebuilds of the
+    // menus, which happen whenever a caption changes).
+    int marked_ = 0;
+};
+
+} // namespace
+
 MenuBarView::MenuBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                          QWidget* parent)
-    : ElementView(registry, std::move(element), new QMenuBar(parent)) {
+    : ElementView(registry, std::move(element), new KeyboardMenuBar(parent)) {
     bar_ = qobject_cast<QMenuBar*>(Widget());
     bar_->setNativeMenuBar(false);
 }

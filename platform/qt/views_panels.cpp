@@ -5,8 +5,10 @@
 #include "qt/views.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <memory>
 #include <set>
@@ -34,16 +36,62 @@ rt::com_ptr<xaml::Pointer> MousePointer() {
     return pointer;
 }
 
+// How far one press of an arrow key drags a control, in pixels.
+constexpr int kArrowKeyStep = 10;
+
 // A control's surface: mouse input becomes the model's pointer events, sent
-// to the element that holds the pointer's capture, else to this element.
+// to the element that holds the pointer's capture, else to this element. The
+// control is a Tab stop; while it has the focus, each arrow key drags it by a
+// step in its direction, as the mouse would (a press, a move, a release), so
+// a control the mouse drags (a splitter) moves from the keyboard too.
 class PointerSurface final : public QWidget {
   public:
     PointerSurface(QWidget* parent, rt::com_ptr<xaml::UIElement> element)
         : QWidget(parent), element_(std::move(element)) {
         setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QPoint step;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            step = QPoint(-kArrowKeyStep, 0);
+            break;
+        case Qt::Key_Right:
+            step = QPoint(kArrowKeyStep, 0);
+            break;
+        case Qt::Key_Up:
+            step = QPoint(0, -kArrowKeyStep);
+            break;
+        case Qt::Key_Down:
+            step = QPoint(0, kArrowKeyStep);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        // Not while the mouse itself holds the control.
+        if (MousePointer()->IsInContact())
+            return;
+        const QPointF from = QRectF(rect()).center();
+        MousePointer()->IsInContact(true);
+        Deliver(xaml::PointerEventKind::Pressed, from);
+        Deliver(xaml::PointerEventKind::Moved, from + step);
+        MousePointer()->IsInContact(false);
+        Deliver(xaml::PointerEventKind::Released, from + step);
+        event->accept();
+    }
+    // With the focus, the control stands out in the highlight colour (under what its template
+    // draws; a change of focus repaints it).
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Highlight));
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         MousePointer()->IsInContact(true);
         Deliver(xaml::PointerEventKind::Pressed, event->position());

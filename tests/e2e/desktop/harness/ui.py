@@ -213,10 +213,35 @@ class Ui:
         """Types `text` on the keyboard into the widget that has the focus."""
         Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
 
-    def key(self, keysym_name):
-        """Presses and releases one key named as X names it ("Return", "Escape", "Tab")."""
+    def key(self, keysym_name, shift=False):
+        """Presses and releases one key named as X names it ("Return", "Escape", "Tab"), with
+        Shift held when `shift` is true."""
         keysym = _keysym(keysym_name)
-        Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+        if shift:
+            Atspi.generate_keyboard_event(_SHIFT_MASK, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        try:
+            Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+        finally:
+            if shift:
+                Atspi.generate_keyboard_event(_SHIFT_MASK, None,
+                                              Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+    def focused(self):
+        """The widget that has the keyboard focus now (in any window of the program), or
+        None."""
+        for window in self.windows():
+            for widget in walk(window):
+                states = states_of(widget)
+                if states is not None and states.contains(State.FOCUSED):
+                    return widget
+        return None
+
+    def wait_focus(self, test, what, limit=FIND_LIMIT):
+        """Waits until the focused widget passes `test`; the widget."""
+        def found():
+            widget = self.focused()
+            return widget if widget is not None and test(widget) else None
+        return wait_until(found, limit, "the focus on %s" % what)
 
     def focus_and_type(self, widget, text):
         """Clicks into a text field and types `text`, waiting until the field shows it."""
@@ -272,7 +297,11 @@ class Ui:
 
 # X keysyms of the keys the tests press.
 _KEYSYMS = {"Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "BackSpace": 0xFF08,
-            "Delete": 0xFFFF, "Home": 0xFF50, "End": 0xFF57, "Down": 0xFF54, "Up": 0xFF52}
+            "Delete": 0xFFFF, "Home": 0xFF50, "End": 0xFF57, "Down": 0xFF54, "Up": 0xFF52,
+            "Left": 0xFF51, "Right": 0xFF53, "space": 0x0020, "F10": 0xFFC7}
+
+# The Shift modifier's bit in an X modifier mask.
+_SHIFT_MASK = 1
 
 
 def _keysym(name):

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -177,10 +178,13 @@ class DialogWindow final : public QDialog {
     bool closing = false;
 
     // The keyboard starts in the dialog's first control (the text box of a dialog that asks
-    // for one, else its first button).
+    // for one, else its first button). The text a text box starts with is selected, so what
+    // is typed or pasted takes its place.
     void FocusFirstControl() {
         activateWindow();
         MoveFocusInReadingOrder(*this, true);
+        if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()))
+            edit->selectAll();
     }
 
     void reject() override {

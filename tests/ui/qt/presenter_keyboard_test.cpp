@@ -202,6 +202,7 @@ TEST_F(PresenterKeyboardTest, ADialogStartsInItsTextBoxWhereEnterPressesThePrima
         ++primary;
         EXPECT_EQ(e_.dialogInput->Text(), u"6881");
     });
+    e_.dialogInput->Text(u"7008");
     auto operation = e_.dialog->ShowAsync();
     testsupport::PumpPending();
     QDialog* dialog = session_->Presenter().DialogOf(*e_.dialog);
@@ -209,6 +210,8 @@ TEST_F(PresenterKeyboardTest, ADialogStartsInItsTextBoxWhereEnterPressesThePrima
     auto* input = qobject_cast<QLineEdit*>(WidgetOf(*e_.dialogInput));
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(dialog->focusWidget(), input);
+    // Its text is selected: what is typed takes its place.
+    EXPECT_EQ(input->selectedText(), QStringLiteral("7008"));
 
     // Tab walks the text box, then the buttons.
     std::vector<QString> order;

@@ -1,11 +1,12 @@
 """The window from the keyboard alone: Tab walks every control in reading order and Shift+Tab
 walks back; the arrow keys move between the rows of a list and Space marks a torrent (showing
 its files) and a file; the menu bars open, walk and close from the keyboard, F10 reaches them;
-the splitter moves with the arrow keys; a dialog opens with the focus in its text box, where
-Enter presses OK and Escape closes it."""
+the splitter moves with the arrow keys; a dialog opens with the focus in its text box, its text
+selected, where Enter presses OK and Escape closes it."""
 
 import re
 
+from harness import store
 from harness import ui as U
 from harness.ui import Role
 from harness.waiting import wait_until
@@ -41,6 +42,8 @@ def stop_of(widget):
         return "text " + U.name_of(widget)
     if U.name_of(widget) == "Splitter":
         return "splitter"
+    if role == Role.PUSH_BUTTON:
+        return "button " + U.name_of(widget)
     return U.describe(widget)
 
 
@@ -196,3 +199,20 @@ def run(s):
         assert len(names) == 2, names
         assert any(row_name_starts(FIRST)(n) for n in names), names
         del dialog
+
+    with s.step("the port dialog starts with the stored port selected: typing replaces it"):
+        ui.key("Return")
+        open_menu_item(ui, "Settings")
+        ui.key("Return")
+        tab_to(ui, "button 7008")
+        ui.key("space")
+        window.dialog(Role.TEXT, "TCP Port")
+        field = at_stop(ui, "text TCP Port")
+        assert U.text_of(field) == "7008", U.text_of(field)
+        ui.type_text("6881")
+        wait_until(lambda: U.text_of(field) == "6881", U.FIND_LIMIT,
+                   "the typed port in place of the stored one (it shows %r)" % U.text_of(field))
+        ui.key("Return")
+        window.no_dialog()
+        wait_until(lambda: store.setting(s.home.database, "TCPPORT") == "6881", 30,
+                   "the port 6881 to be stored")

@@ -19,8 +19,8 @@ std::vector<fs::path> Candidates(const std::string& executable) {
         folders.push_back(dir.parent_path() / "resources");
         folders.push_back(dir.parent_path() / "share" / "harrowmere");
     }
-    // This file lives in platform/win32 of the source tree.
-    folders.push_back(fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources");
+    // The source tree, for a program run from a build folder.
+    folders.push_back(fs::path(HARROWMERE_SOURCE_DIR) / "resources");
     std::vector<fs::path> files;
     for (const auto& folder : folders)
         for (const char* name : {"harrowmere.png", "icon_1.png"})

@@ -26,11 +26,9 @@ std::filesystem::path ExecutableFolder() {
     return error ? std::filesystem::path() : exe.parent_path();
 }
 
-// The markup folder of the source tree this file belongs to (platform/xaml/ lies two levels
-// down).
+// The markup folder of the source tree this program was built from.
 std::filesystem::path SourceTreeMarkup() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "markup" /
-           "xaml";
+    return std::filesystem::path(HARROWMERE_SOURCE_DIR) / "markup" / "xaml";
 }
 
 bool IsFolder(const std::filesystem::path& path) {

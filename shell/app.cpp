@@ -112,10 +112,12 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         // Two starts at once may both get here; the one that loses the mutex to the other in
         // the core's start hands over the same way, having added nothing.
         g_alreadyRunningHandler = &HandOverToRunningInstance;
-        // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its
-        // window, as the user would, so the program ends through its shutdown.
-        win32::CloseWindowOnTermination(hwnd);
     }
     StartCore(window.as<IMainWindow>());
     g_isRunningInstance = true;
+    // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its window, as
+    // the user would, so the program ends through its shutdown; one held since the start does
+    // so now, once the command line's links are stored. Without a window the signals keep
+    // their default action.
+    win32::CloseWindowOnTermination(hwnd);
 }

@@ -6,6 +6,7 @@
 #include "qt/display_loss.h"
 #include "shell/process_entry.h"
 #include "win32/process.h"
+#include "win32/termination.h"
 #include "xaml/markup_loader.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // A request to end the program (SIGTERM, SIGINT, SIGHUP) that comes while it starts is kept
+    // until its window can be closed, so it never ends half started.
+    win32::HoldTerminationRequests();
     // Without a display (the copy that pkexec starts for a machine-wide registration has
     // none) the program still runs, drawing off screen.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&

@@ -25,17 +25,18 @@ constexpr char16_t kCommandFormat[] = u"\"%s\" \"%%1\"";
 constexpr char16_t kIconFormat[] = u"%s,1";
 
 // Sets the class's icon and open command (below key: DefaultIcon and
-// shell\open\command).
-void WriteIconAndCommand(HKEY key, const std::u16string& path) {
+// shell\open\command); whether both were written.
+bool WriteIconAndCommand(HKEY key, const std::u16string& path) {
     std::u16string text;
+    bool written = false;
     {
         RegistryKey icon(key, u"DefaultIcon");
-        icon.SetString(u"", FormatW(text, kIconFormat, path.c_str()));
+        written = icon.SetString(u"", FormatW(text, kIconFormat, path.c_str()));
     }
     RegistryKey shell(key, u"shell");
     RegistryKey open(shell.key, u"open");
     RegistryKey command(open.key, u"command");
-    command.SetString(u"", FormatW(text, kCommandFormat, path.c_str()));
+    return command.SetString(u"", FormatW(text, kCommandFormat, path.c_str())) && written;
 }
 
 HRESULT RegisterMagnetProtocolUnder(HKEY parent, const char16_t* magnetKey) {
@@ -43,10 +44,10 @@ HRESULT RegisterMagnetProtocolUnder(HKEY parent, const char16_t* magnetKey) {
     RegistryKey magnet(parent, magnetKey);
     if (!magnet)
         return kAccessDenied;
-    magnet.SetString(u"", u"URL:magnet");
-    magnet.SetString(u"URL Protocol", u"");
-    WriteIconAndCommand(magnet.key, path);
-    return S_OK;
+    bool written = magnet.SetString(u"", u"URL:magnet");
+    written = magnet.SetString(u"URL Protocol", u"") && written;
+    written = WriteIconAndCommand(magnet.key, path) && written;
+    return written ? S_OK : kAccessDenied;
 }
 
 HRESULT RegisterTorrentFileTypeUnder(HKEY parent, const char16_t* extensionKey,
@@ -55,17 +56,23 @@ HRESULT RegisterTorrentFileTypeUnder(HKEY parent, const char16_t* extensionKey,
     RegistryKey extension(parent, extensionKey);
     if (!extension)
         return kAccessDenied;
-    extension.SetString(u"", kTorrentFileClass);
+    bool written = extension.SetString(u"", kTorrentFileClass);
     RegistryKey fileClass(parent, classKey);
-    WriteIconAndCommand(fileClass.key, path);
-    return S_OK;
+    written = WriteIconAndCommand(fileClass.key, path) && written;
+    return written ? S_OK : kAccessDenied;
 }
 
-// Empties a per-user key, which stays (and is made when missing).
-void EmptyUserKey(const char16_t* subKey) {
+// Empties a per-user key, which stays (and is made when missing); whether it was emptied.
+bool EmptyUserKey(const char16_t* subKey) {
     RegistryKey key(HKEY_CURRENT_USER, subKey);
-    if (key)
-        RegDeleteTreeW(key.key, nullptr);
+    return key && RegDeleteTreeW(key.key, nullptr) == static_cast<LSTATUS>(ERROR_SUCCESS);
+}
+
+// Deletes a machine-wide key; whether it is gone (also when it was not there).
+bool DeleteMachineKey(const char16_t* subKey) {
+    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, subKey);
+    return status == static_cast<LSTATUS>(ERROR_SUCCESS) ||
+           status == static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
 }
 
 // Reads a text of unknown length through a call that takes a buffer and its
@@ -146,28 +153,25 @@ HRESULT RegisterTorrentFileType() {
 }
 
 HRESULT UnregisterMagnetProtocolForUser() {
-    EmptyUserKey(kUserMagnetKey);
-    return S_OK;
+    return EmptyUserKey(kUserMagnetKey) ? S_OK : kAccessDenied;
 }
 
 HRESULT UnregisterTorrentFileTypeForUser() {
-    EmptyUserKey(kUserTorrentKey);
-    EmptyUserKey(kUserTorrentClassKey);
-    return S_OK;
+    const bool extension = EmptyUserKey(kUserTorrentKey);
+    const bool fileClass = EmptyUserKey(kUserTorrentClassKey);
+    return extension && fileClass ? S_OK : kAccessDenied;
 }
 
 HRESULT UnregisterMagnetProtocol() {
     if (!IsAdministrator())
         return UnregisterMagnetProtocolForUser();
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, kMachineMagnetKey);
-    return S_OK;
+    return DeleteMachineKey(kMachineMagnetKey) ? S_OK : kAccessDenied;
 }
 
 HRESULT UnregisterTorrentFileType() {
     if (!IsAdministrator())
         return UnregisterTorrentFileTypeForUser();
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, kTorrentFileClass);
-    return S_OK;
+    return DeleteMachineKey(kTorrentFileClass) ? S_OK : kAccessDenied;
 }
 
 void RunRegistryCommand(const char16_t* switchText, HRESULT (*perUserOperation)()) {

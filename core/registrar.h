@@ -45,17 +45,20 @@ bool IsAdministrator();
 std::u16string RegistrationExecutablePath(win32::DWORD bufferSize);
 
 // Per user (HKEY_CURRENT_USER\Software\Classes): S_OK, or E_ACCESSDENIED when
-// the operation's first key cannot be opened or created.
+// an entry of the operation (or the desktop's association files that follow the
+// entries) cannot be written.
 win32::HRESULT RegisterMagnetProtocolForUser();
 win32::HRESULT RegisterTorrentFileTypeForUser();
 // As administrator machine-wide (HKEY_CLASSES_ROOT), otherwise per user.
 win32::HRESULT RegisterMagnetProtocol();
 win32::HRESULT RegisterTorrentFileType();
-// Per user: the keys stay, emptied (created empty when missing). S_OK.
+// Per user: the keys stay, emptied (created empty when missing). S_OK, or
+// E_ACCESSDENIED when a key cannot be emptied.
 win32::HRESULT UnregisterMagnetProtocolForUser();
 win32::HRESULT UnregisterTorrentFileTypeForUser();
 // As administrator the machine-wide "magnet" or "HarrowmereFile" key is
-// deleted (".torrent" stays); otherwise per user. S_OK.
+// deleted (".torrent" stays); otherwise per user. S_OK, or E_ACCESSDENIED when
+// it cannot be deleted.
 win32::HRESULT UnregisterMagnetProtocol();
 win32::HRESULT UnregisterTorrentFileType();
 

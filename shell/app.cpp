@@ -6,14 +6,18 @@
 #include "core/main_window_interface.h"
 #include "core/registrar.h"
 #include "core/settings.h"
+#include "rt/hresult.h"
 #include "shell/main_window.h"
 #include "shell/window_host.h"
 #include "win32/dwm.h"
 #include "win32/process.h"
 #include "win32/sync.h"
 #include "win32/termination.h"
+#include "win32/text.h"
 #include "win32/window.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -42,16 +46,23 @@ bool HasArgument(std::u16string_view text) {
     return false;
 }
 
-// The first switch given runs its registrar operation (its result does not matter) and ends the
-// process.
+// The first switch given runs its registrar operation and ends the process: with code 0 when
+// the registration was written, else with code 1 and a line on standard error.
 void RunRegistrationSwitch() {
     const std::u16string_view commandLine = win32::GetCommandLineW();
     if (commandLine.empty())
         return;
     for (const RegistrationSwitch& entry : kRegistrationSwitches) {
         if (HasArgument(entry.text)) {
-            entry.operation();
-            win32::ExitProcess(0);
+            const win32::HRESULT result = entry.operation();
+            if (rt::SUCCEEDED(result))
+                win32::ExitProcess(0);
+            std::fprintf(stderr,
+                         "Harrowmere could not carry out %s: its registration could not be "
+                         "written (error 0x%08X)\n",
+                         win32::Utf16ToUtf8(std::u16string(entry.text)).c_str(),
+                         static_cast<unsigned>(result));
+            win32::ExitProcess(1);
         }
     }
 }
@@ -101,10 +112,12 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         // Two starts at once may both get here; the one that loses the mutex to the other in
         // the core's start hands over the same way, having added nothing.
         g_alreadyRunningHandler = &HandOverToRunningInstance;
-        // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its
-        // window, as the user would, so the program ends through its shutdown.
-        win32::CloseWindowOnTermination(hwnd);
     }
     StartCore(window.as<IMainWindow>());
     g_isRunningInstance = true;
+    // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its window, as
+    // the user would, so the program ends through its shutdown; one held since the start does
+    // so now, once the command line's links are stored. Without a window the signals keep
+    // their default action.
+    win32::CloseWindowOnTermination(hwnd);
 }

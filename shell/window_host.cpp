@@ -48,6 +48,10 @@ win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM 
         const auto* copy = reinterpret_cast<const win32::COPYDATASTRUCT*>(lParam);
         if (!copy || !TakeHandedOverCommandLine(*copy))
             return win32::TRUE;
+        // Taken: the platform sees the message too, and the second instance hears TRUE, its
+        // sign that its command line arrived.
+        win32::CallWindowProcW(g_originalWndProc, hwnd, message, wParam, lParam);
+        return win32::TRUE;
     }
     return win32::CallWindowProcW(g_originalWndProc, hwnd, message, wParam, lParam);
 }

@@ -70,7 +70,10 @@ void RevealInExplorer(const char16_t* path);
 
 // The single-instance hand-over, second side: marks this process as a second instance,
 // announces it to every window (the running instance answers and takes the command line while
-// the broadcast runs) and ends the process with code 0.
+// the broadcast runs) and ends the process with code 0 once the running instance has taken the
+// command line. An announcement that brings no taker is made again a few times, a quarter of a
+// second apart; then the process ends with code 1 and a line on standard error naming the link
+// or file that was not handed over.
 [[noreturn]] void HandOverToRunningInstance();
 
 // The command line a second instance hands over: its own, with every relative path among its

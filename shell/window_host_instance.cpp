@@ -4,7 +4,11 @@
 #include "core/main_window_interface.h"
 #include "core/torrents.h"
 #include "win32/process.h"
+#include "win32/text.h"
+#include "win32/time.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +16,14 @@ namespace {
 
 // The hand-over buffer: the command line's UTF-16 units, then at least ten zero bytes.
 constexpr std::size_t kTerminatorBytes = 10;
+
+// A hand-over that did not reach the running instance (it may be busy with other connections,
+// or still be starting) is tried again this often, this long apart, before the start gives up.
+constexpr int kHandOverAttempts = 12;
+constexpr win32::DWORD kHandOverPauseMs = 250;
+
+// Set once the running instance has taken this process's command line.
+bool g_commandLineTaken = false;
 
 // The argument as the running instance must read it: a relative path made absolute here. A
 // magnet link, an option ("-...") and an empty argument stay as they are.
@@ -29,7 +41,22 @@ void SendCommandLine(win32::HWND to) {
     win32::COPYDATASTRUCT copy{CDS_COMMANDLINE,
                                static_cast<win32::DWORD>(buffer.size() * sizeof(char16_t)),
                                buffer.data()};
-    win32::SendMessageW(to, win32::WM_COPYDATA, 0, reinterpret_cast<win32::LPARAM>(&copy));
+    // The running instance answers TRUE once it has taken the command line; nothing (0) comes
+    // back from a window that could not be reached.
+    if (win32::SendMessageW(to, win32::WM_COPYDATA, 0, reinterpret_cast<win32::LPARAM>(&copy)) != 0)
+        g_commandLineTaken = true;
+}
+
+// What the command line hands over, for the user: the magnet link (from "magnet:" on), else
+// the arguments after the program path.
+std::string WhatIsHandedOver() {
+    const std::u16string_view commandLine = win32::GetCommandLineW();
+    if (const auto magnet = commandLine.find(u"magnet:"); magnet != std::u16string_view::npos)
+        return win32::Utf16ToUtf8(commandLine.substr(magnet));
+    std::string arguments;
+    for (int i = 1; i < win32::__argc; ++i)
+        arguments += (i > 1 ? " " : "") + win32::Utf16ToUtf8(ForRunningInstance(win32::__wargv[i]));
+    return arguments;
 }
 
 } // namespace
@@ -43,9 +70,22 @@ std::u16string HandOverCommandLine() {
 
 void HandOverToRunningInstance() {
     g_isSecondInstance = true;
-    win32::SendMessageW(win32::HWND_BROADCAST, g_instanceMessage,
-                        reinterpret_cast<win32::WPARAM>(g_mainHwnd), 0);
-    win32::ExitProcess(0);
+    for (int attempt = 1;; ++attempt) {
+        win32::SendMessageW(win32::HWND_BROADCAST, g_instanceMessage,
+                            reinterpret_cast<win32::WPARAM>(g_mainHwnd), 0);
+        if (g_commandLineTaken)
+            win32::ExitProcess(0);
+        if (attempt == kHandOverAttempts)
+            break;
+        win32::Sleep(kHandOverPauseMs);
+    }
+    const std::string handed = WhatIsHandedOver();
+    std::fprintf(stderr,
+                 "Harrowmere could not hand %s%s%s to the running instance: it did not "
+                 "answer, and nothing was added\n",
+                 handed.empty() ? "its command line" : "\"", handed.c_str(),
+                 handed.empty() ? "" : "\"");
+    win32::ExitProcess(1);
 }
 
 void AnswerInstanceMessage(win32::HWND hwnd, win32::WPARAM wParam, win32::LPARAM lParam) {

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
 namespace qt {
 
@@ -166,6 +167,14 @@ class DialogWindow final : public QDialog {
     }
 
     QBoxLayout& ContentLayout() { return *content_; }
+
+    // The window under the dialog closes: the dialog closes with it, as a dialog closed
+    // otherwise than by its buttons does.
+    void CloseWithWindow() {
+        auto keepAlive = dialog_;
+        if (dialog_->IsOpen())
+            dialog_->Hide();
+    }
 
     void Refresh() {
         setWindowTitle(TextOf(dialog_->Title()).isEmpty() ? QStringLiteral("Harrowmere")
@@ -400,6 +409,33 @@ void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
     RebuildDialogContent(dialog);
     window->open(); // shown without waiting for it
     window->FocusFirstControl();
+}
+
+bool QtPresenter::CloseBlockedWindow(WId id) {
+    for (const auto& [model, widget] : windows_) {
+        if (!widget || widget->closing || widget->internalWinId() != id)
+            continue;
+        bool blocked = false;
+        for (const auto& [dialogModel, dialog] : dialogs_)
+            blocked =
+                blocked || (dialog && dialog->isVisible() && dialog->parentWidget() == widget);
+        if (!blocked)
+            return false;
+        // Not from inside the window system's event: the closes run once it has been handled.
+        QTimer::singleShot(0, &queuedWork_, [this, window = widget] {
+            std::vector<QPointer<QDialog>> open;
+            for (const auto& [dialogModel, dialog] : dialogs_)
+                if (dialog && dialog->parentWidget() == window)
+                    open.push_back(dialog);
+            for (const QPointer<QDialog>& dialog : open)
+                if (dialog)
+                    static_cast<DialogWindow*>(dialog.data())->CloseWithWindow();
+            if (window)
+                window->close();
+        });
+        return true;
+    }
+    return false;
 }
 
 void QtPresenter::OnDialogHidden(xaml::ContentDialog& dialog) {

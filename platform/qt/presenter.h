@@ -1,9 +1,11 @@
 // The Qt presenter: draws the xaml element model with Qt widgets and keeps both
 // in step. Windows become top-level widgets, content dialogs modal dialogs over
 // their window, flyouts pop-up menus; typed text, check states, choices, clicks
-// and pointer input go back into the model.
+// and pointer input go back into the model. The window manager's close of a
+// window closes it also while one of its dialogs is open.
 #pragma once
 
+#include "qt/blocked_close.h"
 #include "qt/element_view.h"
 
 #include "win32/window.h"
@@ -58,6 +60,10 @@ class QtPresenter final : public xaml::Presenter {
   private:
     WindowWidget* EnsureWindow(xaml::Window& window);
     void RebuildDialogContent(xaml::ContentDialog& dialog);
+    // The window manager asks to close the native window `id`: when it is a window of ours that
+    // an open dialog blocks, its dialogs close and then the window, as a close of the window
+    // without a dialog does (true); otherwise Qt handles the request (false).
+    bool CloseBlockedWindow(WId id);
 
     ViewRegistry registry_;
     std::map<const xaml::Window*, QPointer<WindowWidget>> windows_;
@@ -67,6 +73,7 @@ class QtPresenter final : public xaml::Presenter {
     // The context of queued calls that use this presenter: they are dropped
     // when it goes.
     QObject queuedWork_;
+    BlockedCloseFilter blockedClose_{[this](WId id) { return CloseBlockedWindow(id); }};
 };
 
 // Passes the native window layer's show commands and icons to the presenter.

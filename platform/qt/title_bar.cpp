@@ -1,12 +1,8 @@
 #include "qt/title_bar.h"
 
-#include <QGuiApplication>
-#include <QWidget>
+#include "qt/x11_connection.h"
 
-#if defined(HARROWMERE_HAVE_XCB) && __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-#define HARROWMERE_X11_HINT 1
-#endif
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -14,34 +10,22 @@
 
 namespace qt {
 
-#ifdef HARROWMERE_X11_HINT
+#ifdef HARROWMERE_X11
 namespace {
-
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
 
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data());
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 } // namespace
 
 bool ApplyDarkTitleBarHint(QWidget& window, bool dark) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (!connection)
         return false;
     const auto id = static_cast<xcb_window_t>(window.window()->winId());
-    const xcb_atom_t hint = Atom(connection, "_GTK_THEME_VARIANT");
-    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    const xcb_atom_t hint = XcbAtom(connection, "_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8 = XcbAtom(connection, "UTF8_STRING");
     if (hint == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return false;
     if (dark) {
@@ -56,11 +40,11 @@ bool ApplyDarkTitleBarHint(QWidget& window, bool dark) {
 }
 
 bool ReadDarkTitleBarHint(QWidget& window) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (!connection)
         return false;
     const auto id = static_cast<xcb_window_t>(window.window()->winId());
-    const xcb_atom_t hint = Atom(connection, "_GTK_THEME_VARIANT");
+    const xcb_atom_t hint = XcbAtom(connection, "_GTK_THEME_VARIANT");
     auto cookie = xcb_get_property(connection, 0, id, hint, XCB_ATOM_ANY, 0, 16);
     std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
         xcb_get_property_reply(connection, cookie, nullptr));

@@ -3,6 +3,7 @@
 #include "win32/program_icon.h"
 
 #include <cctype>
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,15 +276,16 @@ std::string DefaultApplicationsListPath(RegistryScope scope) {
     return SystemRoot() + "/etc/xdg/mimeapps.list";
 }
 
-void SyncDesktopAssociations(RegistryScope scope) {
+bool SyncDesktopAssociations(RegistryScope scope) {
     const auto wanted = WantedEntries(LoadHive(scope));
     const std::string folder = DesktopApplicationsFolder(scope);
     const std::set<std::string> previous = OwnEntryIds(folder);
 
+    bool written = true;
     std::set<std::string> ownIds = previous;
     std::map<std::string, std::string> defaults;
-    if (!wanted.empty())
-        MakeFolders(folder, 0755);
+    if (!wanted.empty() && !MakeFolders(folder, 0755))
+        written = false;
     for (const auto& [id, entry] : wanted) {
         const std::string path = folder + "/" + id;
         if (IsForeignFile(path))
@@ -294,27 +296,38 @@ void SyncDesktopAssociations(RegistryScope scope) {
         const std::string text =
             DesktopEntryText(entry, InstallIcon(scope, id, entry) ? IconName(id) : "");
         std::string current;
-        if (!ReadWholeFile(path, current) || current != text)
-            WriteFileAtomically(path, text, 0644);
+        if ((!ReadWholeFile(path, current) || current != text) &&
+            !WriteFileAtomically(path, text, 0644))
+            written = false;
     }
     for (const std::string& id : previous) {
         if (wanted.count(id) == 0) {
-            unlink((folder + "/" + id).c_str());
+            if (unlink((folder + "/" + id).c_str()) != 0 && errno != ENOENT)
+                written = false;
             RemoveIcon(scope, id);
         }
     }
 
+    // The list is changed where it lives (through a link to it); one that is there but cannot
+    // be read as a file is left alone, and the change has failed.
+    if (defaults.empty() && ownIds.empty())
+        return written; // the list names nothing of ours, before or after
     const std::string listPath = DefaultApplicationsListPath(scope);
-    std::string list;
-    const bool listExists = ReadWholeFile(listPath, list);
-    if (!listExists && defaults.empty())
-        return;
-    const std::string updated = UpdateDefaultApplications(list, defaults, ownIds);
     struct stat listInfo {};
-    const mode_t mode =
-        listExists && stat(listPath.c_str(), &listInfo) == 0 ? listInfo.st_mode & 07777 : 0644;
-    if (updated != list && MakeFolders(ContainingFolder(listPath), 0755))
-        WriteFileAtomically(listPath, updated, mode);
+    const bool listExists = stat(listPath.c_str(), &listInfo) == 0;
+    if (!listExists && errno != ENOENT)
+        return false;
+    std::string list;
+    if (listExists && (!S_ISREG(listInfo.st_mode) || !ReadWholeFile(listPath, list)))
+        return false;
+    if (!listExists && defaults.empty())
+        return written;
+    const std::string updated = UpdateDefaultApplications(list, defaults, ownIds);
+    const mode_t mode = listExists ? listInfo.st_mode & 07777 : 0644;
+    if (updated != list && !(MakeFolders(ContainingFolder(listPath), 0755) &&
+                             WriteFileAtomically(listPath, updated, mode)))
+        return false;
+    return written;
 }
 
 } // namespace win32

@@ -15,7 +15,9 @@
 // handlers the user had. Entries it wrote earlier that are no longer
 // registered are removed, with their defaults. It touches only the entries it
 // wrote (marked X-Registry-Class) and, in the default list, only its own ids;
-// the list keeps its file mode.
+// the list keeps its file mode, and a list kept elsewhere through a link is
+// changed where it lives. False when an entry or the list could not be written
+// (a list that is there but is no readable file is left as it is).
 //
 // Per user: $XDG_DATA_HOME/applications and $XDG_CONFIG_HOME/mimeapps.list.
 // Machine-wide: /usr/local/share/applications and /etc/xdg/mimeapps.list.
@@ -30,7 +32,7 @@
 
 namespace win32 {
 
-void SyncDesktopAssociations(RegistryScope scope);
+bool SyncDesktopAssociations(RegistryScope scope);
 
 std::string DesktopApplicationsFolder(RegistryScope scope);
 std::string DefaultApplicationsListPath(RegistryScope scope);
@@ -48,13 +50,17 @@ std::string CommandProgram(const std::string& command);
 // Escapes a text as a desktop entry string value (\\, \n, \t, \r, leading \s).
 std::string EscapeDesktopString(const std::string& text);
 
-// A default-application list's text with its [Default Applications] group
-// brought in line, the XDG way: each media type of defaults names its desktop
-// entry id first, the user's other handlers after it; every other line loses
-// the ids in ownIds (and goes when none is left, as does a group that is left
-// without lines that way, with the blank line that set it apart). Everything
-// else is kept as it was, the text's last line break (or its absence) too, so
-// taking ours out again gives the list back as it was before.
+// A default-application list's text with its [Default Applications] groups
+// brought in line, the XDG way: every line of each group (a list may hold the
+// group more than once) that names a media type of defaults names its desktop
+// entry id first, the user's other handlers after it as they were written; a
+// type that no line names gets a line at the end of the first group (or of a
+// new group). Every other line loses the ids in ownIds (and goes when none is
+// left, as does a group that is left without lines that way, with the blank
+// line that set it apart). Everything else is kept as it was: comments, the
+// line breaks ("\n" or "\r\n"; added lines take the text's own) and the text's
+// last line break (or its absence), so taking ours out again gives the list
+// back as it was before, byte for byte.
 std::string UpdateDefaultApplications(const std::string& text,
                                       const std::map<std::string, std::string>& defaults,
                                       const std::set<std::string>& ownIds);

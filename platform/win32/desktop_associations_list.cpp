@@ -1,4 +1,4 @@
-// The [Default Applications] group of a default-application list (mimeapps.list).
+// The [Default Applications] groups of a default-application list (mimeapps.list).
 #include "win32/desktop_associations.h"
 
 #include <optional>
@@ -10,17 +10,39 @@ namespace {
 
 constexpr char kDefaultGroup[] = "[Default Applications]";
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// One line of the list: its text without the line break, and whether its break is "\r\n".
+struct Line {
+    std::string text;
+    bool crlf = false;
+
+    bool operator==(const Line&) const = default;
+};
+
+// The lines of a text. The last line, when the text does not end with a break, takes the
+// text's own style of break, which it is given should a line be written after it.
+std::vector<Line> SplitLines(const std::string& text, bool crlfStyle) {
+    std::vector<Line> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
+        const auto end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back({text.substr(start), crlfStyle});
+            break;
+        }
+        std::string line = text.substr(start, end - start);
+        const bool crlf = !line.empty() && line.back() == '\r';
+        if (crlf)
+            line.pop_back();
+        lines.push_back({std::move(line), crlf});
         start = end + 1;
     }
     return lines;
+}
+
+// Whether the text breaks its lines with "\r\n": so its first line break does.
+bool UsesCrlf(const std::string& text) {
+    const auto end = text.find('\n');
+    return end != std::string::npos && end > 0 && text[end - 1] == '\r';
 }
 
 std::string Trim(const std::string& text) {
@@ -36,39 +58,72 @@ bool IsGroupHeader(const std::string& line) {
     return !trimmed.empty() && trimmed.front() == '[';
 }
 
-// The ids of a list value ("a.desktop;b.desktop;"), in order.
-std::vector<std::string> Ids(const std::string& value) {
-    std::vector<std::string> ids;
+bool IsDefaultGroupHeader(const std::string& line) {
+    return Trim(line) == kDefaultGroup;
+}
+
+// A line that names handlers of a type: "type=ids", not a comment.
+struct Entry {
+    std::string type;
+    std::string value; // everything after '=', as written
+};
+
+std::optional<Entry> EntryOf(const std::string& line) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#')
+        return std::nullopt;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    return Entry{Trim(line.substr(0, equals)), line.substr(equals + 1)};
+}
+
+// The number of ids in a list value ("a.desktop;b.desktop;").
+std::size_t IdCount(const std::string& value) {
+    std::size_t count = 0;
     std::size_t start = 0;
     while (start <= value.size()) {
         auto end = value.find(';', start);
         if (end == std::string::npos)
             end = value.size();
-        const std::string id = Trim(value.substr(start, end - start));
-        if (!id.empty())
-            ids.push_back(id);
+        if (!Trim(value.substr(start, end - start)).empty())
+            ++count;
         start = end + 1;
     }
-    return ids;
+    return count;
 }
 
-// A list value of the ids, each ended by ';'.
-std::string Joined(const std::vector<std::string>& ids) {
-    std::string value;
-    for (const std::string& id : ids)
-        value += id + ";";
-    return value;
-}
-
-// The ids of a list value without those of ownIds.
-std::vector<std::string> WithoutOwnIds(const std::string& value,
-                                       const std::set<std::string>& ownIds) {
-    std::vector<std::string> kept;
-    for (const std::string& id : Ids(value)) {
-        if (ownIds.count(id) == 0)
-            kept.push_back(id);
+// The list value without the ids of ownIds, each taken out with the ';' that ends it; every
+// other character stays as written, so putting an id in front and taking it out again gives
+// the value back as it was.
+std::string WithoutOwnIds(const std::string& value, const std::set<std::string>& ownIds) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < value.size()) {
+        auto end = value.find(';', start);
+        const bool ended = end != std::string::npos;
+        if (!ended)
+            end = value.size();
+        if (ownIds.count(Trim(value.substr(start, end - start))) == 0)
+            kept += value.substr(start, end - start) + (ended ? ";" : "");
+        start = end + 1;
     }
     return kept;
+}
+
+// The types that some line of a [Default Applications] group names.
+std::set<std::string> TypesWithLines(const std::vector<Line>& lines) {
+    std::set<std::string> types;
+    bool inGroup = false;
+    for (const Line& line : lines) {
+        if (IsGroupHeader(line.text)) {
+            inGroup = IsDefaultGroupHeader(line.text);
+            continue;
+        }
+        if (const auto entry = EntryOf(line.text); entry && inGroup)
+            types.insert(entry->type);
+    }
+    return types;
 }
 
 // The output lines of one [Default Applications] group while it is being written.
@@ -83,74 +138,68 @@ struct DefaultGroup {
 std::string UpdateDefaultApplications(const std::string& text,
                                       const std::map<std::string, std::string>& defaults,
                                       const std::set<std::string>& ownIds) {
+    const bool crlf = UsesCrlf(text);
+    const std::vector<Line> lines = SplitLines(text, crlf);
+    // Types that no group names yet get a line of their own, in the first group; a type that
+    // has lines (in any group, as often as it is written) gets ours put first in each.
     std::map<std::string, std::string> pending = defaults;
-    const std::vector<std::string> lines = SplitLines(text);
-    std::vector<std::string> out;
+    for (const std::string& type : TypesWithLines(lines))
+        pending.erase(type);
+    std::vector<Line> out;
     std::optional<DefaultGroup> group;
     auto pendingLines = [&] {
-        std::vector<std::string> added;
+        std::vector<Line> added;
         for (const auto& [type, id] : pending)
-            added.push_back(type + "=" + id + ";");
+            added.push_back({type + "=" + id + ";", crlf});
         pending.clear();
         return added;
     };
-    // Ends the group: the defaults it did not have go after its last line that is not blank;
-    // a group that only we had filled goes, with one blank line that separated it.
+    // Ends the group: the defaults no group had go after its last line that is not blank; a
+    // group that only we had filled goes, with one blank line that separated it.
     auto closeGroup = [&] {
         std::size_t end = out.size();
-        while (end > group->header + 1 && Trim(out[end - 1]).empty())
+        while (end > group->header + 1 && Trim(out[end - 1].text).empty())
             --end;
-        const std::vector<std::string> added = pendingLines();
+        const std::vector<Line> added = pendingLines();
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(end), added.begin(), added.end());
         if (!added.empty())
             group->hasEntries = true;
         if (!group->hasEntries && group->emptiedByUs) {
             const auto header = out.begin() + static_cast<std::ptrdiff_t>(group->header);
-            if (group->header > 0 && Trim(*(header - 1)).empty())
+            if (group->header > 0 && Trim((header - 1)->text).empty())
                 out.erase(header - 1, header + 1);
-            else if (header + 1 != out.end() && Trim(*(header + 1)).empty())
+            else if (header + 1 != out.end() && Trim((header + 1)->text).empty())
                 out.erase(header, header + 2);
             else
                 out.erase(header);
         }
         group.reset();
     };
-    for (const std::string& line : lines) {
-        if (IsGroupHeader(line)) {
+    for (const Line& line : lines) {
+        if (IsGroupHeader(line.text)) {
             if (group)
                 closeGroup();
-            if (Trim(line) == kDefaultGroup)
+            if (IsDefaultGroupHeader(line.text))
                 group = DefaultGroup{out.size(), /*hasEntries=*/false, /*emptiedByUs=*/false};
             out.push_back(line);
             continue;
         }
-        const auto equals = line.find('=');
-        if (!group || equals == std::string::npos) {
+        const auto entry = group ? EntryOf(line.text) : std::nullopt;
+        if (!entry) {
             out.push_back(line);
             continue;
         }
-        const std::string type = Trim(line.substr(0, equals));
-        const std::string value = line.substr(equals + 1);
-        if (const auto wanted = pending.find(type); wanted != pending.end()) {
-            // Ours first, the user's other handlers after it.
-            std::vector<std::string> ids{wanted->second};
-            for (const std::string& id : WithoutOwnIds(value, ownIds)) {
-                if (id != wanted->second)
-                    ids.push_back(id);
-            }
-            out.push_back(type + "=" + Joined(ids));
-            pending.erase(wanted);
+        const std::string head = line.text.substr(0, line.text.find('=') + 1);
+        const std::string kept = WithoutOwnIds(entry->value, ownIds);
+        if (const auto wanted = defaults.find(entry->type); wanted != defaults.end()) {
+            // Ours first, the user's other handlers after it, as they were written.
+            out.push_back({head + wanted->second + ";" + kept, line.crlf});
             group->hasEntries = true;
-            continue;
-        }
-        if (defaults.count(type) != 0)
-            continue; // a repeated line for a type already written
-        const std::vector<std::string> kept = WithoutOwnIds(value, ownIds);
-        if (kept.size() == Ids(value).size()) {
+        } else if (kept == entry->value) {
             out.push_back(line);
             group->hasEntries = true;
-        } else if (!kept.empty()) {
-            out.push_back(type + "=" + Joined(kept));
+        } else if (IdCount(kept) != 0) {
+            out.push_back({head + kept, line.crlf});
             group->hasEntries = true;
         } else {
             group->emptiedByUs = true;
@@ -160,10 +209,10 @@ std::string UpdateDefaultApplications(const std::string& text,
         closeGroup();
     } else if (!pending.empty()) {
         // No group yet (a closed group took its pending lines when it ended).
-        if (!out.empty() && !Trim(out.back()).empty())
-            out.push_back("");
-        out.push_back(kDefaultGroup);
-        const std::vector<std::string> added = pendingLines();
+        if (!out.empty() && !Trim(out.back().text).empty())
+            out.push_back({"", crlf});
+        out.push_back({kDefaultGroup, crlf});
+        const std::vector<Line> added = pendingLines();
         out.insert(out.end(), added.begin(), added.end());
     }
     if (out == lines)
@@ -172,9 +221,9 @@ std::string UpdateDefaultApplications(const std::string& text,
     const bool endsWithBreak = text.empty() || text.back() == '\n';
     std::string result;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        result += out[i];
+        result += out[i].text;
         if (i + 1 < out.size() || endsWithBreak)
-            result += "\n";
+            result += out[i].crlf ? "\r\n" : "\n";
     }
     return result;
 }

@@ -110,8 +110,10 @@ LSTATUS Change(const Location& where, const std::function<bool(RegistryHive&)>& 
     });
     if (!saved)
         return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
-    if (changed && TouchesClasses(where.path))
-        SyncDesktopAssociations(where.scope);
+    // The desktop reads its associations from its own files: a change it cannot be told of
+    // has not taken effect.
+    if (changed && TouchesClasses(where.path) && !SyncDesktopAssociations(where.scope))
+        return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     return ERROR_SUCCESS;
 }
 

@@ -10,6 +10,8 @@
 // associations (desktop entries and the default-application list of that user
 // or of the system) are brought in line with the registered URL protocols and
 // file types, as the shell of the desktop reads them (desktop_associations.h).
+// A change whose desktop files cannot be written is kept in the hive but fails
+// with ERROR_ACCESS_DENIED.
 #pragma once
 
 #include "win32/errors.h"

@@ -3,11 +3,11 @@
 #include "win32/messages.h"
 #include "win32/window.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,7 +18,20 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-std::atomic<HWND> g_target{nullptr};
+// Where the signals go: the window to close, or, while none is named yet and requests are
+// held, the first signal that came.
+struct Target {
+    std::mutex mutex;
+    HWND window = nullptr;
+    bool holding = false;
+    int heldSignal = 0;
+};
+
+Target& TheTarget() {
+    static Target target;
+    return target;
+}
+
 // The self-pipe: the signal handler writes the signal's number, the watcher thread reads it.
 int g_pipe[2] = {-1, -1};
 
@@ -45,7 +58,17 @@ void Watch() {
             continue;
         if (got != 1)
             return;
-        const HWND window = g_target.load();
+        HWND window = nullptr;
+        {
+            Target& target = TheTarget();
+            std::lock_guard lock(target.mutex);
+            if (target.window == nullptr && target.holding) {
+                if (target.heldSignal == 0)
+                    target.heldSignal = number;
+                continue;
+            }
+            window = target.window;
+        }
         if (window == nullptr || !IsWindow(window)) {
             EndBySignal(number);
             continue;
@@ -62,19 +85,46 @@ bool StartWatching() {
     return true;
 }
 
-} // namespace
-
-void CloseWindowOnTermination(HWND window) {
+// Starts the watcher (once) and points the signals at it, or gives them their default action.
+void CatchSignals(bool catching) {
     static std::once_flag started;
     static bool watching = false;
     std::call_once(started, [] { watching = StartWatching(); });
-    g_target = window;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    action.sa_handler = window != nullptr && watching ? &OnSignal : SIG_DFL;
+    action.sa_handler = catching && watching ? &OnSignal : SIG_DFL;
     for (int signal : kSignals)
         ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+void HoldTerminationRequests() {
+    {
+        Target& target = TheTarget();
+        std::lock_guard lock(target.mutex);
+        target.holding = true;
+    }
+    CatchSignals(true);
+}
+
+void CloseWindowOnTermination(HWND window) {
+    int held = 0;
+    {
+        Target& target = TheTarget();
+        std::lock_guard lock(target.mutex);
+        target.window = window;
+        target.holding = false;
+        held = std::exchange(target.heldSignal, 0);
+    }
+    CatchSignals(window != nullptr);
+    if (held != 0) {
+        // The request that came before the window was named closes it now, as it came (without
+        // a window, it ends the process the default way).
+        const unsigned char number = static_cast<unsigned char>(held);
+        [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+    }
 }
 
 } // namespace win32

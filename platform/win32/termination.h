@@ -9,10 +9,17 @@
 
 namespace win32 {
 
+// From now on SIGTERM, SIGINT and SIGHUP no longer end the process at once: the first one that
+// arrives is kept until CloseWindowOnTermination names the window it is to close, and then
+// closes it. Called first thing at start, so that a request that comes while the program is
+// still starting ends it the normal way once it has started, not half way.
+void HoldTerminationRequests();
+
 // From now on SIGTERM, SIGINT and SIGHUP send WM_CLOSE to `window`, handled on the window's own
-// thread like any sent message, instead of ending the process at once. A later call names
-// another window; null gives the signals their default action back. A signal that arrives
-// when the window no longer exists ends the process the default way.
+// thread like any sent message, instead of ending the process at once; a request held since
+// HoldTerminationRequests is sent now. A later call names another window; null gives the
+// signals their default action back (a held request then ends the process the default way). A
+// signal that arrives when the window no longer exists ends the process the default way.
 void CloseWindowOnTermination(HWND window);
 
 } // namespace win32

@@ -197,9 +197,9 @@ TEST_F(RegistrarTest, UnwritableHiveReportsAccessDenied) {
     setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
     EXPECT_EQ(RegisterMagnetProtocolForUser(), static_cast<HRESULT>(0x80070005u));
     EXPECT_EQ(RegisterTorrentFileTypeForUser(), static_cast<HRESULT>(0x80070005u));
-    // Unregistering reports nothing.
-    EXPECT_EQ(UnregisterMagnetProtocolForUser(), S_OK);
-    EXPECT_EQ(UnregisterTorrentFileTypeForUser(), S_OK);
+    // Unregistering cannot empty the keys either, and says so.
+    EXPECT_EQ(UnregisterMagnetProtocolForUser(), static_cast<HRESULT>(0x80070005u));
+    EXPECT_EQ(UnregisterTorrentFileTypeForUser(), static_cast<HRESULT>(0x80070005u));
 }
 
 TEST_F(RegistrarTest, MenuCommandRelaunchesElevatedAndWaits) {

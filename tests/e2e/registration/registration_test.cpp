@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <regex>
 
@@ -94,5 +95,118 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Association>& info) {
         return std::string(info.param.install + 1);
     });
+
+// The user's default list, whatever its shape, comes back byte for byte once both
+// registrations are undone: line breaks, comments, the group written twice, and a list linked
+// in from elsewhere, which stays a link.
+struct UserList {
+    const char* name;
+    std::string text;
+    bool linked;
+};
+
+void PrintTo(const UserList& list, std::ostream* out) {
+    *out << list.name;
+}
+
+class UserListRoundTrip : public ::testing::TestWithParam<UserList> {};
+
+TEST_P(UserListRoundTrip, InstallThenUninstallGivesTheListBackByteForByte) {
+    const UserList& list = GetParam();
+    ProgramHome home;
+    const std::filesystem::path path = home.ConfigHome() / "mimeapps.list";
+    std::filesystem::create_directories(home.ConfigHome());
+    const std::filesystem::path kept = home.Write("dotfiles-mimeapps.list", list.text);
+    if (list.linked)
+        std::filesystem::create_symlink(kept, path);
+    else
+        std::filesystem::rename(kept, path);
+    const std::filesystem::path where = list.linked ? kept : path;
+
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {"/minstall"}));
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {"/tinstall"}));
+    const std::string installed = testsupport::ReadFileText(where);
+    EXPECT_NE(installed.find("harrowmere-magnet.desktop;"), std::string::npos) << installed;
+    EXPECT_NE(installed.find("harrowmere-harrowmerefile.desktop;"), std::string::npos) << installed;
+    // The user's handlers stay, behind ours.
+    for (const char* handler : {"transmission.desktop", "qbittorrent.desktop", "firefox.desktop"})
+        EXPECT_EQ(installed.find(handler) != std::string::npos,
+                  list.text.find(handler) != std::string::npos)
+            << handler << "\n"
+            << installed;
+
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {"/muninstall"}));
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(home, {"/tuninstall"}));
+    EXPECT_EQ(std::filesystem::is_symlink(path), list.linked);
+    EXPECT_EQ(testsupport::ReadFileText(where), list.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, UserListRoundTrip,
+    ::testing::Values(
+        UserList{"TwoGroups",
+                 "[Default Applications]\ntext/html=firefox.desktop;\n\n"
+                 "[Default Applications]\napplication/x-bittorrent=transmission.desktop;\n"
+                 "x-scheme-handler/magnet=qbittorrent.desktop;transmission.desktop;\n",
+                 false},
+        UserList{"CrlfAndComments",
+                 "# defaults of my own\r\n[Default Applications]\r\n"
+                 "# x-scheme-handler/magnet=none\r\n"
+                 "x-scheme-handler/magnet=qbittorrent.desktop;\r\ntext/html=firefox.desktop;\r\n",
+                 false},
+        UserList{"LinkedCrlfTwoGroups",
+                 "[Default Applications]\r\ntext/html=firefox.desktop;\r\n\r\n"
+                 "[Default Applications]\r\napplication/x-bittorrent=transmission.desktop;",
+                 true}),
+    [](const ::testing::TestParamInfo<UserList>& info) { return std::string(info.param.name); });
+
+// A switch that cannot write its registration ends with a code other than 0 and says so on
+// standard error: the user's configuration folder cannot be written, or the default list is a
+// folder.
+struct Unwritable {
+    const char* name;
+    const char* argument;
+    void (*spoil)(const ProgramHome& home);
+};
+
+void PrintTo(const Unwritable& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnwritableRegistration : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableRegistration, SwitchEndsWithAFailureAndALineOnStandardError) {
+    const Unwritable& c = GetParam();
+    ProgramHome home;
+    std::filesystem::create_directories(home.ConfigHome());
+    c.spoil(home);
+
+    ProgramRun program({c.argument}, home);
+    const std::optional<int> code = program.WaitForExit();
+    std::filesystem::permissions(home.ConfigHome(), std::filesystem::perms::owner_all);
+    ASSERT_TRUE(code.has_value()) << "still running\n" << program.Output();
+    EXPECT_NE(*code, 0) << program.Output();
+    EXPECT_NE(program.Output().find(std::string("Harrowmere could not carry out ") + c.argument),
+              std::string::npos)
+        << program.Output();
+    EXPECT_TRUE(e2e::TorrentRows(home.Database()).empty());
+}
+
+void ReadOnlyConfigFolder(const ProgramHome& home) {
+    std::filesystem::permissions(home.ConfigHome(), std::filesystem::perms(0555));
+}
+
+void ListIsAFolder(const ProgramHome& home) {
+    std::filesystem::create_directories(home.ConfigHome() / "mimeapps.list");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableRegistration,
+    ::testing::Values(Unwritable{"ReadOnlyConfigMagnet", "/minstall", &ReadOnlyConfigFolder},
+                      Unwritable{"ReadOnlyConfigTorrent", "/tinstall", &ReadOnlyConfigFolder},
+                      Unwritable{"ReadOnlyConfigUninstall", "/muninstall", &ReadOnlyConfigFolder},
+                      Unwritable{"ListIsAFolderMagnet", "/minstall", &ListIsAFolder},
+                      Unwritable{"ListIsAFolderTorrent", "/tinstall", &ListIsAFolder}),
+    [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
 
 } // namespace

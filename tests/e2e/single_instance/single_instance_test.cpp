@@ -1,7 +1,8 @@
 // Starting the program while it runs: the new start hands its command line to the running
 // instance, which adds the link or the .torrent file once, and ends with code 0 without adding
 // anything itself; a relative .torrent path means the file in the new start's own folder.
-// Twenty starts at once leave one instance running, which holds every link.
+// Twenty starts at once leave one instance running, which holds every link. A hand-over that
+// does not reach the running instance is tried again, then ends the start with a failure.
 #include "e2e/support/lonely_torrent.h"
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
@@ -11,10 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +144,113 @@ TEST(SingleInstance, TwentyStartsAtOnceLeaveOneInstanceHoldingEveryLink) {
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0) << run->Output();
     }
+}
+
+// Where the program's runs in this home keep their message sockets, and the socket of the run
+// with this process id.
+std::filesystem::path MessageFolder(const ProgramHome& home) {
+    return home.RuntimeDir() / "harrowmere";
+}
+
+std::filesystem::path SocketOf(const ProgramHome& home, pid_t pid) {
+    const std::string prefix = std::to_string(pid) + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(MessageFolder(home))) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".sock"))
+            return entry.path();
+    }
+    return {};
+}
+
+// A socket in the message folder that looks like another process's: it takes one connection,
+// then goes, and gives no answer, as a process at its connection limit does.
+class SilentSocket {
+  public:
+    explicit SilentSocket(const std::filesystem::path& folder)
+        : path_(folder / (std::to_string(::getpid()) + ".abc.sock")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 8) != 0)
+            ADD_FAILURE() << "cannot listen at " << path_;
+    }
+    ~SilentSocket() { Close(); }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    // Waits (bounded) for a connection, keeps it open and takes the socket away, so that no
+    // later connection waits for it: the connection's file descriptor, -1 for none.
+    int Accept() {
+        pollfd ready{fd_, POLLIN, 0};
+        const int connection =
+            ::poll(&ready, 1, 60000) == 1 ? ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        Close();
+        return connection;
+    }
+
+  private:
+    void Close() {
+        if (fd_ < 0)
+            return;
+        std::filesystem::remove(path_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// A second start whose hand-over reaches no running instance tries again a few times, then ends
+// with a code other than 0 and names the link it could not hand over; one that reaches the
+// running instance on a later try ends with code 0, the link added.
+TEST(SingleInstance, HandOverThatFailsIsTriedAgainThenEndsWithAFailureNamingTheLink) {
+    ProgramHome home;
+    const std::vector<std::string> links = e2e::UnservedMagnets(3);
+    ProgramRun first({links[0]}, home);
+    ASSERT_TRUE(WaitUntil([&] { return HeldOnce(home, links[0]) || !first.Running(); }))
+        << first.Output();
+    ASSERT_TRUE(first.Running()) << first.Output();
+    const std::filesystem::path socket = SocketOf(home, first.Pid());
+    ASSERT_FALSE(socket.empty());
+    const std::filesystem::path aside = socket.string() + ".aside";
+
+    // The running instance cannot be reached at all.
+    std::filesystem::rename(socket, aside);
+    {
+        ProgramRun second({links[1]}, home);
+        const std::optional<int> code = second.WaitForExit(60s);
+        ASSERT_TRUE(code.has_value()) << "the second start still runs\n" << second.Output();
+        EXPECT_NE(*code, 0) << second.Output();
+        EXPECT_NE(second.Output().find("Harrowmere could not hand \"" + links[1] + "\""),
+                  std::string::npos)
+            << second.Output();
+    }
+
+    // The first try reaches only a process that does not answer; the running instance is
+    // there again for the next.
+    {
+        SilentSocket silent(MessageFolder(home));
+        ProgramRun third({links[2]}, home);
+        const int connection = silent.Accept();
+        ASSERT_GE(connection, 0) << third.Output();
+        std::filesystem::rename(aside, socket);
+        ::close(connection);
+        const std::optional<int> code = third.WaitForExit(60s);
+        ASSERT_TRUE(code.has_value()) << "the third start still runs\n" << third.Output();
+        EXPECT_EQ(*code, 0) << third.Output();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return HeldOnce(home, links[2]); })) << first.Output();
+
+    ASSERT_TRUE(first.Running()) << first.Output();
+    first.Stop();
+    const std::optional<int> code = first.WaitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << first.Output();
+    EXPECT_TRUE(RowsFor(home, links[1]).empty());
+    EXPECT_EQ(TorrentRows(home.Database()).size(), 2u);
 }
 
 } // namespace

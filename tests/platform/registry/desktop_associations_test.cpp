@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -119,6 +121,71 @@ TEST(UpdateDefaultApplications, InstallThenUninstallGivesTheListBack) {
         const std::string installed = UpdateDefaultApplications(c.before, ours, own);
         EXPECT_EQ(installed, c.installed);
         EXPECT_EQ(UpdateDefaultApplications(installed, {}, own), c.before);
+    }
+}
+
+// Lists of every shape a user may keep: each comes back byte for byte after ours is put in and
+// taken out, and installing never takes out a handler of the user's.
+TEST(UpdateDefaultApplications, ListsOfEveryShapeComeBackAndKeepTheUsersHandlers) {
+    const std::set<std::string> own = {"harrowmere-magnet.desktop",
+                                       "harrowmere-harrowmerefile.desktop"};
+    const std::map<std::string, std::string> ours = {
+        {"x-scheme-handler/magnet", "harrowmere-magnet.desktop"},
+        {"application/x-bittorrent", "harrowmere-harrowmerefile.desktop"}};
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string installed;
+    };
+    const Case cases[] = {
+        {"the group twice, the later one naming a type of ours",
+         "[Default Applications]\ntext/html=firefox.desktop;\n\n"
+         "[Default Applications]\napplication/x-bittorrent=transmission.desktop;\n",
+         "[Default Applications]\ntext/html=firefox.desktop;\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;\n\n"
+         "[Default Applications]\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;transmission.desktop;\n"},
+        {"a type named in both groups",
+         "[Default Applications]\nx-scheme-handler/magnet=a.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/magnet=b.desktop;\n",
+         "[Default Applications]\nx-scheme-handler/magnet=harrowmere-magnet.desktop;a.desktop;\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/magnet=harrowmere-magnet.desktop;b.desktop;\n"},
+        {"CRLF line breaks",
+         "[Default Applications]\r\nx-scheme-handler/magnet=other.desktop;\r\n"
+         "text/html=firefox.desktop;\r\n",
+         "[Default Applications]\r\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;other.desktop;\r\n"
+         "text/html=firefox.desktop;\r\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;\r\n"},
+        {"CRLF without a last line break", "[Default Applications]\r\ntext/html=firefox.desktop;",
+         "[Default Applications]\r\ntext/html=firefox.desktop;\r\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;\r\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;"},
+        {"CRLF without the group", "[Added Associations]\r\ntext/plain=gedit.desktop;\r\n",
+         "[Added Associations]\r\ntext/plain=gedit.desktop;\r\n\r\n[Default Applications]\r\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;\r\n"
+         "x-scheme-handler/magnet=harrowmere-magnet.desktop;\r\n"},
+        {"comments and values written loosely",
+         "# my defaults\n[Default Applications]\n# magnet=harrowmere-magnet.desktop;\n"
+         "x-scheme-handler/magnet = other.desktop ; third.desktop\n"
+         "application/x-bittorrent=\n",
+         "# my defaults\n[Default Applications]\n# magnet=harrowmere-magnet.desktop;\n"
+         "x-scheme-handler/magnet =harrowmere-magnet.desktop; other.desktop ; third.desktop\n"
+         "application/x-bittorrent=harrowmere-harrowmerefile.desktop;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string installed = UpdateDefaultApplications(c.before, ours, own);
+        EXPECT_EQ(installed, c.installed);
+        // Installing again changes nothing; taking ours out gives the list back.
+        EXPECT_EQ(UpdateDefaultApplications(installed, ours, own), installed);
+        const std::string uninstalled = UpdateDefaultApplications(installed, {}, own);
+        if (std::string(c.name) == "comments and values written loosely")
+            // A line that named no handler at all cannot be told from one that named only ours.
+            EXPECT_EQ(uninstalled, c.before.substr(0, c.before.rfind("application/")));
+        else
+            EXPECT_EQ(uninstalled, c.before);
     }
 }
 
@@ -307,6 +374,56 @@ TEST_F(DesktopAssociationsTest, OnlyWellFormedSchemesBecomeHandlers) {
                    u"\"/usr/bin/harrowmere\" \"%1\"");
     EXPECT_FALSE(std::filesystem::exists(home.DataHome() / "applications"));
     EXPECT_FALSE(std::filesystem::exists(home.ConfigHome() / "mimeapps.list"));
+}
+
+// A list kept elsewhere and linked in, with line breaks of its own: registering and
+// unregistering changes it where it lives, keeps the link, and gives it back byte for byte.
+TEST_F(DesktopAssociationsTest, LinkedListComesBackByteForByte) {
+    const std::filesystem::path kept = home.Path() / "dotfiles/mimeapps.list";
+    const std::filesystem::path link = home.ConfigHome() / "mimeapps.list";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::create_directories(home.ConfigHome());
+    const std::string text = "# kept in my dotfiles\r\n[Default Applications]\r\n"
+                             "text/html=firefox.desktop;\r\n\r\n[Default Applications]\r\n"
+                             "x-scheme-handler/magnet=other.desktop;\r\n";
+    std::ofstream(kept, std::ios::binary) << text;
+    std::filesystem::create_symlink(kept, link);
+
+    RegisterMagnet(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
+    RegisterTorrent(HKEY_CURRENT_USER, u"Software\\Classes\\", u"\"/usr/bin/harrowmere\" \"%1\"");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::string installed = testsupport::ReadFileText(kept);
+    EXPECT_NE(
+        installed.find("x-scheme-handler/magnet=harrowmere-magnet.desktop;other.desktop;\r\n"),
+        std::string::npos)
+        << installed;
+
+    HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    EXPECT_EQ(RegDeleteTreeW(magnet, nullptr), ERROR_SUCCESS);
+    RegCloseKey(magnet);
+    HKEY fileClass = Key(HKEY_CURRENT_USER, u"Software\\Classes\\HarrowmereFile");
+    EXPECT_EQ(RegDeleteTreeW(fileClass, nullptr), ERROR_SUCCESS);
+    RegCloseKey(fileClass);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::ReadFileText(kept), text);
+}
+
+// A change the desktop cannot be told of fails: the default list is a folder, or the entries'
+// folder cannot be written. Nothing of the user's is replaced.
+TEST_F(DesktopAssociationsTest, ChangeWhoseDesktopFilesCannotBeWrittenFails) {
+    std::filesystem::create_directories(home.ConfigHome() / "mimeapps.list");
+    HKEY magnet = Key(HKEY_CURRENT_USER, u"Software\\Classes\\magnet");
+    EXPECT_EQ(
+        RegSetValueExW(magnet, u"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2),
+        ERROR_SUCCESS); // not a handler yet: nothing for the desktop
+    HKEY command = Key(magnet, u"shell\\open\\command");
+    const std::u16string text = u"\"/usr/bin/harrowmere\" \"%1\"";
+    EXPECT_EQ(RegSetValueExW(command, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * 2)),
+              static_cast<LSTATUS>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(std::filesystem::is_directory(home.ConfigHome() / "mimeapps.list"));
+    RegCloseKey(command);
+    RegCloseKey(magnet);
 }
 
 } // namespace

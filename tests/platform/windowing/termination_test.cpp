@@ -60,4 +60,15 @@ TEST(Termination, ASignalAfterTheWindowIsGoneEndsTheProcess) {
     EXPECT_EQ(peer.Wait(), 128 + SIGTERM); // no window left: the signal ends it
 }
 
+TEST(Termination, ASignalBeforeAWindowIsNamedIsKeptAndClosesTheWindowNamedLater) {
+    UiThread ui(&CountingClose);
+    const int before = g_closes;
+    HoldTerminationRequests();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); // still here: the request is kept
+    CloseWindowOnTermination(ui.Window());
+    ASSERT_TRUE(WaitForCloses(before + 1));
+    EXPECT_EQ(g_closeThread, ui.ThreadId());
+    CloseWindowOnTermination(nullptr);
+}
+
 } // namespace

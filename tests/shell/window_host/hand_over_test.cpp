@@ -35,6 +35,9 @@ struct Received {
 
 std::vector<Received> g_received;
 constexpr win32::LRESULT kPassedOn = 77;
+// A command line the running instance took is passed on, then answered TRUE: the second
+// instance's sign that it arrived.
+constexpr win32::LRESULT kTaken = win32::TRUE;
 
 // Records what reaches it: the procedure MainWndProc passes messages on to, and the window of
 // "another instance".
@@ -175,8 +178,8 @@ TEST_F(HandOver, RelativePathsAreMadeAbsoluteInTheSendingInstance) {
 
 TEST_F(HandOver, HandedOverMagnetLinkIsAddedOnceAndPassedOn) {
     const std::u16string commandLine = u"/usr/bin/harrowmere \"" + Wide(kLink) + u"\"";
-    EXPECT_EQ(SendCommandLine(commandLine), kPassedOn);
-    EXPECT_EQ(SendCommandLine(commandLine), kPassedOn);
+    EXPECT_EQ(SendCommandLine(commandLine), kTaken);
+    EXPECT_EQ(SendCommandLine(commandLine), kTaken);
     ASSERT_EQ(g_received.size(), 2u);
     EXPECT_EQ(g_received[0].message, win32::WM_COPYDATA);
 
@@ -187,7 +190,7 @@ TEST_F(HandOver, HandedOverMagnetLinkIsAddedOnceAndPassedOn) {
 }
 
 TEST_F(HandOver, HandedOverTorrentPathIsStoredAndQueued) {
-    EXPECT_EQ(SendCommandLine(u"\"/opt/my apps/harrowmere\" \"/in/a b.torrent\""), kPassedOn);
+    EXPECT_EQ(SendCommandLine(u"\"/opt/my apps/harrowmere\" \"/in/a b.torrent\""), kTaken);
     std::vector<Row> rows = enginetest::TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["FILE"], "/in/a b.torrent");
@@ -208,8 +211,8 @@ TEST_F(HandOver, CopiesWithoutACommandLineAreAnsweredTrueAndAddNothing) {
 }
 
 TEST_F(HandOver, CommandLineWithNeitherLinkNorTorrentAddsNothing) {
-    EXPECT_EQ(SendCommandLine(u"/usr/bin/harrowmere"), kPassedOn);
-    EXPECT_EQ(SendCommandLine(u"/usr/bin/harrowmere notes.txt"), kPassedOn);
+    EXPECT_EQ(SendCommandLine(u"/usr/bin/harrowmere"), kTaken);
+    EXPECT_EQ(SendCommandLine(u"/usr/bin/harrowmere notes.txt"), kTaken);
     EXPECT_TRUE(enginetest::TorrentRows().empty());
     EXPECT_EQ(enginetest::QueuedCount(), 0u);
 }
@@ -219,11 +222,11 @@ TEST_F(HandOver, TextEndsWithinItsSizeEvenWithoutATerminator) {
     const std::u16string text = u"harrowmere /in/a.torrent";
     const std::u16string stored = text + u"-beyond";
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, static_cast<win32::DWORD>(text.size() * 2), stored.c_str()),
-              kPassedOn);
+              kTaken);
     // A terminator inside it ends the text there.
     const std::u16string early = std::u16string(u"harrowmere /in/b.torrent\0/in/c.torrent", 38);
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, static_cast<win32::DWORD>(early.size() * 2), early.data()),
-              kPassedOn);
+              kTaken);
     std::vector<Row> rows = enginetest::TorrentRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["FILE"], "/in/a.torrent");

@@ -199,12 +199,13 @@ class MainWindow:
     def showing(self):
         return U.showing(self.frame)
 
-    def close(self, desktop, limit=60):
+    def close(self, desktop, limit=60, main_only=False):
         """Closes the window the way its title bar's close button does and waits until the
-        program has ended: its exit code. A program still running after `limit` seconds
-        leaves its threads' stacks beside its log and fails the step."""
-        wait_until(lambda: close_window_of(desktop.display, self.program.pid), U.FIND_LIMIT,
-                   "a window of the program to ask to close")
+        program has ended: its exit code. With `main_only` only the main window is asked, not a
+        dialog open over it. A program still running after `limit` seconds leaves its threads'
+        stacks beside its log and fails the step."""
+        wait_until(lambda: close_window_of(desktop.display, self.program.pid, main_only),
+                   U.FIND_LIMIT, "a window of the program to ask to close")
         try:
             wait_until(lambda: not self.program.running(), limit,
                        "the program to end after its window was closed")

@@ -44,16 +44,24 @@ def top_windows_of(display_name, pid):
         connection.close()
 
 
-def close_window_of(display_name, pid):
-    """Sends WM_DELETE_WINDOW to every mapped top-level window of the process; the number of
-    windows asked."""
+def close_window_of(display_name, pid, main_only=False):
+    """Sends WM_DELETE_WINDOW to every mapped top-level window of the process, or with
+    `main_only` only to those that are not a dialog over another (no WM_TRANSIENT_FOR), as a
+    click on the close button of the main window's title bar does; the number of windows
+    asked."""
     connection = xdisplay.Display(display_name)
     try:
         protocols = connection.intern_atom("WM_PROTOCOLS")
         delete = connection.intern_atom("WM_DELETE_WINDOW")
+        transient = connection.intern_atom("WM_TRANSIENT_FOR")
         asked = 0
         for window_id in top_windows_of(display_name, pid):
             window = connection.create_resource_object("window", window_id)
+            try:
+                if main_only and window.get_full_property(transient, X.AnyPropertyType):
+                    continue
+            except XError:  # gone meanwhile
+                continue
             event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)

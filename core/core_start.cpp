@@ -17,7 +17,7 @@
 #include <thread>
 
 win32::HANDLE g_instanceMutex = nullptr;
-rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
+Locked<rt::com_ptr<xaml::AppNotificationManager>> g_toastManager;
 AlreadyRunningHandler g_alreadyRunningHandler = nullptr;
 
 namespace {
@@ -76,13 +76,17 @@ int WaitForWorkerThreads() {
 }
 
 void Shutdown(win32::UINT exitCode) {
-    if (g_toastManager) {
+    // Waits for a toast thread that is registering the manager, so that registration is
+    // withdrawn too.
+    g_toastManager.LockWrite([](rt::com_ptr<xaml::AppNotificationManager>& manager) {
+        if (!manager)
+            return;
         try {
-            g_toastManager->Unregister();
+            manager->Unregister();
         } catch (const std::exception&) {
             // Shutting down all the same.
         }
-    }
+    });
     g_quitRequested = true;
     WaitForWorkerThreads();
     g_database.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/core_start_flags.h"
+#include "core/locked.h"
 #include "core/main_window_interface.h"
 #include "win32/types.h"
 #include "xaml/app_notifications.h"
@@ -11,8 +12,9 @@
 extern win32::HANDLE g_instanceMutex;
 
 // The app-notification manager: empty until the first toast fetches and registers it;
-// Shutdown withdraws that registration.
-extern rt::com_ptr<xaml::AppNotificationManager> g_toastManager;
+// Shutdown withdraws that registration. The toast threads and the UI thread reach it only
+// under its lock, so a registration is never seen half made.
+extern Locked<rt::com_ptr<xaml::AppNotificationManager>> g_toastManager;
 
 // What StartCore does when it finds another instance running; it ends the process. Without one
 // StartCore shows "Harrowmere is already running." and ends the process; the launch sets the

@@ -40,7 +40,7 @@ lt::settings_pack SessionSettings() {
                      lt::alert::connect_notification)));
     pack.set_str(lt::settings_pack::user_agent, "Harrowmere/1.0");
 
-    int port = SettingNumber(SETTING_TCPPORT, DEFAULT_TCPPORT);
+    const int port = TcpPortSetting();
     if (port > 0) {
         StringPair interfaces;
         FormatW(interfaces.w, u"0.0.0.0:%u", static_cast<unsigned>(port));

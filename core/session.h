@@ -12,8 +12,8 @@ extern std::shared_ptr<libtorrent::session> g_session;
 
 // The settings the session starts with: alerts the engine handles, the user agent and peer
 // fingerprint, the listening interfaces from TCPPORT (kept at libtorrent's default when it is
-// not above 0) and the rate limits from DOWNLOADLIMIT and UPLOADLIMIT in KiB/s (0: none),
-// over the transfer tuning of SessionTuning.
+// no TCP port: not above 0 or above 65535) and the rate limits from DOWNLOADLIMIT and UPLOADLIMIT
+// in KiB/s (0: none), over the transfer tuning of SessionTuning.
 libtorrent::settings_pack SessionSettings();
 
 // Creates g_session from SessionSettings with the metadata-exchange, peer-exchange and

@@ -66,6 +66,11 @@ int SettingNumber(const char* key, const char* defaultValue) {
     return win32::_wtoi(Setting(key, defaultValue, /*write=*/false).w.c_str());
 }
 
+int TcpPortSetting() {
+    const int port = SettingNumber(SETTING_TCPPORT, DEFAULT_TCPPORT);
+    return port >= 1 && port <= kHighestTcpPort ? port : 0;
+}
+
 void SetTheme(int theme) {
     char text[100];
     std::snprintf(text, sizeof text, "%i", theme);

@@ -31,5 +31,12 @@ StringPair Setting(const char* key, const char* value, bool write);
 // sign, 0 when there is none, held at the 32-bit limits.
 int SettingNumber(const char* key, const char* defaultValue);
 
+// The highest TCP port a socket can have.
+inline constexpr int kHighestTcpPort = 65535;
+
+// The TCPPORT setting as a listening port: its number when that is a TCP port
+// (1 to 65535), otherwise 0, as for a value that is not a number at all.
+int TcpPortSetting();
+
 // Stores the theme number as THEME (0 follow the desktop, 1 light, 2 dark).
 void SetTheme(int theme);

@@ -98,7 +98,7 @@ void RefreshPortMapping() {
         g_portMapping.reset();
         return;
     }
-    const auto port = static_cast<std::uint32_t>(SettingNumber(SETTING_TCPPORT, DEFAULT_TCPPORT));
+    const auto port = static_cast<std::uint32_t>(TcpPortSetting());
     if (g_portMapping && g_portMapping->port == port)
         return;
     g_portMapping.reset();

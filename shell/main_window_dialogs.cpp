@@ -32,7 +32,7 @@ constexpr char16_t kAboutText[] = u"Harrowmere\r\n"
                                   u"Copyright \u00A9 2026 the Harrowmere developers\r\n"
                                   u"https://harrowmere.example";
 
-// The port a confirmed port dialog stores when its text reads as 0 or below.
+// The port a confirmed port dialog stores when its text reads as no TCP port.
 constexpr int kFallbackTcpPort = 7008;
 
 // The file-open dialog's one filter, as display text and pattern pairs ending in an empty one.
@@ -50,11 +50,11 @@ rt::com_ptr<T> InnerElement(xaml::ContentDialog& dialog, std::u16string_view nam
 }
 
 // The TCPPORT value a confirmed port dialog stores for the typed text: its leading decimal
-// number (after blanks and a sign; none reads as 0, held at the 32-bit limit), with 0 and
-// below becoming the default port.
+// number (after blanks and a sign; none reads as 0, held at the 32-bit limit), with a number
+// that is no TCP port (0 and below, above 65535) becoming the default port.
 std::string PortSettingFor(const rt::hstring& typed) {
     int port = win32::_wtoi(typed.c_str());
-    if (port <= 0)
+    if (port <= 0 || port > kHighestTcpPort)
         port = kFallbackTcpPort;
     char text[16];
     std::snprintf(text, sizeof text, "%i", port);

@@ -4,15 +4,7 @@
 #include "xaml/app_notifications.h"
 
 #include <exception>
-#include <mutex>
 #include <utility>
-
-namespace {
-
-// Guards the one fetch and registration of g_toastManager among the toast threads.
-std::once_flag g_toastRegistration;
-
-} // namespace
 
 void ToastThreadProc(std::u16string title, std::u16string name) {
     ShowToast(std::move(title), std::move(name));
@@ -23,13 +15,20 @@ void ShowToast(std::u16string title, std::u16string body) {
         auto builder = rt::make_self<xaml::AppNotificationBuilder>();
         builder->AddText(rt::hstring(title));
         builder->AddText(rt::hstring(body));
-        // A registration that fails leaves the flag unset: the next toast tries again.
-        std::call_once(g_toastRegistration, [] {
-            g_toastManager = xaml::AppNotificationManager::Default();
-            g_toastManager->Register();
+        // The first toast fetches and registers the manager, under the lock that Shutdown
+        // takes to withdraw it. A registration that fails leaves none: the next toast tries
+        // again.
+        rt::com_ptr<xaml::AppNotificationManager> manager;
+        g_toastManager.LockWrite([&manager](rt::com_ptr<xaml::AppNotificationManager>& shared) {
+            if (!shared) {
+                auto fetched = xaml::AppNotificationManager::Default();
+                fetched->Register();
+                shared = std::move(fetched);
+            }
+            manager = shared;
         });
         if (xaml::AppNotificationManager::IsSupported())
-            g_toastManager->Show(builder->BuildNotification());
+            manager->Show(builder->BuildNotification());
     } catch (const std::exception&) {
         // The toast is dropped; the program and later toasts go on.
     }

@@ -1,5 +1,6 @@
 // A sandbox folder: a fresh folder under the system's temporary folder that a test owns alone
-// and that goes, with everything in it, when the object goes.
+// and that goes, with everything in it, when the object goes, and also when its process ends
+// without unwinding (an exit or _exit in a death test's child, a crash, a kill).
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,10 @@ class SandboxFolder {
 
   private:
     std::filesystem::path path_;
+    // The write end of the pipe a detached remover process waits on: when the last process
+    // holding it ends, however it ends, the remover deletes the folder. Closed on exec, so
+    // programs the test starts do not keep the folder alive.
+    int removerPipe_ = -1;
 };
 
 } // namespace testsupport

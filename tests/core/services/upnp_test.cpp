@@ -132,6 +132,30 @@ void MapWithoutGateway() {
     g_portMapping.reset(); // nothing to remove
 }
 
+// A stored port no socket can have is mapped as a value that is no number at all.
+void MapAPortNoSocketCanHaveAsAMalformedOne() {
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
+    UseTwoAdapters();
+    const struct {
+        const char* stored;
+        std::uint32_t mapped;
+    } cases[] = {
+        {"65535", 65535u},
+        {"65536", 0u},
+        {"-5", 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Setting(SETTING_TCPPORT, c.stored, /*write=*/true);
+        g_portMapping.reset();
+        RefreshPortMapping();
+        ASSERT_NE(g_portMapping, nullptr);
+        EXPECT_EQ(g_portMapping->port, c.mapped);
+    }
+    g_portMapping.reset();
+}
+
 void MapWithUnusableAddresses() {
     testsupport::PrivateDataStore store;
     ASSERT_NE(g_database, nullptr);
@@ -194,6 +218,11 @@ TEST_F(UpnpTest, UpnpOffSendsNothing) {
 
 TEST_F(UpnpTest, EmptyAddressMapsNothing) {
     EXPECT_EXIT(RunInPrivateNetwork(MapToNoAddress), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, AStoredPortNoSocketCanHaveMapsAsAMalformedOne) {
+    EXPECT_EXIT(RunInPrivateNetwork(MapAPortNoSocketCanHaveAsAMalformedOne),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, NoGatewayKeepsAnObjectThatMapsNothing) {

@@ -28,8 +28,17 @@ TEST(SessionSettings, ListenInterfacesFollowTcpPort) {
     const std::string libtorrentDefault =
         lt::settings_pack().get_str(lt::settings_pack::listen_interfaces);
     const PortCase cases[] = {
-        {"6881", "0.0.0.0:6881"}, {"70000", "0.0.0.0:70000"}, {"0", nullptr},
-        {"-5", nullptr},          {"abc", nullptr},           {" 42x", "0.0.0.0:42"},
+        {"6881", "0.0.0.0:6881"},
+        {"0", nullptr},
+        {"-5", nullptr},
+        {"abc", nullptr},
+        {" 42x", "0.0.0.0:42"},
+        {"1", "0.0.0.0:1"},
+        {"65535", "0.0.0.0:65535"},
+        // No socket can have these: libtorrent keeps its default, as for a malformed value.
+        {"65536", nullptr},
+        {"70000", nullptr},
+        {"2147483647", nullptr},
     };
     for (const PortCase& c : cases) {
         StoreSetting(SETTING_TCPPORT, c.stored);

@@ -1,5 +1,5 @@
 // The window's dialogs on its own markup: the magnet-link dialog adds what is typed, the port
-// dialog reads its text as a number (7008 for none, zero or below) and maps the port again,
+// dialog reads its text as a number (7008 for none or for no TCP port) and maps the port again,
 // About shows its three lines, a dialog already open stays as it is when another is asked for,
 // the notice before hiding to the notification area asks until it is accepted, the file-open
 // command adds one or several chosen files, and the folder button stores the chosen folder.
@@ -92,14 +92,23 @@ TEST_F(Dialogs, TheMagnetDialogOpensEmptyAndAddsWhatIsTyped) {
     EXPECT_EQ(g_session->get_torrents()[0].status().name, "Typed");
 }
 
-TEST_F(Dialogs, ThePortDialogStoresTheTypedNumberOr7008) {
+TEST_F(Dialogs, ThePortDialogStoresTheTypedPortOr7008) {
     const struct {
         const char16_t* typed;
         const char* stored;
     } cases[] = {
-        {u"abc", "7008"},    {u"0", "7008"},      {u"-5", "7008"},
-        {u" 6881x", "6881"}, {u"70000", "70000"}, {u"99999999999", "2147483647"},
-        {u"+6882", "6882"},  {u"", "7008"},
+        {u"abc", "7008"},
+        {u"0", "7008"},
+        {u"-5", "7008"},
+        {u" 6881x", "6881"},
+        {u"+6882", "6882"},
+        {u"", "7008"},
+        {u"65535", "65535"},
+        {u"1", "1"},
+        // Numbers no socket can have are treated as text that is no port.
+        {u"65536", "7008"},
+        {u"70000", "7008"},
+        {u"99999999999", "7008"},
     };
     std::string shown = "7008";
     for (const auto& c : cases) {

@@ -162,8 +162,10 @@ TEST_F(WindowHostOnDesktop, FinishedTorrentsToastWhileHiddenTwoAtOnceWithOneRegi
     EXPECT_EQ(received[1],
               std::make_pair(QStringLiteral("Torrent Finished"), QStringLiteral("second.iso")));
     EXPECT_EQ(counting->registrations, 1);
-    ASSERT_NE(g_toastManager, nullptr);
-    EXPECT_TRUE(g_toastManager->IsRegistered());
+    g_toastManager.LockRead([](const rt::com_ptr<xaml::AppNotificationManager>& manager) {
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->IsRegistered());
+    });
     EXPECT_FALSE(widget_->isVisible()); // a toast does not bring the window back
 
     // A later toast uses the same manager without registering again.

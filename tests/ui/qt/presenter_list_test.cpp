@@ -299,10 +299,18 @@ TEST_F(PresentedListTest, ProgressPassesAndRefreshesLeaveNothingBehind) {
     };
     for (int round = 0; round < 10; ++round)
         pass(round);
+    const int measuredAt = Bar().value();
+    const auto realized = list_->RealizedCount();
     const auto objects = rt::module_object_count();
     const auto widgets = QApplication::allWidgets().size();
     for (int round = 10; round < 60; ++round)
         pass(round);
+    // How many rows are realised depends on where the view stands (one more where rows are
+    // cut at both edges) and so on the rows' height in the installed fonts: count again where
+    // the counts above were taken.
+    Bar().setValue(measuredAt);
+    Settle();
+    ASSERT_EQ(list_->RealizedCount(), realized);
     EXPECT_LE(rt::module_object_count(), objects);
     EXPECT_LE(QApplication::allWidgets().size(), widgets);
     EXPECT_EQ(listeners(), list_->RealizedCount()) << "recycled rows let go of their items";

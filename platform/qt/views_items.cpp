@@ -1,5 +1,6 @@
 // Views of item lists, info bars and menus.
 #include "qt/accessibility.h"
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -57,7 +58,9 @@ void FillMenu(QMenu& menu, const xaml::MenuFlyoutItems& items) {
         SetAccessibleActionName(*action, ToQString(xaml::AutomationProperties::GetName(*item)));
         action->setEnabled(item->IsEnabled());
         rt::com_ptr<xaml::MenuFlyoutItem> strong(item->get_strong());
-        QObject::connect(action, &QAction::triggered, action, [strong] { strong->Invoke(); });
+        QObject::connect(action, &QAction::triggered, action, [strong] {
+            CallModel("a menu item's choice", [&] { strong->Invoke(); });
+        });
     }
 }
 
@@ -123,8 +126,9 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     area_ = static_cast<QAbstractScrollArea*>(Widget());
     SetAccessibleRole(*area_, QAccessible::List);
     area_->viewport()->installEventFilter(this);
-    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                     [this](int) { ReportViewport(); });
+    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+        CallModel("a list's scrolling", [this] { ReportViewport(); });
+    });
 }
 
 xaml::ListViewBase& ListViewView::List() const {
@@ -222,7 +226,7 @@ void ListViewView::PlaceRows() {
         QTimer::singleShot(kBufferDelayMs, this, [this] {
             bufferQueued_ = false;
             auto keepAlive = ElementRef();
-            List().RealizeBuffer();
+            CallModel("a list's rows around its view", [this] { List().RealizeBuffer(); });
         });
     }
     // Rows are laid out as tall as the tallest realised row: a first or a
@@ -235,7 +239,7 @@ void ListViewView::PlaceRows() {
 
 bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_->viewport() && event->type() == QEvent::Resize) {
-        ReportViewport();
+        CallModel("a list's resizing", [this] { ReportViewport(); });
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched != Widget()) {
@@ -248,7 +252,8 @@ bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
                 const std::int32_t index = list.IndexFromContainer(view->Element());
                 if (index >= 0) {
                     auto keepAlive = ElementRef();
-                    list.ClickItem(static_cast<std::uint32_t>(index));
+                    CallModel("a click on a list item",
+                              [&] { list.ClickItem(static_cast<std::uint32_t>(index)); });
                     return true;
                 }
             }
@@ -283,8 +288,10 @@ InfoBarView::InfoBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
     close_->setAccessibleName(QStringLiteral("Close"));
     close_->setAutoRaise(true);
     row->addWidget(close_, 0, Qt::AlignTop);
-    QObject::connect(close_, &QToolButton::clicked, this,
-                     [this] { dynamic_cast<xaml::InfoBar&>(Element()).IsOpen(false); });
+    QObject::connect(close_, &QToolButton::clicked, this, [this] {
+        CallModel("an info bar's closing",
+                  [this] { dynamic_cast<xaml::InfoBar&>(Element()).IsOpen(false); });
+    });
 }
 
 void InfoBarView::RebuildChildren() {

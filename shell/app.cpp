@@ -105,6 +105,7 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         // window, as the user would, so the program ends through its shutdown.
         win32::CloseWindowOnTermination(hwnd);
     }
+    FollowFinishedTorrents(*window);
     StartCore(window.as<IMainWindow>());
     g_isRunningInstance = true;
 }

@@ -20,8 +20,9 @@ struct FileSelection {
 struct TorrentUserData {
     std::int64_t id = 0;   // the torrent's TORRENTS.ID
     bool selected = false; // the check mark of the torrent's row
-    // Per file, keyed by the file name as libtorrent gives it.
-    std::map<std::string, FileSelection> files;
+    // Per file, keyed by the file's index in the torrent (an entry's index is its key): two
+    // files of one name in different folders are two entries.
+    std::map<std::int64_t, FileSelection> files;
 };
 
 // Makes a fresh record with the given row id, not selected and without file

@@ -113,6 +113,7 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         // the core's start hands over the same way, having added nothing.
         g_alreadyRunningHandler = &HandOverToRunningInstance;
     }
+    FollowFinishedTorrents(*window);
     StartCore(window.as<IMainWindow>());
     g_isRunningInstance = true;
     // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its window, as

@@ -131,6 +131,10 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     void OnTorrentDirectoryClick() override;
     // Shows the settings page and collapses the two other areas.
     void ShowSettingsPage() override;
+    // Shows the folder page, read anew, and collapses the two other areas.
+    void ShowFolderPage();
+    // The folder page reads the torrent folder again ("Torrents").
+    void RefreshFolderPage();
     // "ButtonTorrents" shows the torrents page, "ButtonFolders" the folder page; each collapses
     // the other two areas. "ButtonHide" hides the window; the settings item shows the settings.
     void OnNavigationItemInvoked(
@@ -188,6 +192,11 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     // The torrent list the last progress pass went over.
     TorrentList passedList_;
 };
+
+// Has the window's folder page read the torrent folder again whenever a torrent finishes: the
+// window host's finished-torrent notice runs that once it has returned (g_afterTorrentFinished).
+// Set by the launch; holds the window weakly.
+void FollowFinishedTorrents(MainWindow& window);
 
 // The activation factory of "Harrowmere.MainWindow": makes a new window and answers the
 // window's statics (txt).

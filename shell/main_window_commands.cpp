@@ -49,18 +49,9 @@ template <typename List, typename Action> void WalkRows(const List& current, Act
         const auto row = list->GetAt(index);
         if (!row)
             continue;
-        // A removed torrent's handle stays valid until libtorrent lets the torrent go, so
-        // the test is whether the torrent is still in the session. The engine thread can
-        // remove it while the walk runs; a failure of a torrent that left meanwhile is
-        // passed over as well.
-        const lt::torrent_handle torrent = HandleOf(*row);
-        try {
-            if (InSession(torrent))
-                action(*row);
-        } catch (...) {
-            if (InSession(torrent))
-                throw;
-        }
+        // The engine thread can remove the torrent while the walk runs; a failure of a
+        // torrent that left meanwhile is passed over as well.
+        UseWhileInSession(HandleOf(*row), [&] { action(*row); });
     }
 }
 

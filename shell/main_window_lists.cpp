@@ -152,15 +152,17 @@ FileList Files(std::u16string_view fileFilter) {
     const lt::file_storage& files = info->files();
     const NameFilter filter(fileFilter);
     for (const lt::file_index_t index : files.file_range()) {
+        // The padding that libtorrent puts between files to align them with pieces (hybrid
+        // and v2 torrents) is not a file of the torrent: no row, no mark, no priority.
+        if (files.pad_file_at(index))
+            continue;
         const auto i = static_cast<std::int64_t>(static_cast<int>(index));
         rt::com_ptr<TorrentFileItem> row = rt::make_self<TorrentFileItem>();
         row->idx(i);
         row->SetHandle(torrent);
-        if (record != nullptr) {
-            // A new entry starts unmarked; an existing one keeps its mark. Files that share a
-            // name share the entry, which ends with the index of the last of them.
-            record->files[std::string(files.file_name(index))].index = i;
-        }
+        // A new entry starts unmarked; an existing one keeps its mark.
+        if (record != nullptr)
+            record->files.try_emplace(i, FileSelection{i, false});
         if (!filter.Empty() && !filter.Passes(TorrentFilePath(files, index)))
             continue;
         rows->Append(row);

@@ -40,10 +40,10 @@ TorrentList Children(std::u16string_view torrentFilter);
 void RefreshTorrentStatuses();
 
 // One row per file of the one marked row of g_torrentList, in file order, leaving out the files
-// whose path inside the torrent the filter does not pass; empty unless exactly one row is
-// marked and its torrent has metadata. Every file gets an entry, keyed by its file name, in the
-// torrent's record (when it has one), which keeps its mark across rebuilds and takes the index
-// of the last file of that name.
+// whose path inside the torrent the filter does not pass and libtorrent's padding files; empty
+// unless exactly one row is marked and its torrent has metadata. Every file but the padding gets
+// an entry, keyed by its file index, in the torrent's record (when it has one), which keeps its
+// mark across rebuilds.
 FileList Files(std::u16string_view fileFilter);
 
 // One row per entry of the TORRENTDIR folder (one level, folders first, then by path); empty

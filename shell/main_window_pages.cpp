@@ -5,6 +5,7 @@
 #include "core/core_start.h"
 #include "core/registrar.h"
 #include "core/settings.h"
+#include "shell/window_host.h"
 #include "win32/registry.h"
 #include "xaml/flyouts.h"
 
@@ -47,6 +48,27 @@ void MainWindow::SetAreas(
     }
 }
 
+void MainWindow::ShowFolderPage() {
+    using xaml::Visibility;
+    SetAreas({{kFolderArea, Visibility::Visible},
+              {kSettingsArea, Visibility::Collapsed},
+              {kTorrentsArea, Visibility::Collapsed}});
+    // What the folder holds now: downloads have grown and finished, and the torrent folder may
+    // be another one since the page was last read.
+    RefreshFolderPage();
+}
+
+void MainWindow::RefreshFolderPage() {
+    RaisePropertyChanged(u"Torrents");
+}
+
+void FollowFinishedTorrents(MainWindow& window) {
+    g_afterTorrentFinished = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
+        if (const rt::com_ptr<MainWindow> alive = weak.get())
+            alive->RefreshFolderPage();
+    };
+}
+
 void MainWindow::ShowSettingsPage() {
     using xaml::Visibility;
     SetAreas({{kFolderArea, Visibility::Collapsed},
@@ -80,9 +102,7 @@ void MainWindow::OnNavigationItemInvoked(
                   {kSettingsArea, Visibility::Collapsed},
                   {kFolderArea, Visibility::Collapsed}});
     else if (name == u"ButtonFolders")
-        SetAreas({{kFolderArea, Visibility::Visible},
-                  {kSettingsArea, Visibility::Collapsed},
-                  {kTorrentsArea, Visibility::Collapsed}});
+        ShowFolderPage();
     else if (name == u"ButtonHide" && g_mainHwnd)
         HideToTray();
 }

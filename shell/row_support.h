@@ -21,6 +21,23 @@ void AssignHandleFrom(libtorrent::torrent_handle& target, std::int64_t address);
 // libtorrent has let go (which answers with an error).
 bool InSession(const libtorrent::torrent_handle& torrent);
 
+// Runs `use` while the torrent is in the session and tells whether it ran. A torrent that has
+// left the session is not used: its rows stay listed until the lists are rebuilt after the
+// removal, and libtorrent may let it go at any moment meanwhile, after which its handle throws.
+// A failure of `use` is passed on only while the torrent is still in the session.
+template <typename Use> bool UseWhileInSession(const libtorrent::torrent_handle& torrent, Use use) {
+    if (!InSession(torrent))
+        return false;
+    try {
+        use();
+        return true;
+    } catch (...) {
+        if (InSession(torrent))
+            throw;
+        return false;
+    }
+}
+
 // The sender of a row root's Loaded event as an element; fails with E_NOINTERFACE when it is
 // none.
 rt::com_ptr<xaml::IUIElement> RowRootElement(const rt::com_ptr<rt::IInspectable>& sender);

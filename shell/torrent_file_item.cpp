@@ -41,6 +41,9 @@ lt::file_index_t PriorityIndex(std::int64_t idx) {
     return lt::file_index_t(static_cast<int>(idx >= 0 && idx <= last ? idx : last));
 }
 
+// A priority that no file has: the row colour of a file row whose torrent has gone.
+constexpr int kNoPriority = -1;
+
 // The done bytes of a file in a file_progress result; 0 when the result does not reach it
 // (the metadata arrived between the two calls).
 std::int64_t DoneOf(const std::vector<std::int64_t>& progress, lt::file_index_t index) {
@@ -92,6 +95,12 @@ rt::hstring TorrentFileItem::Name1() {
         const std::size_t slash = path.rfind(u'/');
         return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
     }
+    rt::hstring name; // empty once the torrent has left the session
+    UseWhileInSession(handle_, [&] { name = FileName1(); });
+    return name;
+}
+
+rt::hstring TorrentFileItem::FileName1() const {
     if (const std::shared_ptr<const lt::torrent_info> info = handle_.torrent_file()) {
         if (const auto index = FileIndexIn(info->files(), idx_))
             return TorrentFilePath(info->files(), *index);
@@ -101,7 +110,11 @@ rt::hstring TorrentFileItem::Name1() {
 
 rt::hstring TorrentFileItem::Name2() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    return IsFolderEntry() ? FolderEntryName2() : FileName2();
+    if (IsFolderEntry())
+        return FolderEntryName2();
+    rt::hstring text; // empty once the torrent has left the session
+    UseWhileInSession(handle_, [&] { text = FileName2(); });
+    return text;
 }
 
 rt::hstring TorrentFileItem::FolderEntryName2() const {
@@ -147,26 +160,14 @@ void TorrentFileItem::Update(bool onlyIfChanged) {
 
 bool TorrentFileItem::Sel() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    const TorrentUserData* record = GetTorrentUserData(handle_);
-    if (record == nullptr)
-        return false;
-    for (const auto& [name, entry] : record->files)
-        if (entry.index == idx_)
-            return entry.selected;
-    return false;
+    const FileSelection* entry = FileEntry();
+    return entry != nullptr && entry->selected;
 }
 
 void TorrentFileItem::Sel(bool value) {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
-    TorrentUserData* record = GetTorrentUserData(handle_);
-    if (record == nullptr)
-        return;
-    for (auto& [name, entry] : record->files) {
-        if (entry.index == idx_) {
-            entry.selected = value;
-            return;
-        }
-    }
+    if (FileSelection* entry = FileEntry())
+        entry->selected = value;
 }
 
 rt::com_ptr<xaml::Brush> TorrentFileItem::ColorX() {
@@ -174,13 +175,17 @@ rt::com_ptr<xaml::Brush> TorrentFileItem::ColorX() {
     const bool selected = Sel();
     if (IsFolderEntry())
         return MakeRowBrush(FolderEntryColor(ReadsAsFolder(Path_), selected));
-    const int priority = static_cast<std::uint8_t>(handle_.file_priority(PriorityIndex(idx_)));
+    // Once the torrent has left the session: no priority (black), complete.
+    int priority = kNoPriority;
     bool incomplete = false;
-    if (const std::shared_ptr<const lt::torrent_info> info = handle_.torrent_file()) {
-        const std::vector<std::int64_t> progress = handle_.file_progress();
-        if (const auto index = FileIndexIn(info->files(), idx_))
-            incomplete = info->files().file_size(*index) > DoneOf(progress, *index);
-    }
+    UseWhileInSession(handle_, [&] {
+        priority = static_cast<std::uint8_t>(handle_.file_priority(PriorityIndex(idx_)));
+        if (const std::shared_ptr<const lt::torrent_info> info = handle_.torrent_file()) {
+            const std::vector<std::int64_t> progress = handle_.file_progress();
+            if (const auto index = FileIndexIn(info->files(), idx_))
+                incomplete = info->files().file_size(*index) > DoneOf(progress, *index);
+        }
+    });
     return MakeRowBrush(FileRowColor(priority, incomplete, selected));
 }
 
@@ -188,13 +193,17 @@ std::int32_t TorrentFileItem::ApplySelection(const rt::com_ptr<rt::IInspectable>
                                              const rt::com_ptr<xaml::RoutedEventArgs>&) {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const rt::com_ptr<xaml::IUIElement> root = RowRootElement(sender);
-    const TorrentUserData* record = GetTorrentUserData(handle_);
-    if (record == nullptr)
-        return 0;
-    for (const auto& [name, entry] : record->files)
-        if (entry.index == idx_)
-            SelectableRoot(root)->IsSelected(entry.selected);
+    if (const FileSelection* entry = FileEntry())
+        SelectableRoot(root)->IsSelected(entry->selected);
     return 0;
+}
+
+FileSelection* TorrentFileItem::FileEntry() {
+    TorrentUserData* record = GetTorrentUserData(handle_);
+    if (record == nullptr)
+        return nullptr;
+    const auto found = record->files.find(idx_);
+    return found == record->files.end() ? nullptr : &found->second;
 }
 
 rt::event_token TorrentFileItem::PropertyChanged(const rt::PropertyChangedEventHandler& handler) {

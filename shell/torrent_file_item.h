@@ -7,6 +7,8 @@
 
 #include "shell/row_display.h"
 
+#include "core/torrent_record.h"
+
 #include "rt/rt.h"
 #include "win32/owner_thread.h"
 #include "xaml/input.h"
@@ -44,14 +46,14 @@ struct ITorrentFileItem : rt::IInspectable {
     virtual rt::hstring Name2() = 0;
     // false: raises PropertyChanged with the empty name; true: nothing.
     virtual void Update(bool onlyIfChanged) = 0;
-    // The mark of the first entry (in key order) of the record's file map whose index is idx;
-    // false without one. The put stores into that entry and creates none. Raises nothing.
+    // The mark of the record's file entry of idx; false without one. The put stores into that
+    // entry and creates none. Raises nothing.
     virtual bool Sel() = 0;
     virtual void Sel(bool value) = 0;
     // A new brush of the row colour (FolderEntryColor or FileRowColor).
     virtual rt::com_ptr<xaml::Brush> ColorX() = 0;
-    // The file row root's Loaded handler: sets the root's selection state from every file
-    // entry of idx; without one the root keeps its state. Returns 0.
+    // The file row root's Loaded handler: sets the root's selection state from the file entry
+    // of idx; without one the root keeps its state. Returns 0.
     virtual std::int32_t ApplySelection(const rt::com_ptr<rt::IInspectable>& sender,
                                         const rt::com_ptr<xaml::RoutedEventArgs>& args) = 0;
 
@@ -59,8 +61,9 @@ struct ITorrentFileItem : rt::IInspectable {
     ~ITorrentFileItem() = default;
 };
 
-// A failing libtorrent call (the torrent has left the session) fails the member that made it.
-// A row belongs to the UI thread, which made it: its members check that they are called there.
+// A file row whose torrent has left the session answers as an empty row (no texts, black,
+// complete): it stays listed until the lists are rebuilt after the removal. A row belongs to the UI
+// thread, which made it: its members check that they are called there.
 class TorrentFileItem final
     : public rt::implements<TorrentFileItem, ITorrentFileItem, rt::INotifyPropertyChanged> {
   public:
@@ -96,7 +99,11 @@ class TorrentFileItem final
   private:
     bool IsFolderEntry() const { return !Path_.empty(); }
     rt::hstring FolderEntryName2() const;
+    // A file row's texts while its torrent is in the session.
+    rt::hstring FileName1() const;
     rt::hstring FileName2();
+    // The record's entry of this file; null without a record or an entry.
+    FileSelection* FileEntry();
 
     libtorrent::torrent_handle handle_; // empty for a folder entry
     std::int64_t idx_ = 0;              // 0 for a folder entry

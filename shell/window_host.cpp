@@ -3,6 +3,7 @@
 #include "core/alerts.h"
 #include "shell/window_host_instance.h"
 #include "win32/window.h"
+#include "xaml/dispatcher_queue.h"
 
 #include <exception>
 #include <string>
@@ -13,6 +14,7 @@ win32::WNDPROC g_originalWndProc = nullptr;
 win32::UINT g_instanceMessage = 0;
 bool g_isSecondInstance = false;
 bool g_isRunningInstance = false;
+std::function<void()> g_afterTorrentFinished;
 
 namespace {
 
@@ -26,6 +28,15 @@ void StartToastThread(const char16_t* title, const char16_t* name) {
     }
 }
 
+// Queues g_afterTorrentFinished on this (the UI) thread; nothing without it or a queue.
+void QueueAfterTorrentFinished() {
+    if (!g_afterTorrentFinished)
+        return;
+    if (const rt::com_ptr<xaml::DispatcherQueue> queue =
+            xaml::DispatcherQueue::GetForCurrentThread())
+        queue->TryEnqueue(xaml::DispatcherQueueHandler(g_afterTorrentFinished));
+}
+
 } // namespace
 
 win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
@@ -33,6 +44,7 @@ win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM 
     if (message == WM_TORRENT_FINISHED && wParam != 0 && lParam != 0) {
         StartToastThread(reinterpret_cast<const char16_t*>(wParam),
                          reinterpret_cast<const char16_t*>(lParam));
+        QueueAfterTorrentFinished();
         return 0;
     }
     if (message == WM_TRAYICON && lParam == win32::WM_LBUTTONDBLCLK) {

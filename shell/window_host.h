@@ -12,6 +12,7 @@
 #include "win32/tray.h"
 #include "win32/types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,12 @@ struct TRAY {
 
 // The current icon; empty when the window has none.
 extern std::shared_ptr<TRAY> g_tray;
+
+// What a finished torrent brings about besides its toast (FollowFinishedTorrents sets it: the
+// folder page reads the torrent folder again). MainWndProc queues it on the UI thread, so it
+// runs after the engine's notice has returned and the engine does not wait for it. Nothing
+// when empty.
+extern std::function<void()> g_afterTorrentFinished;
 
 // The main window's procedure, installed by the launch.
 win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,

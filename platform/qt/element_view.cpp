@@ -1,5 +1,6 @@
 #include "qt/element_view.h"
 
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/themes.h"
 
@@ -69,6 +70,10 @@ ElementView::ElementView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
 bool ElementView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_)
         return false;
+    return CallModel("an element's widget event", false, [&] { return ReportEvent(event); });
+}
+
+bool ElementView::ReportEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move: {

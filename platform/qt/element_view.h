@@ -59,6 +59,9 @@ class ElementView : public QObject {
     bool updating_ = false;
 
   private:
+    // What eventFilter tells the model of an event of the widget; whether it was handled.
+    bool ReportEvent(QEvent* event);
+
     // False once the registry is gone: widgets handed to deleteLater may be
     // deleted after their presenter.
     std::shared_ptr<const bool> registryAlive_;

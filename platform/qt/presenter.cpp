@@ -2,6 +2,7 @@
 
 #include "qt/accessibility.h"
 #include "qt/focus_order.h"
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/themes.h"
 #include "qt/title_bar.h"
@@ -110,18 +111,24 @@ class WindowWidget final : public QWidget {
         }
         event->ignore();
         auto keepAlive = window_;
-        window_->Close();
+        CallModel("closing a window", [this] { window_->Close(); });
     }
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::ActivationChange && !closing) {
             auto keepAlive = window_;
-            window_->RaiseActivated(isActiveWindow() ? xaml::WindowActivationState::PointerActivated
-                                                     : xaml::WindowActivationState::Deactivated);
+            CallModel("a window's activation", [this] {
+                window_->RaiseActivated(isActiveWindow()
+                                            ? xaml::WindowActivationState::PointerActivated
+                                            : xaml::WindowActivationState::Deactivated);
+            });
         }
         QWidget::changeEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
-        window_->ClientSize(xaml::Size{static_cast<float>(width()), static_cast<float>(height())});
+        CallModel("a window's resizing", [this] {
+            window_->ClientSize(
+                xaml::Size{static_cast<float>(width()), static_cast<float>(height())});
+        });
         QWidget::resizeEvent(event);
     }
 
@@ -202,9 +209,11 @@ class DialogWindow final : public QDialog {
             return;
         }
         auto keepAlive = dialog_;
-        dialog_->PressCloseButton();
-        if (dialog_->IsOpen())
-            dialog_->Hide();
+        CallModel("closing a dialog", [this] {
+            dialog_->PressCloseButton();
+            if (dialog_->IsOpen())
+                dialog_->Hide();
+        });
     }
 
   protected:
@@ -218,7 +227,7 @@ class DialogWindow final : public QDialog {
         row.addWidget(button);
         QObject::connect(button, &QPushButton::clicked, this, [this, press] {
             auto keepAlive = dialog_;
-            press(*dialog_);
+            CallModel("a dialog button's click", [&] { press(*dialog_); });
         });
         return button;
     }
@@ -473,8 +482,11 @@ void QtPresenter::OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement
         // Closed by the user (a choice, a click elsewhere): the model follows
         // once the chosen item has been handled.
         QTimer::singleShot(0, &queuedWork_, [this, strong, menu] {
-            if (menu_ == menu && strong->IsOpen())
-                strong->Hide();
+            if (menu_ == menu)
+                CallModel("closing a menu", [&] {
+                    if (strong->IsOpen())
+                        strong->Hide();
+                });
         });
     });
     menu_ = menu;

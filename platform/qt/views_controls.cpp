@@ -1,6 +1,7 @@
 // Views of the simple controls: text, buttons, check boxes, choices, progress,
 // filled rectangles.
 #include "qt/busy_bar.h"
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -79,7 +80,8 @@ TextBoxView::TextBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
     // make itself reaches the model.
     QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!updating_)
-            ElementAs<xaml::TextBox>(*this).Text(rt::hstring(ToU16(text)));
+            CallModel("typing in a text box",
+                      [&] { ElementAs<xaml::TextBox>(*this).Text(rt::hstring(ToU16(text))); });
     });
 }
 
@@ -129,7 +131,8 @@ ButtonView::ButtonView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> elem
     auto* button = qobject_cast<QPushButton*>(Widget());
     QObject::connect(button, &QPushButton::clicked, this, [this] {
         if (!updating_)
-            ElementAs<xaml::ButtonBase>(*this).PerformClick();
+            CallModel("a button's click",
+                      [this] { ElementAs<xaml::ButtonBase>(*this).PerformClick(); });
     });
 }
 
@@ -148,8 +151,10 @@ CheckBoxView::CheckBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     QObject::connect(box, &QCheckBox::clicked, this, [this] {
         if (updating_)
             return;
-        ElementAs<xaml::ToggleButton>(*this).PerformClick();
-        Refresh();
+        CallModel("a check box's click", [this] {
+            ElementAs<xaml::ToggleButton>(*this).PerformClick();
+            Refresh();
+        });
     });
 }
 
@@ -170,7 +175,8 @@ ComboBoxView::ComboBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     auto* combo = qobject_cast<QComboBox*>(Widget());
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         if (!updating_)
-            ElementAs<xaml::Selector>(*this).SelectedIndex(index);
+            CallModel("a choice in a combo box",
+                      [&] { ElementAs<xaml::Selector>(*this).SelectedIndex(index); });
     });
 }
 
@@ -203,7 +209,8 @@ RadioButtonsView::RadioButtonsView(ViewRegistry& registry, rt::com_ptr<xaml::UIE
     group_ = new QButtonGroup(Widget());
     QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
         if (!updating_)
-            ElementAs<xaml::RadioButtons>(*this).SelectedIndex(id);
+            CallModel("a choice of a radio button",
+                      [&] { ElementAs<xaml::RadioButtons>(*this).SelectedIndex(id); });
     });
 }
 

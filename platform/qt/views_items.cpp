@@ -1,5 +1,6 @@
 // Views of item lists, info bars and menus.
 #include "qt/accessibility.h"
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -60,7 +61,9 @@ void FillMenu(QMenu& menu, const xaml::MenuFlyoutItems& items) {
         SetAccessibleActionName(*action, ToQString(xaml::AutomationProperties::GetName(*item)));
         action->setEnabled(item->IsEnabled());
         rt::com_ptr<xaml::MenuFlyoutItem> strong(item->get_strong());
-        QObject::connect(action, &QAction::triggered, action, [strong] { strong->Invoke(); });
+        QObject::connect(action, &QAction::triggered, action, [strong] {
+            CallModel("a menu item's choice", [&] { strong->Invoke(); });
+        });
     }
 }
 
@@ -127,8 +130,9 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     area_->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleRole(*area_, QAccessible::List);
     area_->viewport()->installEventFilter(this);
-    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                     [this](int) { ReportViewport(); });
+    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+        CallModel("a list's scrolling", [this] { ReportViewport(); });
+    });
 }
 
 xaml::ListViewBase& ListViewView::List() const {
@@ -237,7 +241,7 @@ void ListViewView::PlaceRows() {
         QTimer::singleShot(kBufferDelayMs, this, [this] {
             bufferQueued_ = false;
             auto keepAlive = ElementRef();
-            List().RealizeBuffer();
+            CallModel("a list's rows around its view", [this] { List().RealizeBuffer(); });
         });
     }
     // Rows are laid out as tall as the tallest realised row: a first or a
@@ -327,7 +331,7 @@ bool ListViewView::OnKey(const QKeyEvent& key) {
 
 bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_->viewport() && event->type() == QEvent::Resize) {
-        ReportViewport();
+        CallModel("a list's resizing", [this] { ReportViewport(); });
         return false;
     }
     const bool onRow = watched != Widget() && watched != area_->viewport();
@@ -381,7 +385,8 @@ bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
                         focused && (focused == area_ || area_->isAncestorOf(focused)))
                         widget->setFocus(Qt::MouseFocusReason);
                     auto keepAlive = ElementRef();
-                    list.ClickItem(static_cast<std::uint32_t>(index));
+                    CallModel("a click on a list item",
+                              [&] { list.ClickItem(static_cast<std::uint32_t>(index)); });
                     return true;
                 }
             }
@@ -416,8 +421,10 @@ InfoBarView::InfoBarView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> el
     close_->setAccessibleName(QStringLiteral("Close"));
     close_->setAutoRaise(true);
     row->addWidget(close_, 0, Qt::AlignTop);
-    QObject::connect(close_, &QToolButton::clicked, this,
-                     [this] { dynamic_cast<xaml::InfoBar&>(Element()).IsOpen(false); });
+    QObject::connect(close_, &QToolButton::clicked, this, [this] {
+        CallModel("an info bar's closing",
+                  [this] { dynamic_cast<xaml::InfoBar&>(Element()).IsOpen(false); });
+    });
 }
 
 void InfoBarView::RebuildChildren() {

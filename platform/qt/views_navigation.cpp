@@ -2,6 +2,7 @@
 // the settings item) beside its content. A click on an item is a tap on it,
 // which also invokes it in its navigation view.
 #include "qt/accessibility.h"
+#include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
 
@@ -36,8 +37,10 @@ NavigationItemView::NavigationItemView(ViewRegistry& registry, rt::com_ptr<xaml:
         if (updating_)
             return;
         auto keepAlive = ElementRef();
-        Element().RaiseTapped(rt::make_self<xaml::TappedRoutedEventArgs>());
-        Refresh();
+        CallModel("a tap on a navigation item", [this] {
+            Element().RaiseTapped(rt::make_self<xaml::TappedRoutedEventArgs>());
+            Refresh();
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 // Views of the layout elements: grid, stack panel, content controls, custom
 // controls with pointer input, and elements that take no room.
+#include "qt/model_calls.h"
 #include "qt/panel_layouts.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
@@ -129,7 +130,9 @@ class PointerSurface final : public QWidget {
             xaml::Point{static_cast<float>(inWindow.x()), static_cast<float>(inWindow.y())});
         auto owner = xaml::UIElement::PointerCaptureOwner(MousePointer()->PointerId());
         auto keepAlive = element_;
-        xaml::UIElement::DeliverPointerEvent(owner ? owner.get() : element_.get(), kind, args);
+        CallModel("a pointer event", [&] {
+            xaml::UIElement::DeliverPointerEvent(owner ? owner.get() : element_.get(), kind, args);
+        });
     }
 
     rt::com_ptr<xaml::UIElement> element_;

@@ -37,6 +37,13 @@ LoopbackSession::MakeTorrent(const std::string& name,
     return fixtures::MakeTorrent(content, Sub("torrents") / (name + ".torrent"));
 }
 
+fixtures::MadeTorrent
+LoopbackSession::MakeHybridTorrent(const std::string& name,
+                                   const std::vector<fixtures::PayloadFile>& files) {
+    const std::filesystem::path content = fixtures::WritePayload(Sub("content"), name, files);
+    return fixtures::MakeHybridTorrent(content, Sub("torrents") / (name + ".torrent"));
+}
+
 std::filesystem::path LoopbackSession::Content(const fixtures::MadeTorrent& made) const {
     return Root() / "content" / made.name;
 }

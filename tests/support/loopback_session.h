@@ -31,6 +31,10 @@ class LoopbackSession {
     // Writes a payload folder `name` under Root()/content and makes its .torrent.
     fixtures::MadeTorrent MakeTorrent(const std::string& name,
                                       const std::vector<fixtures::PayloadFile>& files);
+    // The same as a hybrid torrent (v1 and v2), as libtorrent makes by default: its files are
+    // padded up to piece boundaries with padding files.
+    fixtures::MadeTorrent MakeHybridTorrent(const std::string& name,
+                                            const std::vector<fixtures::PayloadFile>& files);
     // The payload's folder under Root()/content.
     std::filesystem::path Content(const fixtures::MadeTorrent& made) const;
 

@@ -82,7 +82,7 @@ TEST(TorrentRecord, FreshRecordCarriesItsRowIdAndNoMarks) {
     EXPECT_FALSE(record->selected);
     EXPECT_TRUE(record->files.empty());
     EXPECT_NE(CreateTorrentUserData(42), record); // every torrent gets its own
-    const FileSelection entry = record->files["a/b.bin"];
+    const FileSelection entry = record->files[5];
     EXPECT_EQ(entry.index, 0);
     EXPECT_FALSE(entry.selected);
 }
@@ -97,13 +97,13 @@ TEST(TorrentRecord, HandleGivesBackItsRecordAndMarksSurvive) {
     EXPECT_EQ(HashToHex(handle.info_hashes()), "0123456789ABCDEF0123456789ABCDEF01234567");
     ASSERT_EQ(GetTorrentUserData(handle), record);
     GetTorrentUserData(handle)->selected = true;
-    GetTorrentUserData(handle)->files["x.bin"] = FileSelection{3, true};
+    GetTorrentUserData(handle)->files[3] = FileSelection{3, true};
 
     // Another handle of the same torrent reads the same marks.
     lt::torrent_handle again = session.find_torrent(handle.info_hashes().v1);
     ASSERT_EQ(GetTorrentUserData(again), record);
     EXPECT_TRUE(GetTorrentUserData(again)->selected);
-    EXPECT_EQ(GetTorrentUserData(again)->files.at("x.bin").index, 3);
+    EXPECT_TRUE(GetTorrentUserData(again)->files.at(3).selected);
 
     // The record outlives the torrent's removal.
     session.remove_torrent(handle);

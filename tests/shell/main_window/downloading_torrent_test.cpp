@@ -80,6 +80,15 @@ class DownloadingTorrent : public MainWindowTest {
         g_requests.LockWrite([](std::queue<TREQUEST>& queue) { queue = {}; });
     }
 
+    // Runs the queued requests as the engine's next cycle does.
+    static void RunQueuedRequests() {
+        g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
+            bool ran = false;
+            std::vector<std::u16string> pendingDeletes;
+            RunRequests(queue, &ran, g_session, &pendingDeletes);
+        });
+    }
+
     void ConnectSeeder() {
         torrent_.connect_peer(lt::tcp::endpoint(lt::make_address("127.0.0.1"), seeder_.Port()));
     }
@@ -122,12 +131,7 @@ TEST_F(DownloadingTorrent, DeleteAsksFirstAndTheRowStaysUntilTheEngineHasRemoved
     EXPECT_EQ(queued[0].hash, made_.infoHashHex);
     EXPECT_EQ(window->List1()->ItemCount(), 1u) << "listed until the engine removes it";
 
-    // The engine's next cycle runs the request.
-    g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
-        bool ran = false;
-        std::vector<std::u16string> pendingDeletes;
-        RunRequests(queue, &ran, g_session, &pendingDeletes);
-    });
+    RunQueuedRequests(); // as the engine's next cycle
     ASSERT_TRUE(WaitUntil([] { return g_session->get_torrents().empty(); }));
     EXPECT_EQ(window->List1()->ItemCount(), 1u);
 
@@ -155,11 +159,7 @@ TEST_F(DownloadingTorrent, TheRemovalNoticeRefreshesTheListsWithoutTheTorrent) {
     std::shared_ptr<lt::torrent> closing = torrent_.native_handle();
 
     Choose(u"Delete selected");
-    g_requests.LockWrite([](std::queue<TREQUEST>& queue) {
-        bool ran = false;
-        std::vector<std::u16string> pendingDeletes;
-        RunRequests(queue, &ran, g_session, &pendingDeletes);
-    });
+    RunQueuedRequests();
     ASSERT_TRUE(g_removalPending);
     ASSERT_TRUE(g_session->get_torrents().empty());
     ASSERT_TRUE(torrent_.is_valid());
@@ -180,6 +180,38 @@ TEST_F(DownloadingTorrent, TheRemovalNoticeRefreshesTheListsWithoutTheTorrent) {
     window->Refresh();
     EXPECT_EQ(window->List1()->ItemCount(), 0u);
     EXPECT_EQ(window->List2()->ItemCount(), 0u);
+}
+
+TEST_F(DownloadingTorrent, FileRowsOfTheDeletedTorrentAnswerAsEmptyRowsUntilTheRefresh) {
+    auto script = std::make_shared<win32::ScriptedDialogBackend>();
+    win32::ScopedDialogBackend scope(script);
+    script->AnswerMessageBox(win32::IDYES);
+    window->Refresh();
+    ASSERT_EQ(window->List2()->ItemCount(), 1u);
+    const rt::com_ptr<ITorrentFileItem> row = window->List2()->ItemAt(0).as<ITorrentFileItem>();
+    ASSERT_EQ(row->Name1(), u"Remote/big.bin");
+
+    // Held here, libtorrent keeps the removed torrent (its handle answers) until it is let go.
+    std::shared_ptr<lt::torrent> closing = torrent_.native_handle();
+    Choose(u"Delete selected");
+    RunQueuedRequests();
+    ASSERT_TRUE(WaitUntil([] { return g_session->get_torrents().empty(); }));
+
+    // The user clicks the file row before the removal notice has rebuilt the lists: the click
+    // flips its mark, and the row, as every binding reads it again, is an empty row.
+    for (const char* when : {"removed, still held by libtorrent", "let go by libtorrent"}) {
+        if (std::string(when) == "let go by libtorrent") {
+            closing.reset();
+            ASSERT_TRUE(WaitUntil([&] { return !torrent_.is_valid(); }));
+        }
+        EXPECT_NO_THROW(window->List2()->ClickItem(0)) << when;
+        EXPECT_EQ(window->List2()->ItemCount(), 1u) << when;
+        EXPECT_EQ(row->Name1(), u"") << when;
+        EXPECT_EQ(row->Name2(), u"") << when;
+        const xaml::Color color =
+            rt::get_self<xaml::SolidColorBrush>(row->ColorX().as<rt::IInspectable>())->Color();
+        EXPECT_EQ(color.R + color.G + color.B, 0) << when << ": black, of no priority";
+    }
 }
 
 } // namespace

@@ -9,14 +9,21 @@
 #include "core/settings.h"
 #include "core/torrent_record.h"
 
+#include "core/alerts.h"
+#include "shell/support/launched_window.h"
 #include "shell/window_host.h"
+#include "win32/window.h"
 #include "xaml/content_dialog.h"
 #include "xaml/navigation_view.h"
 
 #include <libtorrent/torrent_status.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace windowtest {
 namespace {
@@ -85,6 +92,77 @@ TEST_F(Pages, NavigationShowsOneAreaAtATime) {
     // Another item (the style item) switches nothing.
     window->NavView()->InvokeItem(window->ButtonTheme());
     EXPECT_EQ(Area(u"PageTorrents"), Visibility::Visible);
+}
+
+// The names of the folder page's entries, as its list shows them now.
+std::vector<std::u16string> FolderEntries(MainWindow& window) {
+    std::vector<std::u16string> names;
+    const auto list = window.List3();
+    for (std::uint32_t i = 0; i < list->ItemCount(); ++i)
+        names.push_back(list->ItemAt(i).as<ITorrentFileItem>()->Name1().str());
+    return names;
+}
+
+TEST_F(Pages, TheFolderPageIsReadAgainWheneverItIsShown) {
+    const std::filesystem::path first = session.Sub("first");
+    const std::filesystem::path second = session.Sub("second");
+    std::filesystem::create_directories(first / "old");
+    std::filesystem::create_directories(second / "other");
+    Setting(SETTING_TORRENTDIR, first.c_str(), /*write=*/true);
+    window->NavView()->InvokeItem(window->ButtonFolders());
+    EXPECT_EQ(FolderEntries(*window), (std::vector<std::u16string>{u"old"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::u16string> entries;
+    };
+    const Case cases[] = {
+        {"a download appeared",
+         [&] { std::filesystem::create_directories(first / "new"); },
+         {u"new", u"old"}},
+        {"another torrent folder was chosen",
+         [&] { Setting(SETTING_TORRENTDIR, second.c_str(), /*write=*/true); },
+         {u"other"}},
+    };
+    for (const Case& c : cases) {
+        window->NavView()->InvokeItem(window->ButtonTorrents());
+        c.change();
+        window->NavView()->InvokeItem(window->ButtonFolders());
+        EXPECT_EQ(Area(u"Grid3"), Visibility::Visible) << c.what;
+        EXPECT_EQ(FolderEntries(*window), c.entries) << c.what;
+    }
+}
+
+TEST_F(Pages, TheFolderPageIsReadAgainWhenATorrentFinishes) {
+    const std::filesystem::path folder = session.Sub("folder");
+    std::filesystem::create_directories(folder / "old");
+    Setting(SETTING_TORRENTDIR, folder.c_str(), /*write=*/true);
+    window->NavView()->InvokeItem(window->ButtonFolders());
+    ASSERT_EQ(FolderEntries(*window), (std::vector<std::u16string>{u"old"}));
+    win32::HWND hwnd = nullptr;
+    ASSERT_GE(window.as<xaml::IWindowNative>()->get_WindowHandle(&hwnd), 0);
+    SubclassAsLaunched(hwnd);
+    FollowFinishedTorrents(*window);
+
+    // The engine's notice of a finished torrent, from the engine thread; the folder is read
+    // once the notice has returned.
+    std::filesystem::create_directories(folder / "finished");
+    std::atomic<bool> answered{false};
+    std::thread engine([hwnd, &answered] {
+        win32::SendMessageW(hwnd, WM_TORRENT_FINISHED, reinterpret_cast<win32::WPARAM>(u"Done"),
+                            reinterpret_cast<win32::LPARAM>(u"finished"));
+        answered = true;
+    });
+    const bool returned = testsupport::PumpUntil([&] { return answered.load(); });
+    engine.join();
+    ASSERT_TRUE(returned);
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return FolderEntries(*window) == std::vector<std::u16string>{u"finished", u"old"};
+    }));
+    g_afterTorrentFinished = nullptr;
+    g_mainHwnd = nullptr;
+    g_originalWndProc = nullptr;
 }
 
 TEST_F(Pages, TheNavigationViewsOwnSettingsItemShowsTheSettings) {

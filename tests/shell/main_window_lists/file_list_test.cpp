@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,38 +105,98 @@ TEST_F(FileList_, ListsFilesInOrderThroughTheFilterAndMakesEveryEntry) {
         EXPECT_EQ(NamesOf(rows), expected) << rt::to_utf8(c.filter);
         for (const rt::com_ptr<ITorrentFileItem>& row : rows)
             EXPECT_EQ(row->idx(), IndexOf(rt::to_utf8(row->Name1())));
-        // Every file has its entry, filtered out or not.
-        EXPECT_EQ(multiRecord->files.size(), 2u);
-        EXPECT_EQ(multiRecord->files.count("Other.bin"), 1u);
-        EXPECT_EQ(multiRecord->files.count("same.bin"), 1u);
+        // Every file has its entry, keyed by its index, filtered out or not.
+        EXPECT_EQ(multiRecord->files.size(), 3u);
+        for (const char* path : {"Multi/x/same.bin", "Multi/y/same.bin", "Multi/z/Other.bin"})
+            EXPECT_EQ(multiRecord->files.at(IndexOf(path)).index, IndexOf(path)) << path;
     }
 }
 
-TEST_F(FileList_, MarksSurviveRebuildsAndFilesSharingANameShareTheLatersMark) {
+TEST_F(FileList_, MarksSurviveRebuildsAndFilesSharingANameKeepMarksOfTheirOwn) {
     multiRecord->selected = true;
     Children(u"");
-    const std::int64_t earlier = std::min(IndexOf("Multi/x/same.bin"), IndexOf("Multi/y/same.bin"));
-    const std::int64_t later = std::max(IndexOf("Multi/x/same.bin"), IndexOf("Multi/y/same.bin"));
+    const std::int64_t x = IndexOf("Multi/x/same.bin");
+    const std::int64_t y = IndexOf("Multi/y/same.bin");
     FileList rows = Files(u"");
-    EXPECT_EQ(multiRecord->files["same.bin"].index, later);
-    EXPECT_FALSE(multiRecord->files["same.bin"].selected);
-
-    RowNamed(rows, u"Multi/z/Other.bin")->Sel(true);
     for (const rt::com_ptr<ITorrentFileItem>& row : rows)
-        if (row->idx() == earlier)
-            row->Sel(true); // matches no entry: changes nothing
-    EXPECT_FALSE(multiRecord->files["same.bin"].selected);
-    for (const rt::com_ptr<ITorrentFileItem>& row : rows)
-        if (row->idx() == later)
-            row->Sel(true);
+        EXPECT_FALSE(row->Sel()) << rt::to_utf8(row->Name1());
 
-    rows = Files(u"");
+    // Marked one at a time, each file of the shared name holds its own mark.
+    struct Case {
+        const char16_t* marked;
+        std::vector<std::u16string> shownMarked;
+    };
+    const Case cases[] = {
+        {u"Multi/x/same.bin", {u"Multi/x/same.bin"}},
+        {u"Multi/z/Other.bin", {u"Multi/x/same.bin", u"Multi/z/Other.bin"}},
+        {u"Multi/y/same.bin", {u"Multi/x/same.bin", u"Multi/y/same.bin", u"Multi/z/Other.bin"}},
+    };
+    for (const Case& c : cases) {
+        RowNamed(rows, c.marked)->Sel(true);
+        rows = Files(u""); // rebuilt: the marks stay
+        std::vector<std::u16string> shownMarked;
+        for (const rt::com_ptr<ITorrentFileItem>& row : rows)
+            if (row->Sel())
+                shownMarked.push_back(row->Name1().str());
+        std::sort(shownMarked.begin(), shownMarked.end());
+        EXPECT_EQ(shownMarked, c.shownMarked) << rt::to_utf8(c.marked);
+    }
+    RowNamed(rows, u"Multi/x/same.bin")->Sel(false);
     rows = Files(u"bin");
-    for (const rt::com_ptr<ITorrentFileItem>& row : rows)
-        EXPECT_EQ(row->Sel(), row->idx() != earlier) << rt::to_utf8(row->Name1());
-    EXPECT_TRUE(multiRecord->files["Other.bin"].selected);
-    EXPECT_TRUE(multiRecord->files["same.bin"].selected);
-    EXPECT_EQ(multiRecord->files["same.bin"].index, later);
+    EXPECT_FALSE(RowNamed(rows, u"Multi/x/same.bin")->Sel());
+    EXPECT_TRUE(RowNamed(rows, u"Multi/y/same.bin")->Sel());
+    EXPECT_FALSE(multiRecord->files.at(x).selected);
+    EXPECT_TRUE(multiRecord->files.at(y).selected);
+}
+
+// A hybrid torrent whose files do not end on a piece boundary: libtorrent pads them with
+// padding files of their own (".pad/<bytes>").
+class PaddedFileList : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fixtures::MadeTorrent made =
+            session.MakeHybridTorrent("Padded", {{"CD1/track01.flac", kPieceSize / 2},
+                                                 {"CD2/track01.flac", kPieceSize + 1000},
+                                                 {"notes.txt", 1000}});
+        record = CreateTorrentUserData(1);
+        torrent = session.Add(made, session.Sub("downloads"), record);
+        ASSERT_TRUE(WaitForState(torrent, lt::torrent_status::downloading));
+        record->selected = true;
+        Children(u"");
+        const std::shared_ptr<const lt::torrent_info> info = torrent.torrent_file();
+        for (const lt::file_index_t index : info->files().file_range())
+            if (info->files().pad_file_at(index))
+                padIndices.push_back(static_cast<int>(index));
+        ASSERT_FALSE(padIndices.empty()) << "the torrent was made without padding files";
+    }
+
+    ShellSession session;
+    TorrentUserData* record = nullptr;
+    lt::torrent_handle torrent;
+    std::vector<std::int64_t> padIndices;
+};
+
+TEST_F(PaddedFileList, PaddingFilesGetNoRowNoEntryAndPassNoFilter) {
+    const std::vector<std::u16string> theFiles = {u"Padded/CD1/track01.flac",
+                                                  u"Padded/CD2/track01.flac", u"Padded/notes.txt"};
+    struct Case {
+        std::u16string filter;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        {u"", theFiles},
+        {u".pad", {}},
+        {u"pad", {u"Padded/CD1/track01.flac", u"Padded/CD2/track01.flac", u"Padded/notes.txt"}},
+        {u"track", {u"Padded/CD1/track01.flac", u"Padded/CD2/track01.flac"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> names = NamesOf(Files(c.filter));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names) << rt::to_utf8(c.filter);
+        EXPECT_EQ(record->files.size(), 3u) << rt::to_utf8(c.filter);
+        for (const std::int64_t pad : padIndices)
+            EXPECT_EQ(record->files.count(pad), 0u) << pad;
+    }
 }
 
 } // namespace

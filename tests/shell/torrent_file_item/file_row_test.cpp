@@ -109,8 +109,8 @@ TEST_F(FileRows, ShowPathProgressPriorityWordAndColour) {
 TEST_F(FileRows, MarkedHighPriorityFileIsOpaqueRedWhenCompleteAndLessSoWhileIncomplete) {
     const std::int64_t complete = Idx(FileAt(torrent, "Multi/d/high.bin"));
     const std::int64_t incomplete = Idx(FileAt(torrent, "Multi/e/high-part.bin"));
-    record->files["high.bin"] = {complete, true};
-    record->files["high-part.bin"] = {incomplete, true};
+    record->files[complete] = {complete, true};
+    record->files[incomplete] = {incomplete, true};
     EXPECT_EQ(ColorOf(FileRow(torrent, complete)->ColorX()), (xaml::Color{255, 255, 0, 0}));
     EXPECT_EQ(ColorOf(FileRow(torrent, incomplete)->ColorX()), (xaml::Color{235, 255, 0, 0}));
 }
@@ -131,7 +131,7 @@ TEST_F(FileRows, IndexPastTheFilesShowsTheFileWordNoProgressAndSkipsTheCompletio
     EXPECT_EQ(ColorOf(waiting->ColorX()), (xaml::Color{50, 0, 255, 0})); // the default priority
 }
 
-TEST_F(FileRows, MarkIsTheFirstMatchingEntryInKeyOrderAndIsNeverCreated) {
+TEST_F(FileRows, MarkIsTheEntryOfTheFileIndexAndIsNeverCreated) {
     const std::int64_t idx = Idx(FileAt(torrent, "Multi/b/low.bin"));
     rt::com_ptr<TorrentFileItem> row = FileRow(torrent, idx);
     std::vector<std::u16string> events;
@@ -144,14 +144,16 @@ TEST_F(FileRows, MarkIsTheFirstMatchingEntryInKeyOrderAndIsNeverCreated) {
     EXPECT_TRUE(record->files.empty());
     EXPECT_FALSE(row->Sel());
 
-    record->files["z-later.bin"] = {idx, false};
-    record->files["a-first.bin"] = {idx, true};
+    record->files[idx + 1] = {idx + 1, true}; // another file's
+    EXPECT_FALSE(row->Sel());
+    record->files[idx] = {idx, true};
     EXPECT_TRUE(row->Sel());
     row->Sel(false);
-    EXPECT_FALSE(record->files["a-first.bin"].selected);
+    EXPECT_FALSE(record->files[idx].selected);
+    EXPECT_TRUE(record->files[idx + 1].selected);
     row->Sel(true);
-    EXPECT_TRUE(record->files["a-first.bin"].selected);
-    EXPECT_FALSE(record->files["z-later.bin"].selected);
+    EXPECT_TRUE(record->files[idx].selected);
+    EXPECT_EQ(record->files.size(), 2u);
     EXPECT_TRUE(events.empty());
 
     row->Update(/*onlyIfChanged=*/true);
@@ -173,7 +175,7 @@ TEST_F(FileRows, ApplySelectionSetsTheRootFromMatchingEntriesOnly) {
     EXPECT_TRUE(root->IsSelected());
     EXPECT_EQ(row->ApplySelection(grid, nullptr), 0); // not asked for a selection state
 
-    record->files["normal.bin"] = {idx, false};
+    record->files[idx] = {idx, false};
     EXPECT_EQ(row->ApplySelection(sender, nullptr), 0);
     EXPECT_FALSE(root->IsSelected());
     EXPECT_EQ(rt::invoke_to_hresult([&] { row->ApplySelection(grid, nullptr); }),

@@ -141,9 +141,10 @@ class Scenario:
             assert code == 0, "exit code %s:\n%s" % (code, program.output())
         return self.start(*arguments)
 
-    def swarm(self, torrents):
-        """A loopback tracker and seeder serving `torrents` ({name: [(path, bytes), ...]})."""
+    def swarm(self, torrents, hybrid=()):
+        """A loopback tracker and seeder serving `torrents` ({name: [(path, bytes), ...]}); the
+        torrents named in `hybrid` are hybrid torrents, the others v1 only."""
         folder = os.path.join(self.work, "swarm-%d" % (len(self._swarms) + 1))
-        swarm = Swarm(self.swarm_path, folder, torrents, folder + ".log")
+        swarm = Swarm(self.swarm_path, folder, torrents, folder + ".log", hybrid)
         self._swarms.append(swarm)
         return swarm

@@ -54,10 +54,13 @@ def same_file(a, b):
 
 
 class Swarm:
-    """`torrents` maps a torrent name to its files: [(relative path, bytes), ...]."""
+    """`torrents` maps a torrent name to its files: [(relative path, bytes), ...]. The torrents
+    named in `hybrid` are hybrid (v1 and v2) torrents, libtorrent's default kind, which pads
+    its files to piece boundaries; the others are v1 only."""
 
-    def __init__(self, executable, folder, torrents, log_path):
-        specs = ["%s=%s" % (name, ",".join("%s:%d" % (path, size) for path, size in files))
+    def __init__(self, executable, folder, torrents, log_path, hybrid=()):
+        specs = ["%s%s=%s" % ("hybrid:" if name in hybrid else "", name,
+                              ",".join("%s:%d" % (path, size) for path, size in files))
                  for name, files in torrents.items()]
         os.makedirs(folder, exist_ok=True)
         self._log = open(log_path, "wb")

@@ -1,5 +1,7 @@
 """The torrent filter narrows the torrent list; the folder page lists the torrent folder's
-entries, folders before files, and a click on an entry asks the file manager to show it."""
+entries, folders before files, and a click on an entry asks the file manager to show it. The
+page shows the folder as it is: read again each time it is shown, and when a torrent finishes
+while it shows."""
 
 import os
 import urllib.parse
@@ -9,6 +11,9 @@ from harness.waiting import wait_until
 
 ALPHA = "Alpha Set"
 BETA = "Beta Set"
+GAMMA = "Gamma Set"
+GAMMA_SIZE = "2.0 MB"
+LATER = "bbb later.txt"
 LOOSE = "aaa notes.txt"
 OWN_FOLDER = "zz folder"
 
@@ -17,9 +22,23 @@ def first_words(names):
     return [name.split(", ")[0] for name in names]
 
 
+def wait_for_entries(window, entries, expected):
+    """Waits until the page lists the entries named `expected`, in order."""
+    seen = []
+
+    def listed():
+        seen[:] = window.row_names(entries)
+        return first_words(seen) == expected
+    try:
+        wait_until(listed, 60, "the entries %s" % (expected,))
+    except AssertionError as error:
+        raise AssertionError("%s; the page listed %s" % (error, seen)) from None
+
+
 def run(s):
     swarm = s.swarm({ALPHA: [("a.bin", 300000), ("b.bin", 200000)],
-                     BETA: [("c.bin", 250000)]})
+                     BETA: [("c.bin", 250000)],
+                     GAMMA: [("d.bin", 2 << 20)]})
     # A file and a folder of the user's own in the torrent folder: the file sorts before every
     # folder by name, and after them on the page.
     os.makedirs(os.path.join(s.home.torrent_folder, OWN_FOLDER), exist_ok=True)
@@ -29,8 +48,6 @@ def run(s):
     ui = window.ui
 
     with s.step("both torrents download"):
-        # The folder page shows the folder as it was at the list's last full refresh, which
-        # adding a torrent brings: Beta is added once Alpha's folder is there.
         window.wait_colour(ALPHA, "finished", s.desktop, limit=120)
         code = s.run_program(swarm[BETA].torrent).wait_for_exit(60)
         assert code == 0, code
@@ -48,18 +65,7 @@ def run(s):
 
     with s.step("the folder page lists the folders first, then the file"):
         entries = window.show_folder()
-        # Beta's folder is listed once a refresh found it there; the others are there from
-        # Beta's addition on.
-        expected = [ALPHA, OWN_FOLDER, LOOSE]
-        seen = []
-
-        def listed():
-            seen[:] = window.row_names(entries)
-            return [name for name in first_words(seen) if name != BETA] == expected
-        try:
-            wait_until(listed, 60, "the entries %s" % (expected,))
-        except AssertionError as error:
-            raise AssertionError("%s; the page listed %s" % (error, seen)) from None
+        wait_for_entries(window, entries, [ALPHA, BETA, OWN_FOLDER, LOOSE])
 
     with s.step("a click on an entry asks the file manager to show it"):
         row = ui.find(Role.LIST_ITEM, lambda n: n.startswith(LOOSE + ", ") or n == LOOSE,
@@ -70,3 +76,30 @@ def run(s):
         uris = calls[0]["args"][0]
         paths = [urllib.parse.unquote(urllib.parse.urlparse(uri).path) for uri in uris]
         assert paths == [os.path.join(s.home.torrent_folder, LOOSE)], (uris, name_of(row))
+
+    with s.step("the folder page, shown again, lists what appeared while another page showed"):
+        window.show_torrents()
+        with open(os.path.join(s.home.torrent_folder, LATER), "w") as later:
+            later.write("later\n")
+        entries = window.show_folder()
+        wait_for_entries(window, entries, [ALPHA, BETA, OWN_FOLDER, LOOSE, LATER])
+
+    with s.step("a torrent that finishes while the page shows is listed at its whole size"):
+        swarm.limit_upload(1)
+        code = s.run_program(swarm[GAMMA].torrent).wait_for_exit(60)
+        assert code == 0, code
+        # Connected, the torrent was added, and the window's refresh for its addition is on its
+        # way before any of its data.
+        wait_until(lambda: swarm.peers() > 0, 60, "the program to connect for Gamma Set")
+        swarm.limit_upload(0)
+        # No other page is shown meanwhile: only the torrent's end can bring its whole size.
+        whole = "%s, %s" % (GAMMA, GAMMA_SIZE)
+        seen = []
+
+        def listed_whole():
+            seen[:] = window.row_names(entries)
+            return whole in seen
+        try:
+            wait_until(listed_whole, 180, "the entry %r" % whole)
+        except AssertionError as error:
+            raise AssertionError("%s; the page listed %s" % (error, seen)) from None

@@ -1,14 +1,16 @@
 // A loopback swarm for the desktop tests, which drive the program from another language: a
 // tracker and a seeding session on 127.0.0.1 that serve generated payloads.
 //
-//   loopback_swarm <folder> <name>=<path>:<bytes>[,<path>:<bytes>...] ...
+//   loopback_swarm <folder> [hybrid:]<name>=<path>:<bytes>[,<path>:<bytes>...] ...
 //
-// Each torrent's payload is written below <folder>/seed/<name>/ and its .torrent (announcing to
-// the tracker) to <folder>/<name>.torrent. Once everything seeds, one JSON object per torrent
-// is printed on a line of its own (name, torrent, content, magnet, hash, files), then the line
-// "ready". Commands on standard input, one a line: "limit <bytes per second>" sets the seeder's
-// upload rate (0: unlimited) and answers "ok"; "peers" answers "peers <n>", the number of peers
-// the seeder is connected to; "quit" ends, and so does the end of the input.
+// A torrent is v1 only, or with "hybrid:" a hybrid torrent (libtorrent's default kind, whose
+// files are padded to piece boundaries). Each torrent's payload is written below
+// <folder>/seed/<name>/ and its .torrent (announcing to the tracker) to <folder>/<name>.torrent.
+// Once everything seeds, one JSON object per torrent is printed on a line of its own (name,
+// torrent, content, magnet, hash, files), then the line "ready". Commands on standard input, one a
+// line: "limit <bytes per second>" sets the seeder's upload rate (0: unlimited) and answers "ok";
+// "peers" answers "peers <n>", the number of peers the seeder is connected to; "quit" ends, and so
+// does the end of the input.
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -25,6 +27,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,14 +35,20 @@ namespace {
 struct TorrentSpec {
     std::string name;
     std::vector<fixtures::PayloadFile> files;
+    bool hybrid = false;
 };
 
-// "<name>=<path>:<bytes>,<path>:<bytes>"; throws on anything else.
-TorrentSpec ParseSpec(const std::string& text) {
+constexpr std::string_view kHybridPrefix = "hybrid:";
+
+// "[hybrid:]<name>=<path>:<bytes>,<path>:<bytes>"; throws on anything else.
+TorrentSpec ParseSpec(std::string text) {
+    const bool hybrid = text.starts_with(kHybridPrefix);
+    if (hybrid)
+        text.erase(0, kHybridPrefix.size());
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         throw std::invalid_argument("expected <name>=<path>:<bytes>,...: " + text);
-    TorrentSpec spec{text.substr(0, equals), {}};
+    TorrentSpec spec{text.substr(0, equals), {}, hybrid};
     std::stringstream list(text.substr(equals + 1));
     std::string entry;
     while (std::getline(list, entry, ',')) {
@@ -108,8 +117,11 @@ int main(int argc, char** argv) {
             const TorrentSpec spec = ParseSpec(argv[i]);
             const std::filesystem::path content =
                 fixtures::WritePayload(seedFolder, spec.name, spec.files, 1000 + i);
-            const fixtures::MadeTorrent made = fixtures::MakeTorrent(
-                content, folder / (spec.name + ".torrent"), {tracker.AnnounceUrl()});
+            const std::filesystem::path torrentFile = folder / (spec.name + ".torrent");
+            const fixtures::MadeTorrent made =
+                spec.hybrid
+                    ? fixtures::MakeHybridTorrent(content, torrentFile, {tracker.AnnounceUrl()})
+                    : fixtures::MakeTorrent(content, torrentFile, {tracker.AnnounceUrl()});
             const std::string magnet =
                 seeder.MagnetWithPeer(seeder.Seed(made.torrentFile, seedFolder), made.name);
             std::string files;

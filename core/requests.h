@@ -17,9 +17,11 @@
 void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash);
 
 // Queues the addition of the .torrent file at `path` for the TORRENTS row `rowId` (0: the
-// torrent has no row).
+// torrent has no row). `torrent`, when given, is the file as read already: the engine adds it
+// without reading the file again.
 void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path,
-                         std::int64_t rowId);
+                         std::int64_t rowId,
+                         std::shared_ptr<libtorrent::torrent_info> torrent = nullptr);
 
 // Runs and pops every queued request in order. Sets *requestRan when at least one request was
 // taken off the queue. A request that fails (a source that cannot be loaded, a link that cannot

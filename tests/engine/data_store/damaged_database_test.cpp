@@ -152,7 +152,12 @@ TEST_P(DamagedDatabase, IsNamedOnceAndTheProgramRunsWithoutPersistence) {
     fixtures::MadeTorrent filed =
         fixtures::MakeTorrent(content, environment.Path() / "filed.torrent");
     const std::string link = lt::make_magnet_uri(lt::torrent_info(linked.torrentFile.string()));
+    // The link is added for this run, and the user is told that it will not be kept.
+    ::testing::internal::CaptureStderr();
     AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Harrowmere dropped keeping the magnet link " + link +
+                  ": there is no usable database; it is added for this run only\n");
     AddTorrentFile(Wide(filed.torrentFile.string()).c_str(), /*notifyRunning=*/false,
                    /*fromHandOver=*/false);
     ASSERT_TRUE(PumpUntil([] { return HandleCount() == 2; }));

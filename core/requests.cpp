@@ -150,6 +150,9 @@ lt::add_torrent_params ParseMagnetLink(const std::string& link) {
 void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
     if (params.save_path.empty())
         params.save_path = NewTorrentFolder();
+    // A torrent the session holds already is not added again: libtorrent would hand back the
+    // one it holds, which would then be listed twice and give its info-hash to a second row.
+    params.flags |= lt::torrent_flags::duplicate_is_error;
     SetTorrentUserData(params, CreateTorrentUserData(rowId));
 }
 

@@ -40,5 +40,5 @@ libtorrent::add_torrent_params ParseMagnetLink(const std::string& link);
 // data and, unless the parameters name one already (resume data keeps the folder a torrent
 // lies in), the folder for new torrents as save path: TORRENTDIR, or the default torrent
 // folder when TORRENTDIR reads empty. Throws when there is neither: a torrent is never saved
-// in the current working folder.
+// in the current working folder. Adding a torrent the session holds already fails.
 void PrepareAdd(libtorrent::add_torrent_params& params, std::int64_t rowId);

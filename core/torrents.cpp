@@ -18,6 +18,7 @@
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/torrent_status.hpp>
 
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -77,6 +78,32 @@ std::optional<std::u16string> MagnetArgument(const std::u16string& commandLine) 
     return std::nullopt;
 }
 
+// The requests waiting in the queue, in order.
+const std::deque<TREQUEST>& Waiting(const std::queue<TREQUEST>& queue) {
+    struct Access : std::queue<TREQUEST> {
+        static const std::deque<TREQUEST>& Of(const std::queue<TREQUEST>& q) {
+            return q.*&Access::c;
+        }
+    };
+    return Access::Of(queue);
+}
+
+// True when the torrent with these info-hashes is in the session or a queued request adds it.
+// A second row for it would take its info-hash when libtorrent hands back the torrent it holds,
+// and a removal of the torrent, by info-hash, would then take both rows.
+bool AddedAlready(const lt::info_hash_t& hashes, const std::queue<TREQUEST>& queue) {
+    if (g_session && g_session->find_torrent(hashes.get_best()).is_valid())
+        return true;
+    const std::string text = HashToHex(hashes);
+    for (const TREQUEST& request : Waiting(queue))
+        if (request.kind == TREQ_ADD_FILE && request.torrent &&
+            HashToHex(request.torrent->info_hashes()) == text)
+            return true;
+    return false;
+}
+
+constexpr std::string_view kAddedAlready = "its torrent is added already";
+
 } // namespace
 
 std::u16string MakeAbsolute(const std::u16string& path) {
@@ -108,6 +135,14 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
         if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
             return;
         lt::add_torrent_params params = ParseMagnetLink(utf8);
+        bool added = false;
+        g_requests.LockRead([&](const std::queue<TREQUEST>& queue) {
+            added = AddedAlready(params.info_hashes, queue);
+        });
+        if (added) {
+            TraceDropped("the magnet link " + utf8, kAddedAlready);
+            return;
+        }
         const std::int64_t rowId =
             Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8, "the magnet link " + utf8);
         PrepareAdd(params, rowId);
@@ -162,6 +197,10 @@ void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver)
     // Stored and queued at once: the engine's start-up load, which reads the rows while this
     // thread may add, sees either neither or both, and leaves a row that a request adds to it.
     g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        if (AddedAlready(torrent->info_hashes(), queue)) {
+            TraceDropped(what, kAddedAlready);
+            return;
+        }
         const std::int64_t rowId = Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8, what);
         QueueAddFileRequest(queue, path, rowId, std::move(torrent));
     });

@@ -284,10 +284,10 @@ TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
 
 TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
     EngineEnvironment environment;
-    const fixtures::MadeTorrent made = Make(environment, "handed");
     const std::string in = environment.Sub("in").string();
-    for (const char* name : {"a b.torrent", "c.torrent", "d.torrent", "e.torrent", "x.torrent"})
-        std::filesystem::copy_file(made.torrentFile, std::filesystem::path(in) / name);
+    for (const char* name : {"a b", "c", "d", "e", "x"})
+        std::filesystem::copy_file(Make(environment, name).torrentFile,
+                                   std::filesystem::path(in) / (std::string(name) + ".torrent"));
     struct Case {
         std::string commandLine;
         std::string stored; // empty: nothing stored
@@ -347,14 +347,19 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     // The add alert writes the row's hash.
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));
 
-    // The same torrent under another text: a second row and add. libtorrent hands back the
-    // torrent it has (both add alerts report success), so its handle is listed twice.
+    // The same torrent under another text is added already: no second row, which would take
+    // the torrent's hash and go with its removal, and no second entry in the list.
+    ::testing::internal::CaptureStderr();
     AddMagnet(Wide(link + "&dn=other").c_str(), /*fromCommandLine=*/false);
-    EXPECT_EQ(TorrentRows().size(), 2u);
-    EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Harrowmere dropped the magnet link " + link +
+                  "&dn=other: its torrent is added already\n");
+    EXPECT_EQ(TorrentRows().size(), 1u);
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    EXPECT_EQ(HandleCount(), 1u);
     EXPECT_EQ(g_session->get_torrents().size(), 1u);
 
-    // The next removal rebuilds the list from the session: the duplicate's entry goes too.
     g_requests.LockWrite(
         [&](std::queue<TREQUEST>& queue) { queue.push(Request(TREQ_REMOVE, made.infoHashHex)); });
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 0; }));

@@ -12,7 +12,10 @@
 #include "win32/dialog_script.h"
 
 #include <gtest/gtest.h>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/torrent_info.hpp>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -22,11 +25,9 @@ namespace {
 
 using namespace enginetest;
 
-TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
-    EngineEnvironment environment;
-    StoreSetting(SETTING_LANG, "9");
-    StartSession();
-    constexpr int kCount = 51;
+constexpr int kCount = 51;
+
+std::vector<fixtures::MadeTorrent> MakeTorrents(const EngineEnvironment& environment) {
     std::vector<fixtures::MadeTorrent> made;
     for (int i = 0; i < kCount; ++i) {
         const std::string name = "start-" + std::to_string(i);
@@ -34,6 +35,14 @@ TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
             fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 20000}}, i + 1);
         made.push_back(fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent")));
     }
+    return made;
+}
+
+TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
+    EngineEnvironment environment;
+    StoreSetting(SETTING_LANG, "9");
+    StartSession();
+    const std::vector<fixtures::MadeTorrent> made = MakeTorrents(environment);
     // As the core start does: the command line's files first, then the engine thread.
     for (const fixtures::MadeTorrent& torrent : made)
         AddTorrentFile(Wide(torrent.torrentFile.string()).c_str(), /*notifyRunning=*/false,
@@ -81,6 +90,56 @@ TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
         hashes.insert(row["HASH"]);
     for (int i = 0; i < kCount; ++i)
         EXPECT_EQ(hashes.count(made[i].infoHashHex), (i == 7 || i == 30) ? 0u : 1u) << i;
+    StopEngine();
+}
+
+// Two files of one torrent: the second is not stored, so no second row takes the torrent's
+// info-hash and goes with the torrent's removal (which deleted the rows by info-hash).
+TEST(StartFiles, ASecondFileOfAGivenTorrentIsNotStored) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::vector<fixtures::MadeTorrent> made = MakeTorrents(environment);
+    const std::filesystem::path copy = environment.Sub("copies") / "start-10 again.torrent";
+    std::filesystem::copy_file(made[10].torrentFile, copy);
+    ::testing::internal::CaptureStderr();
+    for (const fixtures::MadeTorrent& torrent : made)
+        AddTorrentFile(Wide(torrent.torrentFile.string()).c_str(), /*notifyRunning=*/false,
+                       /*fromHandOver=*/false);
+    AddTorrentFile(Wide(copy.string()).c_str(), /*notifyRunning=*/false, /*fromHandOver=*/false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Harrowmere dropped the .torrent file " +
+                                                            copy.string() +
+                                                            ": its torrent is added already\n");
+    EXPECT_EQ(TorrentRows().size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(QueuedCount(), static_cast<std::size_t>(kCount));
+
+    StartEngine(nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const fixtures::MadeTorrent& torrent : made)
+            if (RowWithHash(torrent.infoHashHex).empty())
+                return false;
+        return true;
+    }));
+    // Once the torrent is in the session, the copy is still not stored, nor is a magnet link
+    // of it.
+    ::testing::internal::CaptureStderr();
+    AddTorrentFile(Wide(copy.string()).c_str(), /*notifyRunning=*/false, /*fromHandOver=*/false);
+    const std::string link =
+        libtorrent::make_magnet_uri(libtorrent::torrent_info(made[10].torrentFile.string()));
+    AddMagnet(Wide(link).c_str(), /*fromCommandLine=*/false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Harrowmere dropped the .torrent file " + copy.string() +
+                  ": its torrent is added already\nHarrowmere dropped the magnet link " + link +
+                  ": its torrent is added already\n");
+
+    auto dialogs = std::make_shared<win32::ScriptedDialogBackend>();
+    win32::ScopedDialogBackend scoped{dialogs};
+    dialogs->AnswerMessageBox(win32::IDYES);
+    RemoveTorrent(made[10].infoHashHex.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return !FindTorrent(made[10].infoHashHex).is_valid(); }));
+    std::vector<Row> rows = TorrentRows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCount - 1));
+    for (Row& row : rows)
+        EXPECT_NE(row["HASH"], made[10].infoHashHex);
     StopEngine();
 }
 

@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/drop_trace.h"
 #include "core/settings.h"
 #include "core/text.h"
 
@@ -95,6 +96,14 @@ int Statement::Step() {
     return stmt != nullptr ? sqlite3_step(stmt) : SQLITE_MISUSE;
 }
 
+void Statement::Reset() {
+    HARROWMERE_CHECK_THREAD(owner_.HasThreadAccess());
+    if (stmt == nullptr)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
 std::optional<std::int64_t> Statement::Insert() {
     HARROWMERE_CHECK_THREAD(owner_.HasThreadAccess());
     if (stmt == nullptr)
@@ -158,8 +167,30 @@ void CreateSchema() {
     // torrents that way. Made in files that predate it too; it changes no row.
     Statement hashIndex(g_database, "CREATE INDEX IF NOT EXISTS TORRENTS_HASH ON TORRENTS (HASH)");
     hashIndex.Step();
+}
+
+void CompactDatabase() {
     Statement vacuum(g_database, "VACUUM");
     vacuum.Step();
+}
+
+std::optional<std::string> UnusableDatabaseReason(const sqlite::sqlite& connection) {
+    if (connection.db == nullptr)
+        return "it cannot be opened";
+    // Every column that some statement of the program names; reading a row also reads the
+    // tables' first pages.
+    for (const char* probe : {"SELECT ID, MAGNET, FILE, HASH, RD, SCANNED FROM TORRENTS LIMIT 1",
+                              "SELECT NAME, VALUE FROM SETTINGS LIMIT 1"}) {
+        Statement statement(connection, probe);
+        if (statement.stmt == nullptr)
+            return sqlite3_errmsg(connection.db);
+        const int result = statement.Step();
+        // Another connection's lock held past the busy time-out says nothing about the file.
+        if (result != SQLITE_ROW && result != SQLITE_DONE && result != SQLITE_BUSY &&
+            result != SQLITE_LOCKED)
+            return sqlite3_errmsg(connection.db);
+    }
+    return std::nullopt;
 }
 
 void InitDataStore() {
@@ -177,6 +208,15 @@ void InitDataStore() {
     g_database = std::make_shared<sqlite::sqlite>(ToUtf8(path).c_str());
 
     CreateSchema();
+    if (std::optional<std::string> reason = UnusableDatabaseReason(*g_database)) {
+        // Left as it is for whoever wants to look at it or mend it; this process neither
+        // reads nor writes it, nor does any of its threads.
+        TraceDropped("the database " + ToUtf8(path), *reason + "; nothing is kept between runs");
+        g_database = std::make_shared<sqlite::sqlite>(nullptr);
+        g_databasePath.clear();
+    } else {
+        CompactDatabase();
+    }
 
     if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w.empty()) {
         StringPair torrents{DefaultTorrentFolder(), {}};

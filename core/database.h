@@ -50,6 +50,9 @@ class Statement {
     void BindText(int index, std::string_view text);
     // One step; SQLITE_MISUSE for an empty statement.
     int Step();
+    // Makes the statement ready to be bound and stepped again, its texts unbound. Does
+    // nothing to an empty statement.
+    void Reset();
     // The step that writes: true when it ran to completion (SQLITE_DONE).
     bool Execute() { return Step() == SQLITE_DONE; }
     // The step of an INSERT: the id of the row it made, or nothing when it made none (no
@@ -84,11 +87,19 @@ std::u16string DefaultTorrentFolder();
 
 // Creates the data folder, opens g_database on the database file, creates the
 // tables and fills TORRENTDIR with the default torrent folder when it is empty.
+// A database that cannot serve the program (UnusableDatabaseReason) is left as it is
+// and named in one trace line; the process then runs without persistence, as without
+// a data folder (g_database unopened, g_databasePath empty).
 // Called once per process before anything else touches the database.
 void InitDataStore();
-// Creates the tables that do not exist yet and the index of TORRENTS by HASH, and compacts the
-// file (g_database).
+// Creates the tables that do not exist yet and the index of TORRENTS by HASH (g_database).
 void CreateSchema();
+// Rebuilds the database file in as little room as it needs (g_database).
+void CompactDatabase();
+// Why the database on `connection` cannot serve the program: it could not be opened, is no
+// database or is damaged, or a table lacks a column the program reads or writes. Nothing when
+// it can.
+std::optional<std::string> UnusableDatabaseReason(const sqlite::sqlite& connection);
 
 // A new connection of its own on g_databasePath (engine thread, scan worker).
 std::unique_ptr<sqlite::sqlite> OpenDataStoreConnection();

@@ -69,6 +69,18 @@ struct EngineState {
     AlertContext context;
 };
 
+// The rows whose torrents queued add requests carry.
+std::set<std::int64_t> RowsOfQueuedAdds() {
+    std::set<std::int64_t> rows;
+    g_requests.LockRead([&rows](const std::queue<TREQUEST>& queue) {
+        std::queue<TREQUEST> waiting = queue;
+        for (; !waiting.empty(); waiting.pop())
+            if (waiting.front().kind == TREQ_ADD_FILE && waiting.front().rowId != 0)
+                rows.insert(waiting.front().rowId);
+    });
+    return rows;
+}
+
 void LoadStoredTorrents(EngineState& state) {
     if (!state.connection || !state.connection->db)
         return;
@@ -82,7 +94,13 @@ void LoadStoredTorrents(EngineState& state) {
         while (NextRow(startup, row))
             rows.push_back(row);
     }
+    // A row stored together with a queued request (a .torrent file given on the command line
+    // just before this thread began) is the request's to add: loaded here too, its torrent
+    // would be added twice.
+    const std::set<std::int64_t> queuedRows = RowsOfQueuedAdds();
     for (const Row& stored : rows) {
+        if (queuedRows.contains(std::atoll(Column(stored, "ID").c_str())))
+            continue;
         try {
             std::optional<StoredResume> resume = AddStoredTorrent(stored);
             // What the row holds already needs no write once its torrent is added.

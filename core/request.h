@@ -5,7 +5,12 @@
 #include "core/text.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace libtorrent {
+class torrent_info;
+}
 
 // Request kinds.
 inline constexpr std::int32_t TREQ_ADD_MAGNET = 1;        // add the magnet link in target
@@ -23,4 +28,6 @@ struct TREQUEST {
     StringPair target;
     // The torrent's TORRENTS.ID.
     std::int64_t rowId = 0;
+    // For an add of a .torrent file: the file as read when the request was made, if it was.
+    std::shared_ptr<libtorrent::torrent_info> torrent;
 };

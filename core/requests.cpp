@@ -65,7 +65,8 @@ void AddMagnetNow(lt::session& session, TREQUEST& request) {
 
 void AddFileNow(lt::session& session, TREQUEST& request) {
     lt::add_torrent_params params;
-    params.ti = LoadTorrentFile(ToUtf8(request.target));
+    params.ti =
+        request.torrent ? std::move(request.torrent) : LoadTorrentFile(ToUtf8(request.target));
     PrepareAdd(params, request.rowId);
     session.async_add_torrent(std::move(params));
 }
@@ -149,6 +150,9 @@ lt::add_torrent_params ParseMagnetLink(const std::string& link) {
 void PrepareAdd(lt::add_torrent_params& params, std::int64_t rowId) {
     if (params.save_path.empty())
         params.save_path = NewTorrentFolder();
+    // A torrent the session holds already is not added again: libtorrent would hand back the
+    // one it holds, which would then be listed twice and give its info-hash to a second row.
+    params.flags |= lt::torrent_flags::duplicate_is_error;
     SetTorrentUserData(params, CreateTorrentUserData(rowId));
 }
 
@@ -161,11 +165,12 @@ void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {
 }
 
 void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path,
-                         std::int64_t rowId) {
+                         std::int64_t rowId, std::shared_ptr<lt::torrent_info> torrent) {
     TREQUEST request;
     request.kind = TREQ_ADD_FILE;
     request.target.w = path;
     request.rowId = rowId;
+    request.torrent = std::move(torrent);
     queue.push(std::move(request));
 }
 

@@ -17,9 +17,11 @@
 void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash);
 
 // Queues the addition of the .torrent file at `path` for the TORRENTS row `rowId` (0: the
-// torrent has no row).
+// torrent has no row). `torrent`, when given, is the file as read already: the engine adds it
+// without reading the file again.
 void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path,
-                         std::int64_t rowId);
+                         std::int64_t rowId,
+                         std::shared_ptr<libtorrent::torrent_info> torrent = nullptr);
 
 // Runs and pops every queued request in order. Sets *requestRan when at least one request was
 // taken off the queue. A request that fails (a source that cannot be loaded, a link that cannot
@@ -38,5 +40,5 @@ libtorrent::add_torrent_params ParseMagnetLink(const std::string& link);
 // data and, unless the parameters name one already (resume data keeps the folder a torrent
 // lies in), the folder for new torrents as save path: TORRENTDIR, or the default torrent
 // folder when TORRENTDIR reads empty. Throws when there is neither: a torrent is never saved
-// in the current working folder.
+// in the current working folder. Adding a torrent the session holds already fails.
 void PrepareAdd(libtorrent::add_torrent_params& params, std::int64_t rowId);

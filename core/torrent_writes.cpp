@@ -11,8 +11,7 @@ namespace {
 // reset and its texts unbound for the next use.
 bool ChangesARow(Statement& update) {
     const bool changed = update.Execute() && sqlite3_changes(update.db) > 0;
-    sqlite3_reset(update.stmt);
-    sqlite3_clear_bindings(update.stmt);
+    update.Reset();
     return changed;
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/shared_queues.h"
 #include "core/text.h"
+#include "core/torrent_file.h"
 #include "core/torrent_record.h"
 #include "core/ui_strings.h"
 #include "win32/dialogs.h"
@@ -17,6 +18,7 @@
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/torrent_status.hpp>
 
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -34,11 +36,18 @@ bool IsStored(const char* selectSql, const std::string& value) {
 }
 
 // Inserts a row with this value; the new row's id, or 0 when no row was made (the torrent then
-// runs without a row of its own, like every torrent of a process without a data store).
-std::int64_t Insert(const char* insertSql, const std::string& value) {
+// runs without a row of its own, like every torrent of a process without a data store). A row
+// that was not made is named, as `what`, in a trace line: the torrent is forgotten when the
+// program ends.
+std::int64_t Insert(const char* insertSql, const std::string& value, const std::string& what) {
     Statement insert(g_database, insertSql);
     insert.BindText(1, value);
-    return insert.Insert().value_or(0);
+    if (std::optional<std::int64_t> rowId = insert.Insert())
+        return *rowId;
+    const std::string reason = g_database && g_database->db ? sqlite3_errmsg(g_database->db)
+                                                            : "there is no usable database";
+    TraceDropped("keeping " + what, reason + "; it is added for this run only");
+    return 0;
 }
 
 // The arguments of a command line, the program first.
@@ -68,6 +77,32 @@ std::optional<std::u16string> MagnetArgument(const std::u16string& commandLine) 
     }
     return std::nullopt;
 }
+
+// The requests waiting in the queue, in order.
+const std::deque<TREQUEST>& Waiting(const std::queue<TREQUEST>& queue) {
+    struct Access : std::queue<TREQUEST> {
+        static const std::deque<TREQUEST>& Of(const std::queue<TREQUEST>& q) {
+            return q.*&Access::c;
+        }
+    };
+    return Access::Of(queue);
+}
+
+// True when the torrent with these info-hashes is in the session or a queued request adds it.
+// A second row for it would take its info-hash when libtorrent hands back the torrent it holds,
+// and a removal of the torrent, by info-hash, would then take both rows.
+bool AddedAlready(const lt::info_hash_t& hashes, const std::queue<TREQUEST>& queue) {
+    if (g_session && g_session->find_torrent(hashes.get_best()).is_valid())
+        return true;
+    const std::string text = HashToHex(hashes);
+    for (const TREQUEST& request : Waiting(queue))
+        if (request.kind == TREQ_ADD_FILE && request.torrent &&
+            HashToHex(request.torrent->info_hashes()) == text)
+            return true;
+    return false;
+}
+
+constexpr std::string_view kAddedAlready = "its torrent is added already";
 
 } // namespace
 
@@ -100,11 +135,21 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
         if (IsStored("SELECT * FROM TORRENTS WHERE MAGNET = ?", utf8))
             return;
         lt::add_torrent_params params = ParseMagnetLink(utf8);
-        const std::int64_t rowId = Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8);
+        bool added = false;
+        g_requests.LockRead([&](const std::queue<TREQUEST>& queue) {
+            added = AddedAlready(params.info_hashes, queue);
+        });
+        if (added) {
+            TraceDropped("the magnet link " + utf8, kAddedAlready);
+            return;
+        }
+        const std::int64_t rowId =
+            Insert("INSERT INTO TORRENTS (MAGNET) VALUES (?)", utf8, "the magnet link " + utf8);
         PrepareAdd(params, rowId);
         if (!g_session) {
             TraceDropped("the magnet link " + utf8,
-                         "there is no session; it is stored for the next start");
+                         rowId != 0 ? "there is no session; it is stored for the next start"
+                                    : "there is no session");
             return;
         }
         g_session->async_add_torrent(std::move(params));
@@ -132,11 +177,33 @@ void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver)
     const std::string& utf8 = ToUtf8(stored);
     if (IsStored("SELECT * FROM TORRENTS WHERE FILE = ?", utf8))
         return;
-    const std::int64_t rowId = Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8);
-    if (notifyRunning && AnotherInstanceRuns())
-        return; // the running instance loads the stored row at its next start
-    g_requests.LockWrite(
-        [&path, rowId](std::queue<TREQUEST>& queue) { QueueAddFileRequest(queue, path, rowId); });
+    // Read before anything is stored: a file that is no torrent (empty, cut short, not
+    // bencoded, a folder, far too large) leaves no row that every later start would try again
+    // and the list would never show. The request carries what was read, so the engine does not
+    // read the file again.
+    std::shared_ptr<lt::torrent_info> torrent;
+    try {
+        torrent = LoadTorrentFile(utf8);
+    } catch (const std::exception& error) {
+        TraceDropped("the .torrent file " + utf8, error.what());
+        return;
+    }
+    const std::string what = "the .torrent file " + utf8;
+    if (notifyRunning && AnotherInstanceRuns()) {
+        // The running instance loads the stored row at its next start.
+        Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8, what);
+        return;
+    }
+    // Stored and queued at once: the engine's start-up load, which reads the rows while this
+    // thread may add, sees either neither or both, and leaves a row that a request adds to it.
+    g_requests.LockWrite([&](std::queue<TREQUEST>& queue) {
+        if (AddedAlready(torrent->info_hashes(), queue)) {
+            TraceDropped(what, kAddedAlready);
+            return;
+        }
+        const std::int64_t rowId = Insert("INSERT INTO TORRENTS (FILE) VALUES (?)", utf8, what);
+        QueueAddFileRequest(queue, path, rowId, std::move(torrent));
+    });
 }
 
 void ConfirmAndQueueRemoval(const std::vector<lt::torrent_handle>& handles, const std::string& hash,

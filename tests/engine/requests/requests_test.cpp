@@ -208,17 +208,56 @@ TEST(Pushers, AddFileRequestCarriesItsRow) {
 
 TEST(AddTorrentFile, StoresOncePerPathAndQueuesTheAdd) {
     EngineEnvironment environment;
+    const fixtures::MadeTorrent made = Make(environment, "a");
+    const std::u16string path = Wide(made.torrentFile.string());
     AddTorrentFile(nullptr, /*notifyRunning=*/false, /*fromHandOver=*/false);
-    AddTorrentFile(u"/in/a.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
-    AddTorrentFile(u"/in/a.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
+    AddTorrentFile(path.c_str(), /*notifyRunning=*/false, /*fromHandOver=*/false);
+    AddTorrentFile(path.c_str(), /*notifyRunning=*/false, /*fromHandOver=*/false);
     std::vector<Row> rows = TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["FILE"], "/in/a.torrent");
+    EXPECT_EQ(rows[0]["FILE"], made.torrentFile.string());
     ASSERT_EQ(QueuedCount(), 1u);
     g_requests.LockRead([&](const std::queue<TREQUEST>& queue) {
-        EXPECT_EQ(queue.front().target.w, u"/in/a.torrent");
+        EXPECT_EQ(queue.front().target.w, path);
         EXPECT_EQ(std::to_string(queue.front().rowId), rows[0]["ID"]);
+        // The file as read: the engine does not read it again.
+        ASSERT_TRUE(queue.front().torrent);
+        EXPECT_EQ(HashToHex(queue.front().torrent->info_hashes()), made.infoHashHex);
     });
+}
+
+// A file that holds no torrent is never stored: a row for it would be tried, and traced, at
+// every start, and never listed, so the user could not delete it.
+TEST(AddTorrentFile, FileThatIsNoTorrentStoresAndQueuesNothing) {
+    EngineEnvironment environment;
+    const fixtures::MadeTorrent made = Make(environment, "whole");
+    const std::filesystem::path folder = environment.Sub("unloadable");
+    const std::filesystem::path empty = folder / "empty.torrent";
+    std::ofstream(empty).close();
+    const std::filesystem::path truncated = folder / "truncated.torrent";
+    std::filesystem::copy_file(made.torrentFile, truncated);
+    std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+    const std::filesystem::path text = folder / "text.torrent";
+    std::ofstream(text) << "this is not bencoded";
+    const std::filesystem::path directory = folder / "folder.torrent";
+    std::filesystem::create_directory(directory);
+    const std::filesystem::path huge = folder / "huge.torrent";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, std::uint64_t{2} << 30); // sparse: 2 GiB of zeros
+    const std::filesystem::path missing = folder / "missing.torrent";
+
+    for (const std::filesystem::path& path : {empty, truncated, text, directory, huge, missing}) {
+        ::testing::internal::CaptureStderr();
+        AddTorrentFile(Wide(path.string()).c_str(), /*notifyRunning=*/false,
+                       /*fromHandOver=*/false);
+        const std::string trace = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(trace.rfind("Harrowmere dropped the .torrent file " + path.string() + ": ", 0),
+                  0u)
+            << trace;
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+        EXPECT_TRUE(TorrentRows().empty()) << path;
+        EXPECT_EQ(QueuedCount(), 0u) << path;
+    }
 }
 
 TEST(AddTorrentFile, OptionsAndEmptyArgumentsAreNoPaths) {
@@ -231,8 +270,11 @@ TEST(AddTorrentFile, OptionsAndEmptyArgumentsAreNoPaths) {
 
 TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
     EngineEnvironment environment;
+    const fixtures::MadeTorrent made = Make(environment, "relative");
+    std::filesystem::create_directories(environment.Path() / "cwd" / "sub");
+    std::filesystem::copy_file(made.torrentFile, environment.Path() / "cwd" / "sub" / "ü.torrent");
     std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(environment.Sub("cwd"));
+    std::filesystem::current_path(environment.Path() / "cwd");
     AddTorrentFile(u"sub/ü.torrent", /*notifyRunning=*/false, /*fromHandOver=*/false);
     std::filesystem::current_path(previous);
     std::vector<Row> rows = TorrentRows();
@@ -242,25 +284,29 @@ TEST(AddTorrentFile, RelativePathIsStoredAbsolute) {
 
 TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
     EngineEnvironment environment;
+    const std::string in = environment.Sub("in").string();
+    for (const char* name : {"a b", "c", "d", "e", "x"})
+        std::filesystem::copy_file(Make(environment, name).torrentFile,
+                                   std::filesystem::path(in) / (std::string(name) + ".torrent"));
     struct Case {
-        const char16_t* commandLine;
-        const char* stored; // null: nothing stored
+        std::string commandLine;
+        std::string stored; // empty: nothing stored
     };
     const Case cases[] = {
-        {u"\"/usr/bin/harrowmere\" \"/in/a b.torrent\"", "/in/a b.torrent"},
-        {u"/usr/bin/harrowmere /in/c.torrent /in/d.torrent", "/in/c.torrent"},
-        {u"\"/usr/bin/harrowmere\" magnet:?xt=urn:btih:abc", nullptr},
-        {u"/only/e.torrent", "/only/e.torrent"},
-        {u"/usr/bin/harrowmere --help x.torrent", nullptr},
+        {"\"/usr/bin/harrowmere\" \"" + in + "/a b.torrent\"", in + "/a b.torrent"},
+        {"/usr/bin/harrowmere " + in + "/c.torrent " + in + "/d.torrent", in + "/c.torrent"},
+        {"\"/usr/bin/harrowmere\" magnet:?xt=urn:btih:abc", ""},
+        {in + "/e.torrent", in + "/e.torrent"},
+        {"/usr/bin/harrowmere --help " + in + "/x.torrent", ""},
     };
     for (const Case& c : cases) {
         ExecuteSql("DELETE FROM TORRENTS");
-        AddTorrentFile(c.commandLine, /*notifyRunning=*/false, /*fromHandOver=*/true);
+        AddTorrentFile(Wide(c.commandLine).c_str(), /*notifyRunning=*/false, /*fromHandOver=*/true);
         std::vector<Row> rows = TorrentRows();
-        if (!c.stored) {
-            EXPECT_TRUE(rows.empty()) << Narrow(c.commandLine);
+        if (c.stored.empty()) {
+            EXPECT_TRUE(rows.empty()) << c.commandLine;
         } else {
-            ASSERT_EQ(rows.size(), 1u) << Narrow(c.commandLine);
+            ASSERT_EQ(rows.size(), 1u) << c.commandLine;
             EXPECT_EQ(rows[0]["FILE"], c.stored);
         }
     }
@@ -268,9 +314,11 @@ TEST(AddTorrentFile, HandOverTakesTheFirstArgument) {
 
 TEST(AddTorrentFile, AnotherRunningInstanceOnlyStoresThePath) {
     EngineEnvironment environment;
+    const fixtures::MadeTorrent made = Make(environment, "later");
     win32::HANDLE held = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
     ASSERT_NE(held, nullptr);
-    AddTorrentFile(u"/in/later.torrent", /*notifyRunning=*/true, /*fromHandOver=*/false);
+    AddTorrentFile(Wide(made.torrentFile.string()).c_str(), /*notifyRunning=*/true,
+                   /*fromHandOver=*/false);
     EXPECT_EQ(TorrentRows().size(), 1u);
     EXPECT_EQ(QueuedCount(), 0u);
     win32::CloseHandle(held);
@@ -299,14 +347,19 @@ TEST(AddMagnet, LinkFromTheCommandLineAndOnlyOnce) {
     // The add alert writes the row's hash.
     EXPECT_TRUE(PumpUntil([&] { return !RowWithHash(made.infoHashHex).empty(); }));
 
-    // The same torrent under another text: a second row and add. libtorrent hands back the
-    // torrent it has (both add alerts report success), so its handle is listed twice.
+    // The same torrent under another text is added already: no second row, which would take
+    // the torrent's hash and go with its removal, and no second entry in the list.
+    ::testing::internal::CaptureStderr();
     AddMagnet(Wide(link + "&dn=other").c_str(), /*fromCommandLine=*/false);
-    EXPECT_EQ(TorrentRows().size(), 2u);
-    EXPECT_TRUE(PumpUntil([] { return HandleCount() == 2; }));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Harrowmere dropped the magnet link " + link +
+                  "&dn=other: its torrent is added already\n");
+    EXPECT_EQ(TorrentRows().size(), 1u);
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    ASSERT_TRUE(WaitUntilEngineCycles());
+    EXPECT_EQ(HandleCount(), 1u);
     EXPECT_EQ(g_session->get_torrents().size(), 1u);
 
-    // The next removal rebuilds the list from the session: the duplicate's entry goes too.
     g_requests.LockWrite(
         [&](std::queue<TREQUEST>& queue) { queue.push(Request(TREQ_REMOVE, made.infoHashHex)); });
     EXPECT_TRUE(PumpUntil([] { return HandleCount() == 0; }));

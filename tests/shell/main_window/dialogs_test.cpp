@@ -195,21 +195,29 @@ TEST_F(Dialogs, HidingAsksUntilTheNoticeIsAcceptedThenHidesAtOnce) {
 }
 
 TEST_F(Dialogs, OpenAddsOneOrSeveralChosenFiles) {
+    // Real .torrent files: one that holds no torrent is never stored.
+    const std::string in = session.Sub("in").string();
+    const std::string many = session.Sub("many").string();
+    auto place = [this](const std::string& name, const std::string& path) {
+        std::filesystem::copy_file(session.MakeTorrent(name, {{"f.bin", 20000}}).torrentFile, path);
+        return path;
+    };
+    const std::string one = place("one", in + "/one.torrent");
+    const std::string a = place("a", many + "/a.torrent");
+    const std::string bc = place("b c", many + "/b c.torrent");
+    const std::string d = place("d", many + "/d.torrent");
     auto script = std::make_shared<win32::ScriptedDialogBackend>();
     win32::ScopedDialogBackend scope(script);
     script->AnswerOpenFile(std::nullopt);
-    script->AnswerOpenFile(std::vector<std::u16string>{u"/srv/in/one.torrent"});
-    script->AnswerOpenFile(std::vector<std::u16string>{
-        u"/srv/many/a.torrent", u"/srv/many/b c.torrent", u"/srv/many/d.torrent"});
+    script->AnswerOpenFile(std::vector<std::u16string>{Wide(one)});
+    script->AnswerOpenFile(std::vector<std::u16string>{Wide(a), Wide(bc), Wide(d)});
 
     Choose(u"Open");
     EXPECT_TRUE(StoredTorrents("FILE").empty()) << "cancelled";
     Choose(u"Open");
-    EXPECT_EQ(StoredTorrents("FILE"), std::vector<std::string>{"/srv/in/one.torrent"});
+    EXPECT_EQ(StoredTorrents("FILE"), std::vector<std::string>{one});
     Choose(u"Open");
-    EXPECT_EQ(StoredTorrents("FILE"),
-              (std::vector<std::string>{"/srv/in/one.torrent", "/srv/many/a.torrent",
-                                        "/srv/many/b c.torrent", "/srv/many/d.torrent"}));
+    EXPECT_EQ(StoredTorrents("FILE"), (std::vector<std::string>{one, a, bc, d}));
     EXPECT_EQ(QueuedRequests(), 4u);
 
     const auto requests = script->OpenFileDialogs();

@@ -98,6 +98,14 @@ class HandOver : public ::testing::Test {
 
     enginetest::EngineEnvironment environment;
     shelltest::ShellSession session;
+
+    // A real .torrent file named `file` in the folder "in" of the sandbox, of a torrent of its
+    // own: a file that holds no torrent is never stored.
+    std::string Place(const std::string& name, const std::string& file) {
+        const std::filesystem::path path = session.Sub("in") / file;
+        std::filesystem::copy_file(session.MakeTorrent(name, {{"f.bin", 20000}}).torrentFile, path);
+        return path.string();
+    }
     win32::HWND host = nullptr;
     win32::HWND other = nullptr;
 };
@@ -190,10 +198,11 @@ TEST_F(HandOver, HandedOverMagnetLinkIsAddedOnceAndPassedOn) {
 }
 
 TEST_F(HandOver, HandedOverTorrentPathIsStoredAndQueued) {
-    EXPECT_EQ(SendCommandLine(u"\"/opt/my apps/harrowmere\" \"/in/a b.torrent\""), kTaken);
+    const std::string path = Place("a b", "a b.torrent");
+    EXPECT_EQ(SendCommandLine(u"\"/opt/my apps/harrowmere\" \"" + Wide(path) + u"\""), kTaken);
     std::vector<Row> rows = enginetest::TorrentRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["FILE"], "/in/a b.torrent");
+    EXPECT_EQ(rows[0]["FILE"], path);
     EXPECT_EQ(enginetest::QueuedCount(), 1u);
 }
 
@@ -219,18 +228,22 @@ TEST_F(HandOver, CommandLineWithNeitherLinkNorTorrentAddsNothing) {
 
 TEST_F(HandOver, TextEndsWithinItsSizeEvenWithoutATerminator) {
     // No terminator inside cbData; what lies beyond it must not become part of the path.
-    const std::u16string text = u"harrowmere /in/a.torrent";
+    const std::string a = Place("a", "a.torrent");
+    Place("a-beyond", "a.torrent-beyond");
+    const std::u16string text = u"harrowmere " + Wide(a);
     const std::u16string stored = text + u"-beyond";
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, static_cast<win32::DWORD>(text.size() * 2), stored.c_str()),
               kTaken);
     // A terminator inside it ends the text there.
-    const std::u16string early = std::u16string(u"harrowmere /in/b.torrent\0/in/c.torrent", 38);
+    const std::string b = Place("b", "b.torrent");
+    const std::string c = Place("c", "c.torrent");
+    const std::u16string early = u"harrowmere " + Wide(b) + std::u16string(1, u'\0') + Wide(c);
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, static_cast<win32::DWORD>(early.size() * 2), early.data()),
               kTaken);
     std::vector<Row> rows = enginetest::TorrentRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]["FILE"], "/in/a.torrent");
-    EXPECT_EQ(rows[1]["FILE"], "/in/b.torrent");
+    EXPECT_EQ(rows[0]["FILE"], a);
+    EXPECT_EQ(rows[1]["FILE"], b);
 }
 
 TEST_F(HandOver, OtherMessagesGoToTheOriginalProcedure) {

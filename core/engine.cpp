@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/shared_queues.h"
 #include "core/torrent_file.h"
+#include "core/unchecked_torrents.h"
 #include "win32/crypt.h"
 #include "win32/time.h"
 
@@ -138,9 +139,11 @@ void SaveChangedResumeData(EngineState& state) {
     std::set<lt::torrent_handle>& waiting = state.context.savesAsked;
     std::erase_if(waiting, [](const lt::torrent_handle& handle) { return !handle.is_valid(); });
     // Asked all at once, without waiting for each: a torrent that did not change answers at
-    // once that it did not.
+    // once that it did not. One not checked yet keeps what its row holds.
+    const std::set<lt::torrent_handle> unchecked = UncheckedTorrents(*g_session);
     for (const lt::torrent_handle& handle : g_session->get_torrents())
-        RequestResumeData(handle, state.context, /*onlyIfChanged=*/true);
+        if (!unchecked.contains(handle))
+            RequestResumeData(handle, state.context, /*onlyIfChanged=*/true);
     const auto deadline = std::chrono::steady_clock::now() + kClosingSaveLimit;
     while (!waiting.empty()) {
         const auto now = std::chrono::steady_clock::now();
@@ -186,8 +189,10 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
 
 void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles, AlertContext& context) {
     HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+    const std::set<lt::torrent_handle> unchecked = UncheckedTorrents(*g_session);
     for (const lt::torrent_handle& handle : handles)
-        RequestResumeData(handle, context, /*onlyIfChanged=*/true);
+        if (!unchecked.contains(handle))
+            RequestResumeData(handle, context, /*onlyIfChanged=*/true);
 }
 
 void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {

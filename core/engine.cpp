@@ -14,6 +14,7 @@
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/read_resume_data.hpp>
+#include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_info.hpp>
 
 #include <algorithm>
@@ -170,6 +171,10 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
         lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
         stored = DescribeResumeData(params);
+        // A torrent that could not write its files when it was saved (its folder full or
+        // read-only) was put into upload mode, which its resume data keeps: it tries to
+        // download again at once, and goes back into upload mode while it still cannot write.
+        params.flags &= ~lt::torrent_flags::upload_mode;
         // Resume data saved with the metadata restores the torrent by itself: its .torrent
         // file is read only without it (the file may have been moved or deleted since).
         if (!params.ti && !file.empty())

@@ -13,6 +13,8 @@
 #include "xaml/window.h"
 
 #include <libtorrent/alert_types.hpp>
+#include <libtorrent/operations.hpp>
+#include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/write_resume_data.hpp>
 
 #include <atomic>
@@ -144,6 +146,17 @@ void TorrentFinished(const lt::torrent_finished_alert& alert, AlertContext& cont
                         reinterpret_cast<win32::LPARAM>(name.c_str()));
 }
 
+// A torrent could not read or write one of its files. On a write that failed for want of space
+// or of write access, libtorrent has put the torrent into upload mode: it only seeds until its
+// next try to write (see the session's tuning).
+void FileError(const lt::file_error_alert& alert) {
+    std::string why = std::string(lt::operation_name(alert.op)) + " " + alert.filename() + ": " +
+                      alert.error.message();
+    if (alert.handle.flags() & lt::torrent_flags::upload_mode)
+        why += "; it stops downloading and only seeds until it can write again";
+    TraceFileError(alert.torrent_name(), why);
+}
+
 // An answer to a request for resume data that brought none: the torrent had not changed, or
 // is being removed.
 void ResumeDataFailed(const lt::save_resume_data_failed_alert& alert, AlertContext& context) {
@@ -163,6 +176,8 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
         TorrentFinished(*finished, context);
     else if (auto* metadata = lt::alert_cast<lt::metadata_received_alert>(alert))
         MetadataReceived(*metadata, context);
+    else if (auto* fileError = lt::alert_cast<lt::file_error_alert>(alert))
+        FileError(*fileError);
     else if (auto* update = lt::alert_cast<lt::state_update_alert>(alert)) {
         RecordStateUpdate(!update->status.empty());
         if (!g_removalPending)

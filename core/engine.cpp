@@ -7,12 +7,14 @@
 #include "core/session.h"
 #include "core/shared_queues.h"
 #include "core/torrent_file.h"
+#include "core/unchecked_torrents.h"
 #include "win32/crypt.h"
 #include "win32/time.h"
 
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/read_resume_data.hpp>
+#include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_info.hpp>
 
 #include <algorithm>
@@ -156,9 +158,11 @@ void SaveChangedResumeData(EngineState& state) {
     std::set<lt::torrent_handle>& waiting = state.context.savesAsked;
     std::erase_if(waiting, [](const lt::torrent_handle& handle) { return !handle.is_valid(); });
     // Asked all at once, without waiting for each: a torrent that did not change answers at
-    // once that it did not.
+    // once that it did not. One not checked yet keeps what its row holds.
+    const std::set<lt::torrent_handle> unchecked = UncheckedTorrents(*g_session);
     for (const lt::torrent_handle& handle : g_session->get_torrents())
-        RequestResumeData(handle, state.context, /*onlyIfChanged=*/true);
+        if (!unchecked.contains(handle))
+            RequestResumeData(handle, state.context, /*onlyIfChanged=*/true);
     const auto deadline = std::chrono::steady_clock::now() + kClosingSaveLimit;
     while (!waiting.empty()) {
         const auto now = std::chrono::steady_clock::now();
@@ -185,6 +189,10 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
         lt::load_torrent_limits limits;
         params = lt::read_resume_data(bytes, limits);
         stored = DescribeResumeData(params);
+        // A torrent that could not write its files when it was saved (its folder full or
+        // read-only) was put into upload mode, which its resume data keeps: it tries to
+        // download again at once, and goes back into upload mode while it still cannot write.
+        params.flags &= ~lt::torrent_flags::upload_mode;
         // Resume data saved with the metadata restores the torrent by itself: its .torrent
         // file is read only without it (the file may have been moved or deleted since).
         if (!params.ti && !file.empty())
@@ -204,8 +212,10 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
 
 void SaveAllResumeData(const std::vector<lt::torrent_handle>& handles, AlertContext& context) {
     HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+    const std::set<lt::torrent_handle> unchecked = UncheckedTorrents(*g_session);
     for (const lt::torrent_handle& handle : handles)
-        RequestResumeData(handle, context, /*onlyIfChanged=*/true);
+        if (!unchecked.contains(handle))
+            RequestResumeData(handle, context, /*onlyIfChanged=*/true);
 }
 
 void ReloadHandleList(std::vector<lt::torrent_handle>& handles) {

@@ -29,9 +29,9 @@ struct EngineCycleCounts {
 extern EngineCycleCounts g_engineCycles;
 
 // The thread function; `window` receives the engine's notifications and is held until the
-// thread ends. Once the quit flag is set it stores the resume data of every torrent that
-// changed since its last save, transfer totals included (waiting a few seconds at most), then
-// sets g_engineEnded.
+// thread ends. Once the quit flag is set it stores the resume data of every checked torrent
+// that changed since its last save, transfer totals included (waiting a few seconds at most),
+// then sets g_engineEnded.
 void EngineThread(MainWindowRef window);
 
 // Adds one stored torrent (a row of TORRENTS) to the session asynchronously: from its resume
@@ -43,8 +43,10 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row);
 
 // Asks every valid torrent of the list for resume data that includes its metadata, so that a
 // torrent added by magnet link keeps its name and files across restarts; the answers are due
-// in `context`. A torrent whose stored resume data is still current (nothing that it restores
-// changed since its last save) answers that it did not change, and nothing is written.
+// in `context`. A torrent that libtorrent has not checked yet is not asked: it would answer
+// with no pieces, and its row keeps what it holds until the check is done. A torrent whose stored
+// resume data is still current (nothing that it restores changed since its last save) answers that
+// it did not change, and nothing is written.
 void SaveAllResumeData(const std::vector<libtorrent::torrent_handle>& handles,
                        AlertContext& context);
 

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/torrent_file.h"
 #include "core/torrent_record.h"
+#include "core/user_pause.h"
 
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/magnet_uri.hpp>
@@ -78,9 +79,9 @@ void PauseOrResume(lt::session& session, const TREQUEST& request) {
             continue;
         matched = true;
         if (request.kind == TREQ_PAUSE)
-            handle.pause();
+            PauseForUser(handle);
         else
-            handle.resume();
+            ResumeForUser(handle);
     }
     if (!matched)
         TraceDropped(Describe(request), kNoSuchTorrent);

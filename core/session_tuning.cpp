@@ -25,6 +25,13 @@ lt::settings_pack SessionTuning() {
     // memory.
     pack.set_int(lt::settings_pack::alert_queue_size, 100000);
 
+    // A torrent that cannot write its files (its folder is full or read-only) goes into upload
+    // mode: it stops downloading and only seeds. libtorrent takes an auto-managed torrent out
+    // of it again after this many seconds to try writing once more (by default ten minutes):
+    // when space or write access has come back, the download goes on within half a minute;
+    // when not, the next write fails and it goes back to upload mode.
+    pack.set_int(lt::settings_pack::optimistic_disk_retry, 30);
+
     // Deliberately left at libtorrent's defaults, each measured over uTP and TCP:
     // - the transport of outgoing connections: libtorrent tries uTP first and falls back to
     //   TCP when a peer does not answer over uTP, never the other way round. Outgoing TCP

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "core/torrent_record.h"
 #include "core/torrents.h"
+#include "core/user_pause.h"
 
 #include <libtorrent/error_code.hpp>
 #include <libtorrent/torrent_status.hpp>
@@ -89,7 +90,7 @@ void MainWindow::OnPauseSelectedClick() {
     WalkRows(g_torrentList, [](ITorrentItem& row) {
         if (!row.Sel())
             return;
-        HandleOf(row).pause(); // at once, not after the peers were told
+        PauseForUser(HandleOf(row)); // at once, and out of libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }
@@ -98,7 +99,7 @@ void MainWindow::OnResumeSelectedClick() {
     WalkRows(g_torrentList, [](ITorrentItem& row) {
         if (!row.Sel())
             return;
-        HandleOf(row).resume();
+        ResumeForUser(HandleOf(row)); // back to libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }

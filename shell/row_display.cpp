@@ -59,13 +59,13 @@ std::u16string FileProgressText(std::int64_t done, std::int64_t size, const char
                    word != nullptr ? word : u"");
 }
 
-xaml::Color TorrentRowColor(std::int32_t cachedState, bool paused, bool selected) {
+xaml::Color TorrentRowColor(std::int32_t cachedState, bool pausedByUser, bool selected) {
     xaml::Color color{AlphaOf(selected), 0, 0, 0};
     if (cachedState == kCheckingFiles)
         color.R = color.G = 255;
     else if (cachedState == kDownloadingMetadata)
         color.R = color.B = 255;
-    if (paused) {
+    if (pausedByUser) {
         color.G = color.B = 255;
     } else if (cachedState == kDownloading) {
         color.B = 255;

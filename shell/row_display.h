@@ -28,11 +28,12 @@ UiStringId PriorityWordId(int priority);
 std::u16string FileProgressText(std::int64_t done, std::int64_t size, const char16_t* word);
 
 // The colour of a torrent row from the state cached by its last change check (not the live
-// state), its paused flag and its mark: yellow while checking files, magenta while
+// state), whether the user paused it, and its mark: yellow while checking files, magenta while
 // downloading metadata, blue while downloading, green when finished or seeding, black
-// otherwise; a paused row is cyan, or white while checking or downloading metadata. Alpha is
-// 255 for a marked row, else 50.
-xaml::Color TorrentRowColor(std::int32_t cachedState, bool paused, bool selected);
+// otherwise; a row the user paused is cyan, or white while checking or downloading metadata.
+// A torrent that libtorrent's queue holds back (paused, but auto-managed) is not paused by the
+// user: it shows the colour of the state it waits in. Alpha is 255 for a marked row, else 50.
+xaml::Color TorrentRowColor(std::int32_t cachedState, bool pausedByUser, bool selected);
 
 // The colour of a file row from its priority: grey for 0, light grey for 1, green for 4, red
 // for 7, black otherwise. Alpha is 255 marked / 50 not, or 235 / 30 while the file is

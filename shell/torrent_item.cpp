@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "core/torrent_record.h"
+#include "core/user_pause.h"
 
 #include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_status.hpp>
@@ -137,9 +138,7 @@ void TorrentItem::Sel(bool value) {
 rt::com_ptr<xaml::Brush> TorrentItem::ColorX() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const bool selected = Sel();
-    const bool paused =
-        shown_ ? shown_->paused
-               : (handle_.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{};
+    const bool paused = shown_ ? shown_->paused : IsPausedByUser(handle_.flags());
     return MakeRowBrush(TorrentRowColor(prev_state, paused, selected));
 }
 
@@ -167,7 +166,7 @@ void TorrentItem::Take(Shown& shown, const lt::torrent_status& status) {
     shown.totalDone = status.total_done;
     shown.progress = status.progress;
     shown.state = static_cast<std::int32_t>(status.state);
-    shown.paused = (status.flags & lt::torrent_flags::paused) != lt::torrent_flags_t{};
+    shown.paused = IsPausedByUser(status.flags);
 }
 
 TorrentItem::Shown TorrentItem::ShownOf(const lt::torrent_status& status) {

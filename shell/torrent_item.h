@@ -114,7 +114,7 @@ class TorrentItem final
         std::int64_t totalDone = 0;
         float progress = 0.0f;
         std::int32_t state = 0;
-        bool paused = false;
+        bool paused = false; // by the user (one the queue holds back shows its state)
     };
     static void Take(Shown& shown, const libtorrent::torrent_status& status);
     static Shown ShownOf(const libtorrent::torrent_status& status);

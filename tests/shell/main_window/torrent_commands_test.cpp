@@ -115,6 +115,34 @@ TEST_F(TorrentCommands, PauseAndResumeRecolourTheMarkedRowAtOnce) {
     EXPECT_EQ(colour(), (xaml::Color{255, 0, 255, 0}));
 }
 
+// libtorrent adds torrents to its queue (auto-managed), and the queue starts a paused torrent
+// of its own again. A torrent paused from the menu leaves the queue: it stays paused while the
+// queue runs, until "Resume selected" hands it back.
+TEST_F(TorrentCommands, PausedTorrentStaysPausedWhileTheQueueRunsAndResumeHandsItBack) {
+    lt::settings_pack often;
+    often.set_int(lt::settings_pack::auto_manage_interval, 1);
+    g_session->apply_settings(often);
+    const lt::torrent_handle queued = AddTorrent("Queued", /*complete=*/true);
+    queued.set_flags(lt::torrent_flags::auto_managed);
+    Show();
+    Mark("Queued");
+
+    Choose(u"Pause selected");
+    ASSERT_TRUE(IsPaused(queued));
+    // A torrent the queue holds paused, added after the pause: once the queue has started it,
+    // the queue has had its pass over the paused one too.
+    const lt::torrent_handle probe = AddTorrent("Probe", /*complete=*/true);
+    probe.pause();
+    probe.set_flags(lt::torrent_flags::auto_managed);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !IsPaused(probe); }, 30s));
+    EXPECT_TRUE(IsPaused(queued)) << "the queue started the paused torrent again";
+    EXPECT_FALSE(queued.flags() & lt::torrent_flags::auto_managed);
+
+    Choose(u"Resume selected");
+    EXPECT_FALSE(IsPaused(queued));
+    EXPECT_TRUE(queued.flags() & lt::torrent_flags::auto_managed) << "back in the queue";
+}
+
 TEST_F(TorrentCommands, CompletedKeepsOnlyTheSeedingTorrentMarkedAndShowsItsFiles) {
     AddTorrent("Seeding", /*complete=*/true);
     AddTorrent("Downloading", /*complete=*/false);

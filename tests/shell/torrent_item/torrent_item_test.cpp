@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "core/text.h"
+#include "core/user_pause.h"
 #include "fixtures/torrent/seeder.h"
 #include "shell/support/shell_session.h"
 #include "support/wait.h"
@@ -177,6 +178,32 @@ TEST_F(TorrentRow, ColourFollowsCachedStateAndPausedFlagAndAlphaFollowsTheMark) 
         [&] { return (torrent.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{}; }));
     EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{255, 255, 255, 255}));
     EXPECT_EQ(ColorOf(RowOf(torrent)->ColorX()), (xaml::Color{255, 0, 255, 255}));
+}
+
+// A torrent that libtorrent's queue holds back (paused, but auto-managed) was not paused by the
+// user: its row shows the state it waits in, not the paused colour.
+TEST_F(TorrentRow, TorrentTheQueueHoldsBackShowsItsStateNotThePausedColour) {
+    const fixtures::MadeTorrent made = session.MakeTorrent("Held", {{"data.bin", kPieceSize}});
+    const lt::torrent_handle torrent =
+        session.Add(made, session.Root() / "content", CreateTorrentUserData(1));
+    ASSERT_TRUE(WaitForState(torrent, lt::torrent_status::seeding));
+    // The queue allows no active seed: it holds this one back.
+    lt::settings_pack none;
+    none.set_int(lt::settings_pack::active_seeds, 0);
+    none.set_int(lt::settings_pack::auto_manage_interval, 1);
+    g_session->apply_settings(none);
+    torrent.set_flags(lt::torrent_flags::auto_managed);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (torrent.flags() & lt::torrent_flags::paused) != lt::torrent_flags_t{}; }));
+    rt::com_ptr<TorrentItem> row = RowOf(torrent);
+    ASSERT_TRUE(row->Update(/*onlyIfChanged=*/true));
+    EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 0})) << "seeding's green";
+
+    // Paused by the user, it shows the paused colour.
+    PauseForUser(torrent);
+    EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 255}));
+    row->SetStatus(torrent.status());
+    EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 255}));
 }
 
 TEST_F(TorrentRow, ProgressInputsFollowTheLiveState) {

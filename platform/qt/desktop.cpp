@@ -26,6 +26,10 @@ DesktopSession::DesktopSession(DesktopOptions options)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's name where the desktop shows it (the tray item's title) and the desktop
+    // entry its windows belong to.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Harrowmere"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntry));
     InstallAccessibility();
 
     xaml::SetPresenter(presenter_);
@@ -36,6 +40,11 @@ DesktopSession::DesktopSession(DesktopOptions options)
     win32::SetFileManagerRevealer(
         [](const std::string& path) { return ShowItemInFileManager(path); });
     std::weak_ptr<QtPresenter> weak = presenter_;
+    // Windows that follow the desktop's light or dark preference follow its changes too.
+    colourScheme_ = std::make_unique<ColourSchemeWatch>([weak](std::optional<bool> dark) {
+        if (auto presenter = weak.lock())
+            presenter->FollowDesktopTheme(dark.value_or(false));
+    });
     win32::SetTitleBarObserver([weak](win32::HWND hwnd, bool dark) {
         if (auto presenter = weak.lock())
             RunOnGuiThread([&] { presenter->ApplyTitleBar(hwnd, dark); });

@@ -1,6 +1,8 @@
 #include "qt/presenter.h"
 
 #include "qt/accessibility.h"
+#include "qt/dialog_dimmer.h"
+#include "qt/eliding_label.h"
 #include "qt/qt_text.h"
 #include "qt/themes.h"
 #include "qt/title_bar.h"
@@ -348,8 +350,13 @@ void QtPresenter::RebuildDialogContent(xaml::ContentDialog& dialog) {
     QBoxLayout& layout = window->ContentLayout();
     ClearLayout(registry_, layout);
     if (auto content = AsElement(dialog.Content()))
-        if (QWidget* widget = registry_.Present(content, window))
+        if (QWidget* widget = registry_.Present(content, window)) {
             layout.addWidget(widget);
+            // The dialog is narrow: its texts wrap rather than being cut.
+            for (auto* label : widget->findChildren<ElidingLabel*>())
+                label->setWordWrap(true);
+        }
+    FitDialogWidth(*window);
 }
 
 void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
@@ -366,6 +373,8 @@ void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
     window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialogs_[&dialog] = window;
     RebuildDialogContent(dialog);
+    if (parent)
+        DimWhileOpen(*parent, *window);
     window->open(); // shown without waiting for it
 }
 
@@ -478,6 +487,13 @@ QDialog* QtPresenter::DialogOf(const xaml::ContentDialog& dialog) const {
 
 void QtPresenter::RefreshDesktopTheme() {
     qt::RefreshDesktopTheme();
+    for (auto& [model, widget] : windows_)
+        if (widget)
+            widget->ApplyTheme();
+}
+
+void QtPresenter::FollowDesktopTheme(bool dark) {
+    SetDesktopTheme(dark);
     for (auto& [model, widget] : windows_)
         if (widget)
             widget->ApplyTheme();

@@ -187,6 +187,21 @@ TEST_F(DesktopServicesTest, TrayDoubleClickReachesTheWindowAsItsCallbackMessage)
     win32::DestroyWindow(hwnd);
 }
 
+// A tray item shows the program's name as its title and, without a tip of its own, as its
+// tooltip.
+TEST_F(DesktopServicesTest, ATrayIconIsTitledAndTippedWithTheProgramsName) {
+    qt::DesktopSession session(qt::DesktopOptions{.requireDesktopTray = false});
+    const win32::HWND hwnd = win32::CreateNativeWindow(&RecordingProcedure);
+    auto nid = AddTrayIcon(hwnd);
+    QSystemTrayIcon* icon = session.Tray().IconFor(hwnd, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Harrowmere"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Harrowmere"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("harrowmere"));
+    win32::Shell_NotifyIconW(win32::NIM_DELETE, &nid);
+    win32::DestroyWindow(hwnd);
+}
+
 // A StatusNotifier host reports a click on the icon as the item's activation (Trigger) and has
 // no double-click: its activation is the icon's default action, a double-click elsewhere.
 TEST(TrayActivation, StandsForTheMouseMessageOfItsTray) {

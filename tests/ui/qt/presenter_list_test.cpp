@@ -297,12 +297,20 @@ TEST_F(PresentedListTest, ProgressPassesAndRefreshesLeaveNothingBehind) {
             total += row.as<fixtures::TextRow>()->ListenerCount();
         return total;
     };
+    // Counted at one view of the list: how many rows a view realises depends on where it
+    // stands (a row cut at the top and at the bottom).
+    auto atTop = [&] {
+        Bar().setValue(0);
+        Settle();
+    };
     for (int round = 0; round < 10; ++round)
         pass(round);
+    atTop();
     const auto objects = rt::module_object_count();
     const auto widgets = QApplication::allWidgets().size();
     for (int round = 10; round < 60; ++round)
         pass(round);
+    atTop();
     EXPECT_LE(rt::module_object_count(), objects);
     EXPECT_LE(QApplication::allWidgets().size(), widgets);
     EXPECT_EQ(listeners(), list_->RealizedCount()) << "recycled rows let go of their items";

@@ -6,6 +6,7 @@ import os
 
 from harness.ui import Role
 from harness.waiting import wait_until
+from harness.window import MAIN_MENU
 
 NAME = "Sample Album"
 
@@ -60,11 +61,11 @@ def run(s):
     dialog_shot(s, window, "tcp-port", lambda: ui.click(window.settings_button("TCP Port")),
                 (Role.TEXT, "TCP Port"))
     window.show_torrents()
-    dialog_shot(s, window, "magnet", lambda: window.choose("Main menu", "Magnet"),
+    dialog_shot(s, window, "magnet", lambda: window.choose(MAIN_MENU, "Magnet"),
                 (Role.TEXT, "Magnet Link"))
     dialog_shot(s, window, "about", lambda: window.choose("Help", "About"),
                 (Role.PUSH_BUTTON, "OK"), close_with="OK")
-    dialog_shot(s, window, "open", lambda: window.choose("Main menu", "Open"),
+    dialog_shot(s, window, "open", lambda: window.choose(MAIN_MENU, "Open"),
                 (Role.PUSH_BUTTON, "Open"), close_with="Cancel")
     dialog_shot(s, window, "hide-to-tray", lambda: ui.click(window.tab("Hide to tray")),
                 (Role.PUSH_BUTTON, "OK"))

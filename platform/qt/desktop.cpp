@@ -26,9 +26,8 @@ DesktopSession::DesktopSession(DesktopOptions options)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
-    // The program's name where the desktop shows it (the tray item's title) and the desktop
-    // entry its windows belong to.
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Harrowmere"));
+    // The desktop entry the program's windows belong to. (A display name is left unset: Qt
+    // would give it as the title of every window without one, helper windows included.)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntry));
     InstallAccessibility();
 

@@ -65,8 +65,7 @@ void QtTrayBackend::Apply(QSystemTrayIcon& trayIcon, const win32::TrayIconState&
     }
     trayIcon.setIcon(image);
     // An icon without a tip of its own is named by the program.
-    trayIcon.setToolTip(icon.tip.empty() ? QGuiApplication::applicationDisplayName()
-                                         : ToQString(icon.tip));
+    trayIcon.setToolTip(icon.tip.empty() ? QStringLiteral("Harrowmere") : ToQString(icon.tip));
 }
 
 bool QtTrayBackend::AddIcon(const win32::TrayIconState& icon) {

@@ -13,7 +13,7 @@ packages=(
   dbus dbus-x11
   libgtest-dev libgmock-dev
   iproute2 util-linux procps locales
-  xvfb xauth x11-apps imagemagick libxcb1-dev
+  xvfb xauth x11-apps imagemagick libxcb1-dev desktop-file-utils
   at-spi2-core python3-pyatspi python3-dbus python3-xlib gdb
 )
 

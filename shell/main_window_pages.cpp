@@ -7,7 +7,9 @@
 #include "core/settings.h"
 #include "shell/window_host.h"
 #include "win32/registry.h"
+#include "xaml/application.h"
 #include "xaml/flyouts.h"
+#include "xaml/navigation_view.h"
 
 namespace {
 
@@ -30,8 +32,16 @@ bool DesktopUsesLightTheme() {
     return status == win32::ERROR_SUCCESS && value == 1;
 }
 
-// The element theme of a theme choice: 0 follows the desktop, 1 is light, anything else dark.
+// The element theme of a theme choice: 1 is light, anything else but 0 dark. 0 follows the
+// desktop: while the application follows it too (it was started with THEME 0), the elements
+// are left to the application's theme, so that they follow every later change of the desktop's
+// preference; otherwise they take the desktop's preference of now.
 xaml::ElementTheme ElementThemeFor(std::int32_t theme) {
+    if (theme == 0) {
+        const auto application = xaml::Application::Current();
+        if (application && !application->HasRequestedTheme())
+            return xaml::ElementTheme::Default;
+    }
     const bool light = theme == 0 ? DesktopUsesLightTheme() : theme == 1;
     return light ? xaml::ElementTheme::Light : xaml::ElementTheme::Dark;
 }
@@ -74,6 +84,9 @@ void MainWindow::ShowSettingsPage() {
     SetAreas({{kFolderArea, Visibility::Collapsed},
               {kTorrentsArea, Visibility::Collapsed},
               {kSettingsArea, Visibility::Visible}});
+    // No navigation item stands for the settings page: none shows as selected while it shows.
+    if (const auto navigation = Content().try_as<xaml::NavigationView>())
+        navigation->SelectedItem(nullptr);
     const auto folderButton = FindElement<xaml::ContentControl>(u"TorrentDirectoryButton");
     const auto portButton = FindElement<xaml::ContentControl>(u"TCPPortButton");
     if (!folderButton || !portButton)

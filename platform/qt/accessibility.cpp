@@ -1,8 +1,10 @@
 #include "qt/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +27,14 @@ namespace {
 constexpr char kRoleProperty[] = "harrowmereAccessibleRole";
 constexpr char kNameProperty[] = "harrowmereAccessibleName";
 constexpr char kFlyoutProperty[] = "harrowmereAccessibleFlyout";
+constexpr char kSelectedProperty[] = "harrowmereAccessibleSelected";
+constexpr char kChoiceProperty[] = "harrowmereAccessibleChoice";
+
+// A progress bar's share done, as a percentage (0 for a busy bar).
+double PercentOf(const QProgressBar& bar) {
+    const int span = bar.maximum() - bar.minimum();
+    return span > 0 ? 100.0 * (bar.value() - bar.minimum()) / span : 0.0;
+}
 
 // A widget with a role of its own. A list row is named by what it shows and a page tab by its
 // text; both can be pressed, as a click of the pointer does, and a tab whose page shows is
@@ -63,6 +74,10 @@ class RoleWidget final : public QAccessibleWidget {
         if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && Pressable()) {
             state.selectable = true;
             state.selected = button->isChecked();
+        }
+        if (role() == QAccessible::ListItem) {
+            state.selectable = true;
+            state.selected = widget()->property(kSelectedProperty).toBool();
         }
         return state;
     }
@@ -222,9 +237,89 @@ class NamedMenuItem final : public QAccessibleInterface, public QAccessibleActio
     QPointer<QAction> action_;
 };
 
+// A progress bar whose value reads as a percentage of what is done (0 to 100), however many
+// steps the bar draws; a busy bar reads 0 and busy.
+class PercentBar final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit PercentBar(QProgressBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = Bar().minimum() == 0 && Bar().maximum() == 0;
+        return state;
+    }
+
+    QVariant currentValue() const override { return PercentOf(Bar()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override {
+        const int span = Bar().maximum() - Bar().minimum();
+        return span > 0 ? 100.0 / span : 0.0;
+    }
+
+  private:
+    const QProgressBar& Bar() const { return *static_cast<const QProgressBar*>(object()); }
+};
+
+// A choice (a combo box) named for what it chooses: by its accessible name. Qt's own reads its
+// current value as its name on Linux; here the value is its value alone. Its list is its
+// child, as with Qt's own, and pressing it opens the list.
+class NamedChoice final : public QAccessibleWidget {
+  public:
+    explicit NamedChoice(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return Box().currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Box().view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == Box().view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Box().view()->isVisible();
+        state.hasPopup = true;
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction() || name == pressAction()) {
+            auto& box = const_cast<QComboBox&>(Box());
+            if (box.view()->isVisible())
+                box.hidePopup();
+            else
+                box.showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    const QComboBox& Box() const { return *static_cast<const QComboBox*>(object()); }
+};
+
 QAccessibleInterface* Interfaces(const QString&, QObject* object) {
     if (!object)
         return nullptr;
+    if (auto* bar = qobject_cast<QProgressBar*>(object))
+        return new PercentBar(bar);
+    if (auto* box = qobject_cast<QComboBox*>(object);
+        box && box->property(kChoiceProperty).toBool())
+        return new NamedChoice(box);
     if (auto* action = qobject_cast<QAction*>(object)) {
         if (!action->property(kNameProperty).toString().isEmpty())
             return new NamedMenuItem(action);
@@ -276,6 +371,28 @@ void SetAccessibleActionName(QAction& action, const QString& name) {
     });
 }
 
+void SetAccessibleChoice(QComboBox& box) {
+    box.setProperty(kChoiceProperty, true);
+    DropInterfaceUnless(box, [](QAccessibleInterface& known) {
+        return dynamic_cast<NamedChoice*>(&known) != nullptr;
+    });
+}
+
+void SetAccessibleSelected(QWidget& row, bool selected) {
+    row.setProperty(kSelectedProperty, selected);
+}
+
+QString SymbolMenuName(const QString& title, const QStringList& itemTexts) {
+    for (const QChar c : title)
+        if (c.isLetterOrNumber())
+            return {};
+    QStringList shown;
+    for (const QString& text : itemTexts)
+        if (!text.simplified().isEmpty())
+            shown << text.simplified();
+    return shown.join(QStringLiteral(", "));
+}
+
 void SetAccessibleFlyout(QMenu& menu) {
     menu.setProperty(kFlyoutProperty, true);
 }
@@ -294,6 +411,9 @@ QString ShownTextOf(const QWidget& widget) {
             text = button->text();
         else if (auto* edit = qobject_cast<QLineEdit*>(child))
             text = edit->text();
+        else if (auto* bar = qobject_cast<QProgressBar*>(child);
+                 bar && !(bar->minimum() == 0 && bar->maximum() == 0))
+            text = QStringLiteral("%1 %").arg(static_cast<int>(PercentOf(*bar)));
         text = text.simplified();
         if (!text.isEmpty())
             texts << text;

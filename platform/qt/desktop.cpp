@@ -26,6 +26,9 @@ DesktopSession::DesktopSession(DesktopOptions options)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop entry the program's windows belong to. (A display name is left unset: Qt
+    // would give it as the title of every window without one, helper windows included.)
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntry));
     InstallAccessibility();
 
     xaml::SetPresenter(presenter_);
@@ -36,6 +39,11 @@ DesktopSession::DesktopSession(DesktopOptions options)
     win32::SetFileManagerRevealer(
         [](const std::string& path) { return ShowItemInFileManager(path); });
     std::weak_ptr<QtPresenter> weak = presenter_;
+    // Windows that follow the desktop's light or dark preference follow its changes too.
+    colourScheme_ = std::make_unique<ColourSchemeWatch>([weak](std::optional<bool> dark) {
+        if (auto presenter = weak.lock())
+            presenter->FollowDesktopTheme(dark.value_or(false));
+    });
     win32::SetTitleBarObserver([weak](win32::HWND hwnd, bool dark) {
         if (auto presenter = weak.lock())
             RunOnGuiThread([&] { presenter->ApplyTitleBar(hwnd, dark); });

@@ -11,6 +11,7 @@ namespace qt {
 
 class UiThreadBridge;
 class QtTrayBackend;
+class ColourSchemeWatch;
 
 struct DesktopOptions {
     // Refuse tray icons where the desktop has no notification area (the window
@@ -34,6 +35,7 @@ class DesktopSession {
     std::unique_ptr<UiThreadBridge> bridge_;
     std::shared_ptr<QtPresenter> presenter_;
     std::shared_ptr<QtTrayBackend> tray_;
+    std::unique_ptr<ColourSchemeWatch> colourScheme_;
 };
 
 } // namespace qt

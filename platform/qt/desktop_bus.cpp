@@ -18,6 +18,13 @@ constexpr int kCallTimeoutMs = 2000;
 const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kSettingsInterface[] = "org.freedesktop.portal.Settings";
+constexpr char kAppearanceNamespace[] = "org.freedesktop.appearance";
+constexpr char kColourSchemeKey[] = "color-scheme";
+// ColourSchemeWatch::OnSettingChanged as SLOT() names it (a slot, its normalised signature).
+constexpr char kSettingChangedSlot[] = "1OnSettingChanged(QString,QString,QDBusVariant)";
+
 std::optional<QDBusMessage> Call(const QString& service, const QString& path,
                                  const QString& interface, const QString& method,
                                  const QList<QVariant>& arguments = {}) {
@@ -39,6 +46,17 @@ QVariant Unwrap(QVariant value) {
     return value;
 }
 
+// The portal's colour-scheme value: 1 prefers dark, 2 light, anything else states nothing.
+std::optional<bool> SchemeIsDark(const QVariant& value) {
+    bool ok = false;
+    const uint scheme = Unwrap(value).toUInt(&ok);
+    if (ok && scheme == 1)
+        return true;
+    if (ok && scheme == 2)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool NotificationServiceAvailable() {
@@ -47,14 +65,16 @@ bool NotificationServiceAvailable() {
         .has_value();
 }
 
-bool SendNotification(const QString& title, const QString& body, const QString& iconPath) {
+bool SendNotification(const QString& title, const QString& body, const QString& iconName) {
+    // The desktop entry ties the notification to the program (its name, icon and settings).
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry)}};
     const QList<QVariant> arguments{QStringLiteral("Harrowmere"),
                                     QVariant::fromValue(static_cast<uint>(0)),
-                                    iconPath,
+                                    iconName,
                                     title,
                                     body,
                                     QStringList(),
-                                    QVariantMap(),
+                                    hints,
                                     QVariant::fromValue(static_cast<int>(-1))};
     return Call(kNotificationsService, kNotificationsPath, kNotificationsService,
                 QStringLiteral("Notify"), arguments)
@@ -70,20 +90,41 @@ bool ShowItemInFileManager(const std::string& path) {
         .has_value();
 }
 
+ColourSchemeWatch::ColourSchemeWatch(std::function<void(std::optional<bool>)> changed)
+    : changed_(std::move(changed)) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    // The slot's argument types are known to the bus only once registered.
+    qRegisterMetaType<QDBusVariant>("QDBusVariant");
+    // From any sender: the portal's well-known name may be taken after the program started.
+    watching_ = bus.connect(QString(), QString::fromLatin1(kPortalPath),
+                            QString::fromLatin1(kSettingsInterface),
+                            QStringLiteral("SettingChanged"), this, kSettingChangedSlot);
+}
+
+ColourSchemeWatch::~ColourSchemeWatch() {
+    if (watching_)
+        QDBusConnection::sessionBus().disconnect(
+            QString(), QString::fromLatin1(kPortalPath), QString::fromLatin1(kSettingsInterface),
+            QStringLiteral("SettingChanged"), this, kSettingChangedSlot);
+}
+
+void ColourSchemeWatch::OnSettingChanged(const QString& nameSpace, const QString& key,
+                                         const QDBusVariant& value) {
+    if (nameSpace == QString::fromLatin1(kAppearanceNamespace) &&
+        key == QString::fromLatin1(kColourSchemeKey) && changed_)
+        changed_(SchemeIsDark(value.variant()));
+}
+
 std::optional<bool> DesktopPrefersDark() {
     const auto reply =
-        Call(QStringLiteral("org.freedesktop.portal.Desktop"),
-             QStringLiteral("/org/freedesktop/portal/desktop"),
-             QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"),
-             {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")});
-    if (reply && !reply->arguments().isEmpty()) {
-        bool ok = false;
-        const uint scheme = Unwrap(reply->arguments().front()).toUInt(&ok);
-        if (ok && scheme == 1)
-            return true;
-        if (ok && scheme == 2)
-            return false;
-    }
+        Call(QStringLiteral("org.freedesktop.portal.Desktop"), QString::fromLatin1(kPortalPath),
+             QString::fromLatin1(kSettingsInterface), QStringLiteral("Read"),
+             {QString::fromLatin1(kAppearanceNamespace), QString::fromLatin1(kColourSchemeKey)});
+    if (reply && !reply->arguments().isEmpty())
+        if (const auto dark = SchemeIsDark(reply->arguments().front()))
+            return dark;
     if (const char* gtkTheme = std::getenv("GTK_THEME")) {
         const QString theme = QString::fromLocal8Bit(gtkTheme);
         if (theme.endsWith(QStringLiteral(":dark"), Qt::CaseInsensitive))

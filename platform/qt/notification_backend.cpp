@@ -3,8 +3,6 @@
 #include "qt/desktop_bus.h"
 #include "qt/qt_text.h"
 
-#include "win32/window.h"
-
 #include <QStringList>
 
 namespace qt {
@@ -20,9 +18,9 @@ void QtNotificationBackend::Show(const xaml::AppNotification& notification) {
     QStringList body;
     for (std::size_t i = 1; i < texts.size(); ++i)
         body << ToQString(texts[i]);
-    const std::string icon = win32::IconImagePath(win32::LoadIconW(nullptr, u"ICON_1"));
+    // The icon as the installed program's icon theme names it.
     SendNotification(ToQString(texts.front()), body.join(QLatin1Char('\n')),
-                     QString::fromStdString(icon));
+                     QString::fromLatin1(kDesktopEntry));
 }
 
 } // namespace qt

@@ -1,6 +1,8 @@
 #include "qt/presenter.h"
 
 #include "qt/accessibility.h"
+#include "qt/dialog_dimmer.h"
+#include "qt/eliding_label.h"
 #include "qt/focus_order.h"
 #include "qt/model_calls.h"
 #include "qt/qt_text.h"
@@ -398,8 +400,13 @@ void QtPresenter::RebuildDialogContent(xaml::ContentDialog& dialog) {
     QBoxLayout& layout = window->ContentLayout();
     ClearLayout(registry_, layout);
     if (auto content = AsElement(dialog.Content()))
-        if (QWidget* widget = registry_.Present(content, window))
+        if (QWidget* widget = registry_.Present(content, window)) {
             layout.addWidget(widget);
+            // The dialog is narrow: its texts wrap rather than being cut.
+            for (auto* label : widget->findChildren<ElidingLabel*>())
+                label->setWordWrap(true);
+        }
+    FitDialogWidth(*window);
 }
 
 void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
@@ -416,6 +423,8 @@ void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
     window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialogs_[&dialog] = window;
     RebuildDialogContent(dialog);
+    if (parent)
+        DimWhileOpen(*parent, *window);
     window->open(); // shown without waiting for it
     window->FocusFirstControl();
 }
@@ -563,6 +572,13 @@ QDialog* QtPresenter::DialogOf(const xaml::ContentDialog& dialog) const {
 
 void QtPresenter::RefreshDesktopTheme() {
     qt::RefreshDesktopTheme();
+    for (auto& [model, widget] : windows_)
+        if (widget)
+            widget->ApplyTheme();
+}
+
+void QtPresenter::FollowDesktopTheme(bool dark) {
+    SetDesktopTheme(dark);
     for (auto& [model, widget] : windows_)
         if (widget)
             widget->ApplyTheme();

@@ -56,6 +56,8 @@ class QtPresenter final : public xaml::Presenter {
 
     // The top-level palettes follow the desktop's colour scheme again.
     void RefreshDesktopTheme();
+    // The desktop now prefers dark (or light) windows: those that follow it change.
+    void FollowDesktopTheme(bool dark);
 
   private:
     WindowWidget* EnsureWindow(xaml::Window& window);

@@ -69,7 +69,10 @@ QPalette PaletteFor(bool dark) {
 }
 
 void RefreshDesktopTheme() {
-    const bool dark = DesktopPrefersDark().value_or(false);
+    SetDesktopTheme(DesktopPrefersDark().value_or(false));
+}
+
+void SetDesktopTheme(bool dark) {
     std::lock_guard lock(Theme().mutex);
     Theme().dark = dark;
     Theme().known = true;

@@ -16,6 +16,8 @@ QPalette PaletteFor(bool dark);
 // says nothing). RefreshDesktopTheme reads it again.
 bool DesktopIsDark();
 void RefreshDesktopTheme();
+// Remembers the desktop's preference as the desktop announced it.
+void SetDesktopTheme(bool dark);
 // For tests: answer as if the desktop preferred this (nullopt: ask again).
 void OverrideDesktopTheme(std::optional<bool> dark);
 

@@ -64,7 +64,8 @@ void QtTrayBackend::Apply(QSystemTrayIcon& trayIcon, const win32::TrayIconState&
         image = QIcon(plain);
     }
     trayIcon.setIcon(image);
-    trayIcon.setToolTip(ToQString(icon.tip));
+    // An icon without a tip of its own is named by the program.
+    trayIcon.setToolTip(icon.tip.empty() ? QStringLiteral("Harrowmere") : ToQString(icon.tip));
 }
 
 bool QtTrayBackend::AddIcon(const win32::TrayIconState& icon) {

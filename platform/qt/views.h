@@ -90,6 +90,8 @@ class StackPanelView final : public ElementView {
     PanelChildWidgets children_;
 };
 
+// One line of text, cut with an ellipsis where its room ends (its whole text then shows as a
+// tooltip); in a dialog it wraps instead.
 class TextBlockView final : public ElementView {
   public:
     TextBlockView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
@@ -124,6 +126,8 @@ class ComboBoxView final : public ElementView {
     ComboBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element, QWidget* parent);
     void Refresh() override;
     void RebuildChildren() override;
+    // Its own name, else its choices: what it chooses, not its current value.
+    QString AccessibleName() const override;
 };
 
 class RadioButtonsView final : public ElementView {
@@ -255,6 +259,10 @@ class NavigationItemView final : public ElementView {
     NavigationItemView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                        QWidget* parent);
     void Refresh() override;
+    // Its whole caption (the button may show it cut).
+    QString AccessibleName() const override;
+    // A new width cuts the caption anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class NavigationViewView final : public ElementView {

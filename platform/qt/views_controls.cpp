@@ -1,6 +1,8 @@
 // Views of the simple controls: text, buttons, check boxes, choices, progress,
 // filled rectangles.
+#include "qt/accessibility.h"
 #include "qt/busy_bar.h"
+#include "qt/eliding_label.h"
 #include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
@@ -55,12 +57,12 @@ class FilledRectangle final : public QWidget {
 
 TextBlockView::TextBlockView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
                              QWidget* parent)
-    : ElementView(registry, std::move(element), new QLabel(parent)) {}
+    : ElementView(registry, std::move(element), new ElidingLabel(parent)) {}
 
 void TextBlockView::Refresh() {
     ElementView::Refresh();
-    if (auto* label = qobject_cast<QLabel*>(Widget()))
-        label->setText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
+    if (auto* label = dynamic_cast<ElidingLabel*>(Widget()))
+        label->SetText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
 }
 
 void TextBlockView::OnProperty(const xaml::DependencyProperty& property) {
@@ -68,8 +70,8 @@ void TextBlockView::OnProperty(const xaml::DependencyProperty& property) {
         Refresh();
         return;
     }
-    if (auto* label = qobject_cast<QLabel*>(Widget()))
-        label->setText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
+    if (auto* label = dynamic_cast<ElidingLabel*>(Widget()))
+        label->SetText(ToQString(ElementAs<xaml::TextBlock>(*this).Text()));
 }
 
 TextBoxView::TextBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,
@@ -173,6 +175,7 @@ ComboBoxView::ComboBoxView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
                            QWidget* parent)
     : ElementView(registry, std::move(element), new QComboBox(parent)) {
     auto* combo = qobject_cast<QComboBox*>(Widget());
+    SetAccessibleChoice(*combo);
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         if (!updating_)
             CallModel("a choice in a combo box",
@@ -197,6 +200,17 @@ void ComboBoxView::Refresh() {
     if (static_cast<std::uint32_t>(combo->count()) != selector.ItemCount())
         RebuildChildren();
     combo->setCurrentIndex(selector.SelectedIndex());
+}
+
+QString ComboBoxView::AccessibleName() const {
+    if (QString name = ElementView::AccessibleName(); !name.isEmpty())
+        return name;
+    // Without a name of its own: its choices, each as it shows.
+    auto* combo = qobject_cast<QComboBox*>(Widget());
+    QStringList choices;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        choices << combo->itemText(i).simplified();
+    return choices.join(QStringLiteral(", "));
 }
 
 RadioButtonsView::RadioButtonsView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,

@@ -593,11 +593,19 @@ void MenuBarView::RebuildChildren() {
         if (!entry || entry->Visibility() != xaml::Visibility::Visible)
             continue;
         QMenu* menu = bar_->addMenu(ToQString(entry->Title()));
-        // A menu whose title is a symbol is named by what it holds.
-        const QString name = ToQString(xaml::AutomationProperties::GetName(*entry));
+        FillMenu(*menu, *entry->Items());
+        // A menu whose title is a symbol is named by what it holds: the name it is given, else
+        // its items' texts (in the language they show in).
+        QString name = ToQString(xaml::AutomationProperties::GetName(*entry));
+        if (name.isEmpty()) {
+            QStringList items;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    items << action->text();
+            name = SymbolMenuName(menu->title(), items);
+        }
         SetAccessibleActionName(*menu->menuAction(), name);
         menu->setAccessibleName(name);
-        FillMenu(*menu, *entry->Items());
     }
 }
 

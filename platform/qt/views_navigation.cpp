@@ -2,6 +2,7 @@
 // the settings item) beside its content. A click on an item is a tap on it,
 // which also invokes it in its navigation view.
 #include "qt/accessibility.h"
+#include "qt/eliding_label.h"
 #include "qt/model_calls.h"
 #include "qt/qt_text.h"
 #include "qt/views.h"
@@ -9,6 +10,7 @@
 #include "xaml/navigation_view.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,6 +29,8 @@ NavigationItemView::NavigationItemView(ViewRegistry& registry, rt::com_ptr<xaml:
     SetAccessibleRole(*button, QAccessible::PageTab);
     button->setFlat(true);
     button->setCheckable(true);
+    // As wide as the pane, whatever its caption: a caption that does not fit is cut.
+    button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
     // A flat row; the selected item stands out on the base colour with an accent edge.
     button->setStyleSheet(QStringLiteral(
         "QPushButton { text-align: left; padding: 8px 12px; border: none; border-radius: 4px; }"
@@ -49,8 +53,24 @@ void NavigationItemView::Refresh() {
     auto* button = qobject_cast<QPushButton*>(Widget());
     auto& item = dynamic_cast<xaml::NavigationViewItemBase&>(Element());
     UpdatingScope scope(updating_);
-    button->setText(ToQString(item.ContentText()));
+    SetElidedCaption(*button, ToQString(item.ContentText()));
     button->setChecked(item.IsSelected());
+}
+
+QString NavigationItemView::AccessibleName() const {
+    if (QString name = ElementView::AccessibleName(); !name.isEmpty())
+        return name;
+    // The whole caption, also while the button shows it cut.
+    return ToQString(dynamic_cast<xaml::NavigationViewItemBase&>(Element()).ContentText());
+}
+
+bool NavigationItemView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Widget() && event->type() == QEvent::Resize)
+        if (auto* button = qobject_cast<QPushButton*>(Widget()))
+            SetElidedCaption(
+                *button,
+                ToQString(dynamic_cast<xaml::NavigationViewItemBase&>(Element()).ContentText()));
+    return ElementView::eventFilter(watched, event);
 }
 
 NavigationViewView::NavigationViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> element,

@@ -1,5 +1,6 @@
 // Views of the layout elements: grid, stack panel, content controls, custom
 // controls with pointer input, and elements that take no room.
+#include "qt/accessibility.h"
 #include "qt/model_calls.h"
 #include "qt/panel_layouts.h"
 #include "qt/qt_text.h"
@@ -367,6 +368,7 @@ void ContentControlView::Refresh() {
         Widget()->setForegroundRole(item->IsSelected() ? QPalette::HighlightedText
                                                        : QPalette::WindowText);
         Widget()->setAutoFillBackground(item->IsSelected());
+        SetAccessibleSelected(*Widget(), item->IsSelected());
     }
 }
 

@@ -176,5 +176,40 @@ TEST_F(AccessibleNames, EveryDialogAndTheStyleFlyoutNameEveryControl) {
     ExpectEveryOperableControlNamed("the Style flyout", 3);
 }
 
+// The tabs that read as selected, by name.
+QStringList SelectedTabs(QAccessibleInterface* root, std::set<QAccessibleInterface*>& seen,
+                         int depth = 0) {
+    QStringList tabs;
+    if (!root || depth > 60 || !seen.insert(root).second)
+        return tabs;
+    if (root->role() == QAccessible::PageTab && !root->state().invisible && root->state().selected)
+        tabs << root->text(QAccessible::Name);
+    for (int i = 0; i < root->childCount(); ++i)
+        tabs << SelectedTabs(root->child(i), seen, depth + 1);
+    return tabs;
+}
+
+TEST_F(AccessibleNames, WhileTheSettingsPageShowsNoNavigationItemIsSelected) {
+    auto selected = [] {
+        Settle();
+        std::set<QAccessibleInterface*> seen;
+        QStringList tabs;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                tabs << SelectedTabs(QAccessible::queryAccessibleInterface(top), seen);
+        return tabs;
+    };
+    EXPECT_EQ(selected(), QStringList{QStringLiteral("Torrent Activity")});
+    Window().ShowSettingsPage();
+    EXPECT_EQ(selected(), QStringList()) << "the settings page is none of the items' pages";
+    auto selectedWidget = [&](const rt::com_ptr<xaml::NavigationViewItem>& item) {
+        auto* widget = desktop_->Presenter().WidgetOf(*item);
+        return widget && QAccessible::queryAccessibleInterface(widget)->state().selected;
+    };
+    Window().NavView()->InvokeItem(Window().ButtonFolders());
+    EXPECT_EQ(selected(), QStringList{QStringLiteral("Torrent Directory")});
+    EXPECT_TRUE(selectedWidget(Window().ButtonFolders()));
+}
+
 } // namespace
 } // namespace windowtest

@@ -3,6 +3,7 @@
 // stand-in service that the test registers on that bus.
 #include "qt/desktop.h"
 #include "qt/desktop_bus.h"
+#include "qt/themes.h"
 
 #include "support/desktop_folders.h"
 #include "support/qt_application.h"
@@ -12,14 +13,19 @@
 #include "win32/registry.h"
 #include "win32/shell_open.h"
 #include "xaml/app_notifications.h"
+#include "xaml/application.h"
+#include "xaml/panels.h"
+#include "xaml/window.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -35,11 +41,15 @@ class FakeNotifications final : public QObject {
     QStringList summaries;
     QStringList bodies;
     QStringList applications;
+    QStringList icons;
+    QList<QVariantMap> hints;
 
   public slots:
-    uint Notify(const QString& application, uint, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int) {
+    uint Notify(const QString& application, uint, const QString& icon, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap& hintMap, int) {
         applications << application;
+        icons << icon;
+        hints << hintMap;
         summaries << summary;
         bodies << body;
         return static_cast<uint>(summaries.size());
@@ -143,6 +153,10 @@ TEST_F(DesktopBusTest, AppNotificationFromAToastThreadBecomesADesktopNotificatio
     ASSERT_EQ(service.summaries.size(), 1);
     EXPECT_EQ(service.summaries.front(), QStringLiteral("Download complete"));
     EXPECT_EQ(service.bodies.front(), QStringLiteral("debian.iso"));
+    // Tied to the installed program: its icon by name, its desktop entry as a hint.
+    EXPECT_EQ(service.icons.front(), QStringLiteral("harrowmere"));
+    EXPECT_EQ(service.hints.front().value(QStringLiteral("desktop-entry")).toString(),
+              QStringLiteral("harrowmere"));
 }
 
 TEST_F(DesktopBusTest, FileManagerServiceShowsTheSelectedPath) {
@@ -182,6 +196,52 @@ TEST_F(DesktopBusTest, ColourSchemeComesFromTheSettingsPortal) {
         portal.scheme = c.scheme;
         EXPECT_EQ(OffThread([] { return qt::DesktopPrefersDark(); }), c.dark) << c.scheme;
     }
+}
+
+// A window that follows the desktop's preference follows its change while it shows; one
+// with a theme of its own keeps it.
+TEST_F(DesktopBusTest, AColourSchemeChangeReachesTheWindowsThatFollowTheDesktop) {
+    FakePortal portal;
+    QDBusConnection portalBus = Serve(portal, QStringLiteral("org.freedesktop.portal.Desktop"),
+                                      QStringLiteral("/org/freedesktop/portal/desktop"));
+    unsetenv("GTK_THEME");
+    testsupport::PrivateDesktopFolders folders;
+    auto application = rt::make_self<xaml::Application>();
+    portal.scheme = 2; // light
+    qt::DesktopSession session;
+    qt::OverrideDesktopTheme(std::nullopt);
+    session.Presenter().RefreshDesktopTheme();
+    auto following = rt::make_self<xaml::Window>();
+    following->Content(rt::make_self<xaml::Grid>());
+    following->Activate();
+    auto fixed = rt::make_self<xaml::Window>();
+    auto fixedContent = rt::make_self<xaml::Grid>();
+    fixedContent->RequestedTheme(xaml::ElementTheme::Light);
+    fixed->Content(fixedContent);
+    fixed->Activate();
+    QWidget* followingTop = session.Presenter().WindowWidgetOf(*following);
+    QWidget* fixedTop = session.Presenter().WindowWidgetOf(*fixed);
+    ASSERT_TRUE(followingTop && fixedTop);
+    const QColor light = qt::LightPalette().color(QPalette::Window);
+    const QColor dark = qt::DarkPalette().color(QPalette::Window);
+    ASSERT_EQ(followingTop->palette().color(QPalette::Window), light);
+
+    // The portal announces dark, then light again.
+    for (const auto& [scheme, expected] : {std::pair{1u, dark}, std::pair{2u, light}}) {
+        portal.scheme = scheme;
+        QDBusMessage changed = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        ASSERT_TRUE(portalBus.send(changed));
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
+            return followingTop->palette().color(QPalette::Window) == expected;
+        })) << scheme;
+        EXPECT_EQ(fixedTop->palette().color(QPalette::Window), light);
+    }
+    following->Close();
+    fixed->Close();
 }
 
 TEST_F(DesktopBusTest, WithoutPortalTheGtkThemeVariantDecides) {

@@ -187,6 +187,20 @@ TEST_F(DesktopServicesTest, TrayDoubleClickReachesTheWindowAsItsCallbackMessage)
     win32::DestroyWindow(hwnd);
 }
 
+// A tray item without a tip of its own shows the program's name as its tooltip; the program's
+// windows belong to its desktop entry.
+TEST_F(DesktopServicesTest, ATrayIconIsTippedWithTheProgramsName) {
+    qt::DesktopSession session(qt::DesktopOptions{.requireDesktopTray = false});
+    const win32::HWND hwnd = win32::CreateNativeWindow(&RecordingProcedure);
+    auto nid = AddTrayIcon(hwnd);
+    QSystemTrayIcon* icon = session.Tray().IconFor(hwnd, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Harrowmere"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("harrowmere"));
+    win32::Shell_NotifyIconW(win32::NIM_DELETE, &nid);
+    win32::DestroyWindow(hwnd);
+}
+
 // A StatusNotifier host reports a click on the icon as the item's activation (Trigger) and has
 // no double-click: its activation is the icon's default action, a double-click elsewhere.
 TEST(TrayActivation, StandsForTheMouseMessageOfItsTray) {

@@ -3,6 +3,7 @@
 // what a list row shows), and the actions that operate them.
 #include "xaml/automation_properties.h"
 #include "xaml/flyouts.h"
+#include "xaml/selectors.h"
 
 #include "element_tree.h"
 #include "support/wait.h"
@@ -128,7 +129,7 @@ TEST_F(PresenterAccessibilityTest, AListsRowsAreItemsNamedByWhatTheyShowAndPress
     EXPECT_EQ(Name(list), QStringLiteral("Torrents"));
     QAccessibleInterface* second = Interface(WidgetOf(*e_.list->ContainerFromIndex(1)));
     EXPECT_EQ(second->role(), QAccessible::ListItem);
-    EXPECT_EQ(Name(second), QStringLiteral("ubuntu.iso"));
+    EXPECT_EQ(Name(second), QStringLiteral("ubuntu.iso, 50 %")) << "its name and its bar";
     ASSERT_NE(second->actionInterface(), nullptr);
     ASSERT_TRUE(second->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
@@ -157,13 +158,13 @@ TEST_F(PresenterAccessibilityTest,
     // A new collection with an item above the others, as a refresh of the program's lists.
     e_.list->ItemsSource(rt::single_threaded_observable_vector<com_ptr<rt::IInspectable>>(
         {rt::box_value(u"arch.iso"), rt::box_value(u"debian.iso"), rt::box_value(u"ubuntu.iso")}));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return readRows().contains(u"arch.iso"); }))
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return readRows().contains(u"arch.iso, 50 %"); }))
         << readRows().join(u',').toStdString();
     // The rows that fit, in the list's order (the list may show the last one no more).
     const QStringList read = readRows();
     ASSERT_GE(read.size(), 2);
     EXPECT_EQ(read.mid(0, 2),
-              (QStringList{QStringLiteral("arch.iso"), QStringLiteral("debian.iso")}));
+              (QStringList{QStringLiteral("arch.iso, 50 %"), QStringLiteral("debian.iso, 50 %")}));
 }
 
 TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByItsTitle) {
@@ -199,6 +200,79 @@ TEST_F(PresenterAccessibilityTest, AnOpenFlyoutIsAChildOfItsWindowWhileItShows) 
 
     e_.flyout->Hide();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return window->childCount() == before; }));
+}
+
+TEST_F(PresenterAccessibilityTest, AMenuWhoseTitleIsASymbolIsNamedByItsItemsInTheirLanguage) {
+    auto menu = rt::make_self<xaml::MenuBarItem>();
+    menu->Title(u"\u2630");
+    auto open = rt::make_self<xaml::MenuFlyoutItem>();
+    open->Text(u"Open");
+    auto magnet = rt::make_self<xaml::MenuFlyoutItem>();
+    magnet->Text(u"Magnet");
+    menu->Items()->Append(open);
+    menu->Items()->Append(magnet);
+    e_.menuBar->Items()->Append(menu);
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(MenuBarEntry(1)), QStringLiteral("Open, Magnet"));
+    EXPECT_EQ(Name(MenuBarEntry(1)->child(0)), QStringLiteral("Open, Magnet"));
+
+    // Another language: the items' new texts name it.
+    open->Text(u"\u00d6ffnen");
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(MenuBarEntry(1)), QStringLiteral("\u00d6ffnen, Magnet"));
+    EXPECT_EQ(Name(MenuBarEntry(0)), QStringLiteral("File")) << "a title of words names itself";
+}
+
+TEST_F(PresenterAccessibilityTest, AProgressBarReportsItsValueAsAPercentage) {
+    struct Case {
+        double minimum, maximum, value, percent;
+    };
+    for (const Case& c : {Case{0, 100, 25, 25}, Case{0, 100, 42.5, 42.5}, Case{0, 1, 0.5, 50},
+                          Case{0, 100, 100, 100}}) {
+        e_.progress->Minimum(c.minimum);
+        e_.progress->Maximum(c.maximum);
+        e_.progress->Value(c.value);
+        testsupport::PumpPending();
+        QAccessibleInterface* bar = Interface(WidgetOf(*e_.progress));
+        ASSERT_NE(bar->valueInterface(), nullptr);
+        EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+        EXPECT_DOUBLE_EQ(bar->valueInterface()->minimumValue().toDouble(), 0.0);
+        EXPECT_DOUBLE_EQ(bar->valueInterface()->maximumValue().toDouble(), 100.0);
+        EXPECT_NEAR(bar->valueInterface()->currentValue().toDouble(), c.percent, 0.1)
+            << c.value << " of " << c.maximum;
+    }
+    QAccessibleInterface* busy = Interface(WidgetOf(*e_.busy));
+    EXPECT_TRUE(busy->state().busy);
+}
+
+TEST_F(PresenterAccessibilityTest, AListRowSaysWhatItShowsAndWhetherItIsMarked) {
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return e_.list->RealizedCount() == 2; }));
+    testsupport::PumpPending();
+    auto container = e_.list->ContainerFromIndex(0).as<xaml::SelectorItem>();
+    QAccessibleInterface* row = Interface(WidgetOf(*container));
+    // The template's name and its bar at 50 of 100.
+    EXPECT_EQ(Name(row), QStringLiteral("debian.iso, 50 %"));
+    EXPECT_TRUE(row->state().selectable);
+    EXPECT_FALSE(row->state().selected);
+    container->IsSelected(true);
+    testsupport::PumpPending();
+    EXPECT_TRUE(row->state().selected) << "a marked row reads as selected";
+    container->IsSelected(false);
+    testsupport::PumpPending();
+    EXPECT_FALSE(row->state().selected);
+}
+
+TEST_F(PresenterAccessibilityTest, AChoiceIsNamedForWhatItChoosesNotItsCurrentValue) {
+    QAccessibleInterface* choice = Interface(WidgetOf(*e_.languages));
+    EXPECT_EQ(choice->role(), QAccessible::ComboBox);
+    const QString name = Name(choice);
+    EXPECT_NE(name, QStringLiteral("English"));
+    EXPECT_EQ(name, QStringLiteral("English, Deutsch, Fran\u00e7ais"));
+    EXPECT_EQ(choice->text(QAccessible::Value), QStringLiteral("English"));
+    e_.languages->SelectedIndex(1);
+    testsupport::PumpPending();
+    EXPECT_EQ(Name(choice), name) << "the name stays when the choice changes";
+    EXPECT_EQ(choice->text(QAccessible::Value), QStringLiteral("Deutsch"));
 }
 
 } // namespace

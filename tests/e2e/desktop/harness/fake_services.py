@@ -2,8 +2,10 @@
 
 Run as a process of its own: `fake_services.py <record file>`. It owns
 org.freedesktop.Notifications (the notification server), org.freedesktop.FileManager1 (the
-file manager's "show this item" service) and org.kde.StatusNotifierWatcher (the tray that
-status-notifier items register with, with a host registered), and appends one JSON object per
+file manager's "show this item" service), org.kde.StatusNotifierWatcher (the tray that
+status-notifier items register with, with a host registered) and org.freedesktop.portal.Desktop
+(the settings portal's colour-scheme preference, which a test changes with the method
+SetColorScheme of org.harrowmere.TestDesktop on the same object), and appends one JSON object per
 call to the record file: {"service": ..., "method": ..., "args": [...], "sender": ...}. It
 prints "ready" once every name is owned and runs until it is terminated.
 """
@@ -21,6 +23,9 @@ NOTIFICATIONS = "org.freedesktop.Notifications"
 FILE_MANAGER = "org.freedesktop.FileManager1"
 WATCHER = "org.kde.StatusNotifierWatcher"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+PORTAL = "org.freedesktop.portal.Desktop"
+SETTINGS = "org.freedesktop.portal.Settings"
+TEST_DESKTOP = "org.harrowmere.TestDesktop"
 
 
 class Recorder:
@@ -173,14 +178,50 @@ class StatusNotifierWatcher(dbus.service.Object):
         pass
 
 
+class SettingsPortal(dbus.service.Object):
+    """The desktop's settings: its colour-scheme preference (0 none, 1 dark, 2 light), read with
+    Read and announced with SettingChanged when the test changes it."""
+
+    def __init__(self, bus, record):
+        super().__init__(bus, "/org/freedesktop/portal/desktop")
+        self._record = record
+        self._scheme = 0
+
+    def _value(self, namespace, key):
+        if (namespace, key) == ("org.freedesktop.appearance", "color-scheme"):
+            return dbus.UInt32(self._scheme, variant_level=1)
+        raise dbus.exceptions.DBusException("no such setting",
+                                            name="org.freedesktop.portal.Error.NotFound")
+
+    @dbus.service.method(SETTINGS, in_signature="ss", out_signature="v")
+    def Read(self, namespace, key):
+        # The portal's Read answers a variant that holds the value's variant.
+        return self._value(namespace, key)
+
+    @dbus.service.method(SETTINGS, in_signature="ss", out_signature="v")
+    def ReadOne(self, namespace, key):
+        return dbus.UInt32(self._scheme)
+
+    @dbus.service.signal(SETTINGS, signature="ssv")
+    def SettingChanged(self, namespace, key, value):
+        pass
+
+    @dbus.service.method(TEST_DESKTOP, in_signature="u", out_signature="")
+    def SetColorScheme(self, scheme):
+        self._scheme = int(scheme)
+        self._record(PORTAL, "SetColorScheme", [self._scheme])
+        self.SettingChanged("org.freedesktop.appearance", "color-scheme",
+                            dbus.UInt32(self._scheme))
+
+
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     record = Recorder(sys.argv[1])
     bus = dbus.SessionBus()
     objects = [Notifications(bus, record), FileManager(bus, record),
-               StatusNotifierWatcher(bus, record)]
+               StatusNotifierWatcher(bus, record), SettingsPortal(bus, record)]
     names = [dbus.service.BusName(name, bus, do_not_queue=True)
-             for name in (NOTIFICATIONS, FILE_MANAGER, WATCHER)]
+             for name in (NOTIFICATIONS, FILE_MANAGER, WATCHER, PORTAL)]
     loop = GLib.MainLoop()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
     print("ready", flush=True)

@@ -12,8 +12,9 @@ from harness.x11 import close_window_of
 
 TORRENTS_TAB = "Torrent Activity"
 FOLDER_TAB = "Torrent Directory"
-MAIN_MENU = "Main menu"
-SELECTED_MENU = "Selected torrents"
+# The two menus whose titles are symbols are named by their items' texts.
+MAIN_MENU = "Open, Magnet, Settings"
+SELECTED_MENU = "Pause selected, Resume selected, View selected, Delete selected"
 
 # The state a row's colour mark tells: which channels of the colour stand out.
 COLOURS = {

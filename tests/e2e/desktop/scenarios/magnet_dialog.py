@@ -4,6 +4,7 @@ the finished colour, a notification is raised and the file on disk equals the se
 from harness import store
 from harness.ui import Role
 from harness.waiting import wait_until
+from harness.window import MAIN_MENU
 
 NAME = "Night Album"
 
@@ -17,7 +18,7 @@ def run(s):
     ui = window.ui
 
     with s.step("the magnet dialog opens with an empty field"):
-        window.choose("Main menu", "Magnet")
+        window.choose(MAIN_MENU, "Magnet")
         dialog = window.dialog(Role.TEXT, "Magnet Link")
         field = ui.find(Role.TEXT, "Magnet Link", within=dialog)
         assert ui_text(field) == "", ui_text(field)

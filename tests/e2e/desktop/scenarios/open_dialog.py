@@ -3,6 +3,7 @@
 from harness import store
 from harness.ui import Role
 from harness.waiting import wait_until
+from harness.window import MAIN_MENU
 
 NAME = "Picked Set"
 
@@ -14,7 +15,7 @@ def run(s):
     ui = window.ui
 
     with s.step("Open shows the file dialog"):
-        window.choose("Main menu", "Open")
+        window.choose(MAIN_MENU, "Open")
         dialog = window.dialog(Role.PUSH_BUTTON, "Open")
 
     with s.step("the .torrent file is picked by its path"):

@@ -7,6 +7,7 @@ import os
 from harness import store
 from harness.ui import Role
 from harness.waiting import wait_until
+from harness.window import SELECTED_MENU
 
 NAME = "Slow Stream"
 
@@ -29,13 +30,13 @@ def run(s):
         ui.click(window.torrent_row(NAME))
 
     with s.step("Pause selected pauses the transfer"):
-        window.choose("Selected torrents", "Pause selected")
+        window.choose(SELECTED_MENU, "Pause selected")
         window.wait_colour(NAME, "paused", s.desktop)
         wait_until(lambda: swarm.peers() == 0, 60, "the seeder to lose its peer")
         paused_at = window.progress_of(window.torrent_row(NAME))
 
     with s.step("Resume selected resumes it"):
-        window.choose("Selected torrents", "Resume selected")
+        window.choose(SELECTED_MENU, "Resume selected")
         window.wait_colour(NAME, "downloading", s.desktop)
         # libtorrent calls a peer that the pause disconnected again only a minute after (its
         # default reconnect time), and the seeder is the only peer there is.
@@ -43,7 +44,7 @@ def run(s):
                    150, "the progress to rise past %.3f" % paused_at)
 
     with s.step("Delete selected asks, and No keeps the torrent"):
-        window.choose("Selected torrents", "Delete selected")
+        window.choose(SELECTED_MENU, "Delete selected")
         box = window.dialog(Role.PUSH_BUTTON, "No")
         assert ui.find_all(Role.LABEL, "Are you sure?", box), "the question"
         s.shoot("desktop-dialog-delete")
@@ -53,7 +54,7 @@ def run(s):
         assert len(store.torrent_rows(s.home.database)) == 1
 
     with s.step("Delete selected with Yes removes the row and the database row"):
-        window.choose("Selected torrents", "Delete selected")
+        window.choose(SELECTED_MENU, "Delete selected")
         box = window.dialog(Role.PUSH_BUTTON, "Yes")
         window.press_button("Yes", within=box)
         window.no_dialog()

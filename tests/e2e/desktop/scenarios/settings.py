@@ -74,7 +74,8 @@ def run(s):
     with s.step("after a restart: German, dark, the stored port, UPnP off"):
         ui.find(Role.PAGE_TAB, "Torrent-Aktivität")
         window.wait_theme("dark", s.desktop)
-        window.show_settings(item="Einstellungen")
+        # The main menu is named by its items, in German too.
+        window.show_settings(menu="Öffnen, Magnet, Einstellungen", item="Einstellungen")
         wait_until(lambda: shows_captions(ui, 1), 30, "every caption in German")
         assert ui.find_all(Role.PUSH_BUTTON, "6881"), "the port button shows 6881"
         box = ui.find(Role.CHECK_BOX, "Port per UPnP öffnen")

@@ -135,8 +135,8 @@ bool MainWindow::upch() {
 
 void MainWindow::upch(bool value) {
     Setting(SETTING_UPNPNAT, value ? "1" : "0", /*write=*/true);
-    // The old mapping's owner removes it from the router as it goes.
-    g_portMapping.reset();
+    // The port-mapping worker removes the old mapping from the router.
+    ReleasePortMapping();
     RefreshPortMapping();
 }
 

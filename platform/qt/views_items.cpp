@@ -122,6 +122,8 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
                   new ListScrollArea(parent, dynamic_cast<xaml::ListViewBase&>(*element))) {
     area_ = static_cast<QAbstractScrollArea*>(Widget());
     SetAccessibleRole(*area_, QAccessible::List);
+    // The rows of recycled containers stay in the viewport, hidden, for their next items.
+    SetAccessibleShownChildrenOnly(*area_->viewport());
     area_->viewport()->installEventFilter(this);
     QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this,
                      [this](int) { ReportViewport(); });

@@ -118,6 +118,8 @@ void MainWindow::UpdateProgress() {
 }
 
 TorrentList MainWindow::Children() {
+    if (torrentFilterOnly_)
+        return ::FilteredChildren(torrentFilter);
     return ::Children(torrentFilter);
 }
 
@@ -143,6 +145,13 @@ void MainWindow::upch(bool value) {
 void MainWindow::OnTorrentFilterChanged(const rt::com_ptr<rt::IInspectable>& sender,
                                         const rt::com_ptr<xaml::TextChangedEventArgs>&) {
     torrentFilter = ToLowerText(sender.as<xaml::TextBox>()->Text());
+    // The bindings read Children while the change is raised; a refresh (a torrent added or
+    // removed) builds the rows anew.
+    torrentFilterOnly_ = true;
+    const struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{torrentFilterOnly_};
     RaisePropertyChanged(u"Children");
 }
 

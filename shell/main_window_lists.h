@@ -35,6 +35,13 @@ extern FileList g_fileList;
 // the caller.
 TorrentList Children(std::u16string_view torrentFilter);
 
+// The rows of the last Children read, without asking the session: a new list (g_torrentList
+// replaced, as by Children) of the rows that read built for every torrent, in the same order,
+// leaving out those whose name (as the row's torrent last reported it) the filter does not
+// pass. For a change of the filter alone: the torrents are those of the last read. Builds as
+// Children does before the first read.
+TorrentList FilteredChildren(std::u16string_view torrentFilter);
+
 // Reads g_torrentStatuses again, with the torrents' names, in one call into the session and in
 // place (a status whose torrent has gone keeps what it held); nothing without a session.
 void RefreshTorrentStatuses();

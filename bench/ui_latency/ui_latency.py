@@ -11,7 +11,7 @@ only) twice:
   - with --loading of them, measured from the moment the window shows, while they load.
 Each time it gives the window synthetic input, as a user would, and times from the input to
 the change it brings, read from the screen or the accessibility tree:
-  - a key in the torrent filter: until the list shows exactly the rows the new filter keeps;
+  - a key in the torrent filter: until the list shows only the rows the new filter keeps;
   - a key in the file filter: until the field shows it;
   - a click on a torrent row: until the row's pixels change (its selection shows);
   - a page switch (the folder page and back): until the page's list shows.
@@ -121,30 +121,33 @@ class Bench:
                     names.append(self.U.name_of(row))
         return names
 
-    def filter_keys(self, field, listing, samples):
-        """Alternates "torrent 101" and "torrent 10" in the torrent filter, one key at a time."""
+    def filter_keys(self, field, listing, samples, stored):
+        """Alternates a filter that keeps one torrent of the last ten and one that keeps the
+        last ten and the one before them ("torrent 4999" and "torrent 499" of 5000), one key at
+        a time: the lists stay short, so that reading them costs the window little."""
+        wide = "torrent %d" % ((stored - 1) // 10)
+        narrow = "torrent %d" % (stored - 1)
         self.ui.click(field)
         self.U.wait_until(lambda: self.U.states_of(field).contains(self.U.State.FOCUSED), 30,
                           "the focus in the torrent filter")
         self.ui.key("End")
         for _ in range(len(self.U.text_of(field))):
             self.ui.key("BackSpace")
-        self.ui.type_text("torrent 10")
-        self.U.wait_until(lambda: self.U.text_of(field) == "torrent 10", 30, "the filter text")
+        self.ui.type_text(wide)
+        self.U.wait_until(lambda: self.U.text_of(field) == wide, 30, "the filter text")
         times = []
         for i in range(samples):
             if i % 2 == 0:
-                # Every row shown holds "torrent 101".
+                # Every row shown is the narrow one's.
                 times.append(self.timed(
-                    lambda: self.ui.type_text("1"),
-                    lambda: all("torrent 101" in name
-                                for name in self.shown_row_names(listing))))
+                    lambda: self.ui.type_text(narrow[-1]),
+                    lambda: all(narrow in name for name in self.shown_row_names(listing))))
             else:
-                # Every row shown holds "torrent 10", and one of them not "torrent 101".
+                # Every row shown passes the wide filter, and one of them not the narrow one.
                 def widened():
                     names = self.shown_row_names(listing)
-                    return names and all("torrent 10" in name for name in names) and any(
-                        "torrent 101" not in name for name in names)
+                    return names and all(wide in name for name in names) and any(
+                        narrow not in name for name in names)
                 times.append(self.timed(lambda: self.ui.key("BackSpace"), widened))
         return times
 
@@ -246,7 +249,7 @@ def measure(program_path, desktop, work, stored, wait_loaded, samples, title):
         results.append(("file filter key", bench.file_filter_keys(file_filter, samples)))
         ui.click(marked)
         results.append(("torrent filter key",
-                         bench.filter_keys(torrent_filter, torrent_list, samples)))
+                         bench.filter_keys(torrent_filter, torrent_list, samples, stored)))
         folder_tab = window.tab(FOLDER_TAB)
         ui.click(folder_tab)
         folder_list = ui.find(U.Role.LIST, "Torrent folder")

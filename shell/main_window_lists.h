@@ -1,5 +1,6 @@
-// The three lists of the main window, each built anew from the current state at every read:
-// the torrent rows of the session (sorted by name, filtered by the torrent filter), the file
+// The three lists of the main window, each a new collection at every read, built from the
+// current state: the torrent rows of the session (sorted by name, filtered by the torrent
+// filter; a change of the filter alone filters the rows of the last build again), the file
 // rows of the one marked torrent (filtered by the file filter) and the entries of the torrent
 // folder (folders first). The last torrent and file lists stay reachable process-wide for the
 // progress pass and the commands. UI thread only.

@@ -91,6 +91,6 @@ void Shutdown(win32::UINT exitCode) {
     WaitForWorkerThreads();
     g_database.reset();
     win32::CloseHandle(g_instanceMutex);
-    g_portMapping.reset();
+    StopPortMapping();
     win32::ExitProcess(exitCode);
 }

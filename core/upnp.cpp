@@ -1,19 +1,93 @@
 #include "core/upnp.h"
 
+#include "core/port_mapping_worker.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/ui_strings.h"
 #include "net/adapter_addresses.h"
+#include "xaml/dispatcher_queue.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 std::shared_ptr<UPNP> g_portMapping;
 std::vector<std::string> g_localAddresses;
 
 namespace {
+
+// UI thread: the worker, made at the first refresh and ended by StopPortMapping.
+std::unique_ptr<PortMappingWorker> g_portMappingWorker;
+// UI thread: the number of the last refresh or release. A mapping that arrives
+// for an older one is no longer wanted.
+std::uint64_t g_lastPortRequest = 0;
+// UI thread: the port of the mapping the worker is making for the last
+// request, while it is on its way.
+std::optional<std::uint32_t> g_portOnItsWay;
+
+// A mapping the worker made, on its way to the UI thread.
+struct ArrivedMapping {
+    std::uint64_t request;
+    std::shared_ptr<UPNP> mapping; // null when no usable local address was found
+};
+
+// Holds the mappings made and not yet taken by the UI thread, so that each
+// always has an owner: the UI thread once it took it, else this box, which
+// StopPortMapping empties.
+struct ArrivalBox {
+    std::mutex mutex;
+    std::vector<ArrivedMapping> arrived;
+
+    std::vector<ArrivedMapping> TakeAll() {
+        std::lock_guard lock(mutex);
+        return std::exchange(arrived, {});
+    }
+};
+ArrivalBox g_arrivals;
+
+PortMappingWorker& Worker() {
+    if (!g_portMappingWorker)
+        g_portMappingWorker = std::make_unique<PortMappingWorker>();
+    return *g_portMappingWorker;
+}
+
+// UI thread: drops the mapping on the worker, where its destructor may wait
+// for the router; on this thread when no worker runs (the shutdown ended it).
+void DropOnWorker(std::shared_ptr<UPNP> mapping) {
+    if (!mapping)
+        return;
+    if (!g_portMappingWorker)
+        return; // the mapping goes here, as it leaves scope
+    Worker().Post([mapping = std::move(mapping)]() mutable { mapping.reset(); });
+}
+
+// UI thread: takes the mappings the worker made; the one of the last request
+// becomes current, any other is dropped again.
+void TakeArrivedMappings() {
+    for (ArrivedMapping& arrival : g_arrivals.TakeAll()) {
+        if (arrival.request == g_lastPortRequest) {
+            g_portOnItsWay.reset();
+            DropOnWorker(std::exchange(g_portMapping, std::move(arrival.mapping)));
+        } else {
+            DropOnWorker(std::move(arrival.mapping));
+        }
+    }
+}
+
+// Worker thread: the mapping of the port to the first local address, or null
+// when the computer has no usable address.
+std::shared_ptr<UPNP> MakePortMapping(std::uint32_t port, const std::u16string& description) {
+    if (g_localAddresses.empty())
+        EnumerateLocalAddresses();
+    if (g_localAddresses.empty())
+        return nullptr;
+    std::u16string address;
+    Utf8ToWide(address, g_localAddresses.front().c_str());
+    return std::make_shared<UPNP>(port, address.c_str(), description.c_str());
+}
 
 constexpr char16_t kTcp[] = u"TCP";
 constexpr char16_t kUdp[] = u"UDP";
@@ -95,18 +169,40 @@ void EnumerateLocalAddresses() {
 
 void RefreshPortMapping() {
     if (SettingNumber(SETTING_UPNPNAT, DEFAULT_UPNPNAT) == 0) {
-        g_portMapping.reset();
+        ReleasePortMapping();
         return;
     }
     const auto port = static_cast<std::uint32_t>(TcpPortSetting());
-    if (g_portMapping && g_portMapping->port == port)
+    if (g_portOnItsWay ? *g_portOnItsWay == port : g_portMapping && g_portMapping->port == port)
         return;
+    ReleasePortMapping();
+    const std::uint64_t request = g_lastPortRequest;
+    g_portOnItsWay = port;
+    Worker().Post([request, port, description = std::u16string(UiString(kStringProductName)),
+                   queue = xaml::DispatcherQueue::GetForCurrentThread()] {
+        std::shared_ptr<UPNP> mapping = MakePortMapping(port, description);
+        {
+            std::lock_guard lock(g_arrivals.mutex);
+            g_arrivals.arrived.push_back({request, std::move(mapping)});
+        }
+        queue->TryEnqueue(xaml::DispatcherQueueHandler([] { TakeArrivedMappings(); }));
+    });
+}
+
+void ReleasePortMapping() {
+    ++g_lastPortRequest;
+    g_portOnItsWay.reset();
+    DropOnWorker(std::exchange(g_portMapping, nullptr));
+}
+
+bool PortMappingPending() {
+    return g_portOnItsWay.has_value();
+}
+
+void StopPortMapping() {
+    g_portMappingWorker.reset();
+    g_arrivals.TakeAll(); // the mappings made and never taken go here
+    ++g_lastPortRequest;
+    g_portOnItsWay.reset();
     g_portMapping.reset();
-    if (g_localAddresses.empty())
-        EnumerateLocalAddresses();
-    if (g_localAddresses.empty())
-        return;
-    std::u16string address;
-    Utf8ToWide(address, g_localAddresses.front().c_str());
-    g_portMapping = std::make_shared<UPNP>(port, address.c_str(), UiString(kStringProductName));
 }

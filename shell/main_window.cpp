@@ -118,6 +118,8 @@ void MainWindow::UpdateProgress() {
 }
 
 TorrentList MainWindow::Children() {
+    if (torrentFilterOnly_)
+        return ::FilteredChildren(torrentFilter);
     return ::Children(torrentFilter);
 }
 
@@ -135,14 +137,21 @@ bool MainWindow::upch() {
 
 void MainWindow::upch(bool value) {
     Setting(SETTING_UPNPNAT, value ? "1" : "0", /*write=*/true);
-    // The old mapping's owner removes it from the router as it goes.
-    g_portMapping.reset();
+    // The port-mapping worker removes the old mapping from the router.
+    ReleasePortMapping();
     RefreshPortMapping();
 }
 
 void MainWindow::OnTorrentFilterChanged(const rt::com_ptr<rt::IInspectable>& sender,
                                         const rt::com_ptr<xaml::TextChangedEventArgs>&) {
     torrentFilter = ToLowerText(sender.as<xaml::TextBox>()->Text());
+    // The bindings read Children while the change is raised; a refresh (a torrent added or
+    // removed) builds the rows anew.
+    torrentFilterOnly_ = true;
+    const struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{torrentFilterOnly_};
     RaisePropertyChanged(u"Children");
 }
 

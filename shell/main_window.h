@@ -191,6 +191,9 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     double firstColumnWidth = 0.0;
     // The torrent list the last progress pass went over.
     TorrentList passedList_;
+    // Set while the torrent filter's change makes the bindings read Children: the torrents
+    // are those of the last read, whose rows are filtered again rather than made anew.
+    bool torrentFilterOnly_ = false;
 };
 
 // Has the window's folder page read the torrent folder again whenever a torrent finishes: the

@@ -143,9 +143,9 @@ void MainWindow::OnDialogPrimaryButtonClick() {
             AddMagnet(typed.c_str(), /*fromCommandLine=*/false);
         } else {
             Setting(SETTING_TCPPORT, PortSettingFor(typed).c_str(), /*write=*/true);
-            // The old mapping's owner removes it from the router as it goes. The session
-            // listens on the new port from the next start on.
-            g_portMapping.reset();
+            // The port-mapping worker removes the old mapping from the router. The
+            // session listens on the new port from the next start on.
+            ReleasePortMapping();
             RefreshPortMapping();
             // The settings page shows the stored port at once.
             if (const auto button = FindElement<xaml::ContentControl>(u"TCPPortButton"))

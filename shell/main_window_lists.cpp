@@ -28,6 +28,35 @@ namespace {
 
 namespace lt = libtorrent;
 
+// Every row the last Children read made, one per torrent in name order, whether the filter
+// kept it or not, with the status of its torrent as last read.
+struct BuiltTorrentRows {
+    std::vector<rt::com_ptr<TorrentItem>> rows;
+    std::vector<lt::torrent_status> statuses;
+    bool built = false;
+};
+BuiltTorrentRows g_builtTorrentRows;
+
+// A new g_torrentList of the built rows that the filter passes, with their statuses in
+// g_torrentStatuses.
+TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
+    g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+    g_torrentStatuses.clear();
+    const NameFilter filter(torrentFilter);
+    std::u16string name;
+    for (std::size_t i = 0; i < g_builtTorrentRows.rows.size(); ++i) {
+        const lt::torrent_status& status = g_builtTorrentRows.statuses[i];
+        if (!filter.Empty()) {
+            Utf8ToWide(name, status.name.c_str());
+            if (!filter.Passes(name))
+                continue;
+        }
+        g_torrentList->Append(g_builtTorrentRows.rows[i]);
+        g_torrentStatuses.push_back(status);
+    }
+    return g_torrentList;
+}
+
 // What the rows show of a status beyond what every status holds: the name, and the done bytes
 // with those of the pieces still under way (as a status asked with every flag counts them).
 constexpr lt::status_flags_t kListedStatus =
@@ -85,17 +114,13 @@ TorrentList Children(std::u16string_view torrentFilter) {
     // The records the rows of the last list have read already pass on to the new rows of the
     // same torrents, which need not ask the session for them again.
     std::unordered_map<lt::torrent_handle, TorrentUserData*> records;
-    if (g_torrentList)
-        for (const rt::com_ptr<ITorrentItem>& row : g_torrentList) {
-            const TorrentItem* item = rt::get_self<TorrentItem>(row);
-            if (const std::optional<TorrentUserData*> record = item->KnownRecord())
-                records.emplace(item->Handle(), *record);
-        }
-    g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
-    g_torrentStatuses.clear();
-    TorrentList rows = g_torrentList;
+    for (const rt::com_ptr<TorrentItem>& item : g_builtTorrentRows.rows)
+        if (const std::optional<TorrentUserData*> record = item->KnownRecord())
+            records.emplace(item->Handle(), *record);
+    g_builtTorrentRows = BuiltTorrentRows();
+    g_builtTorrentRows.built = true;
     if (!g_session)
-        return rows;
+        return ListBuiltRows(torrentFilter);
 
     // One status read per torrent, in one call into the session: the names, read once, are
     // what the sort and the filter look at (the torrents in the order get_torrents gives them),
@@ -107,23 +132,31 @@ TorrentList Children(std::u16string_view torrentFilter) {
                   return NameBytesLess(a.name, b.name);
               });
 
-    const NameFilter filter(torrentFilter);
-    std::u16string name;
-    for (lt::torrent_status& torrent : torrents) {
-        if (!filter.Empty()) {
-            Utf8ToWide(name, torrent.name.c_str());
-            if (!filter.Passes(name))
-                continue;
-        }
+    g_builtTorrentRows.rows.reserve(torrents.size());
+    for (const lt::torrent_status& torrent : torrents) {
         rt::com_ptr<TorrentItem> row = rt::make_self<TorrentItem>();
         row->SetHandle(torrent.handle);
         row->SetStatus(torrent);
         if (const auto record = records.find(torrent.handle); record != records.end())
             row->SetRecord(record->second);
-        rows->Append(row);
-        g_torrentStatuses.push_back(std::move(torrent));
+        g_builtTorrentRows.rows.push_back(std::move(row));
     }
-    return rows;
+    g_builtTorrentRows.statuses = std::move(torrents);
+    return ListBuiltRows(torrentFilter);
+}
+
+TorrentList FilteredChildren(std::u16string_view torrentFilter) {
+    if (!g_builtTorrentRows.built)
+        return Children(torrentFilter);
+    // The listed rows' statuses are the freshest (the progress pass reads them again): they
+    // go back to their places among the built rows, in the same order, before the filter
+    // looks at the names.
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < g_builtTorrentRows.rows.size() && listed < g_torrentStatuses.size();
+         ++i)
+        if (g_builtTorrentRows.rows[i]->Handle() == g_torrentStatuses[listed].handle)
+            g_builtTorrentRows.statuses[i] = std::move(g_torrentStatuses[listed++]);
+    return ListBuiltRows(torrentFilter);
 }
 
 FileList Files(std::u16string_view fileFilter) {

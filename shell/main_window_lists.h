@@ -1,5 +1,6 @@
-// The three lists of the main window, each built anew from the current state at every read:
-// the torrent rows of the session (sorted by name, filtered by the torrent filter), the file
+// The three lists of the main window, each a new collection at every read, built from the
+// current state: the torrent rows of the session (sorted by name, filtered by the torrent
+// filter; a change of the filter alone filters the rows of the last build again), the file
 // rows of the one marked torrent (filtered by the file filter) and the entries of the torrent
 // folder (folders first). The last torrent and file lists stay reachable process-wide for the
 // progress pass and the commands. UI thread only.
@@ -34,6 +35,13 @@ extern FileList g_fileList;
 // are read in one call, and each row is given its torrent's. A libtorrent failure passes to
 // the caller.
 TorrentList Children(std::u16string_view torrentFilter);
+
+// The rows of the last Children read, without asking the session: a new list (g_torrentList
+// replaced, as by Children) of the rows that read built for every torrent, in the same order,
+// leaving out those whose name (as the row's torrent last reported it) the filter does not
+// pass. For a change of the filter alone: the torrents are those of the last read. Builds as
+// Children does before the first read.
+TorrentList FilteredChildren(std::u16string_view torrentFilter);
 
 // Reads g_torrentStatuses again, with the torrents' names, in one call into the session and in
 // place (a status whose torrent has gone keeps what it held); nothing without a session.

@@ -13,7 +13,7 @@ int wWinMain() {
         [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
             rt::make<App>(); // the platform keeps the application alive
         }));
-    g_portMapping.reset();
+    StopPortMapping();
     return 0;
 }
 

@@ -35,6 +35,7 @@ double PercentOf(const QProgressBar& bar) {
     const int span = bar.maximum() - bar.minimum();
     return span > 0 ? 100.0 * (bar.value() - bar.minimum()) / span : 0.0;
 }
+constexpr char kShownChildrenProperty[] = "harrowmereAccessibleShownChildren";
 
 // A widget with a role of its own. A list row is named by what it shows and a page tab by its
 // text; both can be pressed, as a click of the pointer does, and a tab whose page shows is
@@ -125,6 +126,39 @@ class RoleWidget final : public QAccessibleWidget {
                 menu && menu->isVisible() && menu->property(kFlyoutProperty).toBool())
                 flyouts.push_back(menu);
         return flyouts;
+    }
+};
+
+// A plain widget (a client area) whose hidden child widgets are not there for assistive
+// technologies: its children are the shown ones, in child order.
+class ShownChildrenWidget final : public QAccessibleWidget {
+  public:
+    explicit ShownChildrenWidget(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    int childCount() const override { return static_cast<int>(ShownChildren().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> shown = ShownChildren();
+        if (index < 0 || static_cast<std::size_t>(index) >= shown.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QWidget*> shown = ShownChildren();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (child && child->object() == shown[i])
+                return static_cast<int>(i);
+        return -1;
+    }
+
+  private:
+    std::vector<QWidget*> ShownChildren() const {
+        std::vector<QWidget*> shown;
+        for (QObject* child : widget()->children())
+            if (auto* childWidget = qobject_cast<QWidget*>(child);
+                childWidget && !childWidget->isWindow() && !childWidget->isHidden())
+                shown.push_back(childWidget);
+        return shown;
     }
 };
 
@@ -326,6 +360,8 @@ QAccessibleInterface* Interfaces(const QString&, QObject* object) {
         return nullptr;
     }
     if (object->isWidgetType()) {
+        if (object->property(kShownChildrenProperty).toBool())
+            return new ShownChildrenWidget(static_cast<QWidget*>(object));
         const QVariant role = object->property(kRoleProperty);
         if (role.isValid())
             return new RoleWidget(static_cast<QWidget*>(object),
@@ -347,11 +383,9 @@ void InstallAccessibility() {
 namespace {
 
 // Qt keeps the interface it made first for an object (an accessibility event may have made one
-// while the widget was being made): one that no longer fits is dropped, so the next question
-// makes it anew.
+// while the widget was being made, even while no assistive technology listens): one that no
+// longer fits is dropped, so the next question makes it anew.
 template <typename Fits> void DropInterfaceUnless(QObject& object, Fits fits) {
-    if (!QAccessible::isActive())
-        return;
     if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(&object))
         if (!fits(*known))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
@@ -362,6 +396,13 @@ template <typename Fits> void DropInterfaceUnless(QObject& object, Fits fits) {
 void SetAccessibleRole(QWidget& widget, QAccessible::Role role) {
     widget.setProperty(kRoleProperty, static_cast<int>(role));
     DropInterfaceUnless(widget, [&](QAccessibleInterface& known) { return known.role() == role; });
+}
+
+void SetAccessibleShownChildrenOnly(QWidget& widget) {
+    widget.setProperty(kShownChildrenProperty, true);
+    DropInterfaceUnless(widget, [](QAccessibleInterface& known) {
+        return dynamic_cast<ShownChildrenWidget*>(&known) != nullptr;
+    });
 }
 
 void SetAccessibleActionName(QAction& action, const QString& name) {

@@ -23,6 +23,11 @@ void InstallAccessibility();
 // widget is shown: Qt keeps the first interface it made for a widget.
 void SetAccessibleRole(QWidget& widget, QAccessible::Role role);
 
+// Makes a widget that keeps hidden children for later use (a list's viewport with the rows of
+// its recycled containers) list only the children that show to assistive technologies, so
+// that what they read matches the screen. Set it before the widget is shown.
+void SetAccessibleShownChildrenOnly(QWidget& widget);
+
 // The name a menu entry reports instead of its text; an empty name gives the text back.
 // Set it before the entry is shown.
 void SetAccessibleActionName(QAction& action, const QString& name);

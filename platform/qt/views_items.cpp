@@ -129,6 +129,8 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     area_ = static_cast<QAbstractScrollArea*>(Widget());
     area_->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleRole(*area_, QAccessible::List);
+    // The rows of recycled containers stay in the viewport, hidden, for their next items.
+    SetAccessibleShownChildrenOnly(*area_->viewport());
     area_->viewport()->installEventFilter(this);
     QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
         CallModel("a list's scrolling", [this] { ReportViewport(); });

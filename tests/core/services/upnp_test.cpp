@@ -8,6 +8,7 @@
 #include "private_network.h"
 
 #include "support/data_store.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ using net::AdapterAddresses;
 using net::SocketAddressFromText;
 using testing_net::GatewayFixture;
 using testing_net::RunInPrivateNetwork;
+using testsupport::PumpUntil;
+using testsupport::WaitUntil;
 
 AdapterAddresses Adapter(const char* name, win32::DWORD type,
                          std::initializer_list<const char*> addresses) {
@@ -44,6 +47,36 @@ int CountActions(const GatewayFixture& gateway, const std::string& name) {
     return static_cast<int>(std::count(actions.begin(), actions.end(), name));
 }
 
+// Turns UPnP on for the port.
+void MapPort(const char* port) {
+    Setting(SETTING_UPNPNAT, "1", /*write=*/true);
+    Setting(SETTING_TCPPORT, port, /*write=*/true);
+}
+
+// Until the gateway was searched for (with the answers held, the search waits for them).
+bool WaitForASearch(const GatewayFixture& gateway) {
+    return WaitUntil([&] { return gateway.SearchCount() > 0; }, std::chrono::seconds(60),
+                     std::chrono::milliseconds(1));
+}
+
+// A data store with UPnP on for the port, the two adapters, and a gateway that holds its
+// answers to searches.
+struct SlowGateway {
+    explicit SlowGateway(const char* port) {
+        UseTwoAdapters();
+        gateway.HoldSearchAnswers();
+        MapPort(port);
+    }
+    testsupport::PrivateDataStore store;
+    GatewayFixture gateway;
+};
+
+// Refreshes and plays the UI thread until the worker's answer arrived.
+bool RefreshAndSettle() {
+    RefreshPortMapping();
+    return PumpUntil([] { return !PortMappingPending(); });
+}
+
 // The bodies below run in a private network of their own (see the tests).
 
 void FollowTheSettings() {
@@ -52,10 +85,9 @@ void FollowTheSettings() {
     UseTwoAdapters();
     GatewayFixture gateway;
     ASSERT_TRUE(gateway.started());
-    Setting(SETTING_UPNPNAT, "1", /*write=*/true);
-    Setting(SETTING_TCPPORT, "7010", /*write=*/true);
+    MapPort("7010");
 
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     ASSERT_NE(g_portMapping, nullptr);
     auto mappings = gateway.Mappings();
     ASSERT_EQ(mappings.count("TCP 7010"), 1u);
@@ -65,32 +97,82 @@ void FollowTheSettings() {
 
     // Same port: the mapping stays as it is.
     RefreshPortMapping();
+    EXPECT_FALSE(PortMappingPending());
     EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
 
     // A new port replaces the mapping.
     Setting(SETTING_TCPPORT, "7011", /*write=*/true);
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     mappings = gateway.Mappings();
     EXPECT_EQ(mappings.count("TCP 7010"), 0u);
     EXPECT_EQ(mappings.count("TCP 7011"), 1u);
 
-    // Dropping the object first re-maps even an unchanged port.
+    // Dropping the object removes the mapping; the next refresh maps even an unchanged port.
     g_portMapping.reset();
     EXPECT_TRUE(gateway.Mappings().empty());
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
 
-    // Turning UPnP off removes it at once; turning it on again adds a fresh one.
+    // Turning UPnP off lets go of it at once and the worker removes it; turning it on again
+    // adds a fresh one.
     Setting(SETTING_UPNPNAT, "0", /*write=*/true);
     RefreshPortMapping();
     EXPECT_EQ(g_portMapping, nullptr);
-    EXPECT_TRUE(gateway.Mappings().empty());
+    EXPECT_TRUE(WaitUntil([&] { return gateway.Mappings().empty(); }));
     Setting(SETTING_UPNPNAT, "1", /*write=*/true);
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     ASSERT_NE(g_portMapping, nullptr);
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
-    g_portMapping.reset();
+    StopPortMapping();
     EXPECT_TRUE(gateway.Mappings().empty());
+}
+
+// The UI thread does not wait for the gateway: the refresh returns while the search is
+// unanswered, and the mapping arrives later through the thread's dispatcher queue.
+void RefreshWithSlowGateway() {
+    SlowGateway slow("7013");
+    GatewayFixture& gateway = slow.gateway;
+    ASSERT_TRUE(gateway.started());
+
+    RefreshPortMapping();
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_TRUE(PortMappingPending());
+    // A second refresh for the same port while it is on its way asks for nothing more.
+    RefreshPortMapping();
+    ASSERT_TRUE(WaitForASearch(gateway));
+    EXPECT_TRUE(gateway.Mappings().empty());
+    gateway.AnswerHeldSearches();
+
+    ASSERT_TRUE(PumpUntil([] { return !PortMappingPending(); }));
+    ASSERT_NE(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping->port, 7013u);
+    EXPECT_EQ(gateway.Mappings().count("TCP 7013"), 1u);
+    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
+
+    // The shutdown waits for the worker and drops the mapping.
+    StopPortMapping();
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_TRUE(gateway.Mappings().empty());
+}
+
+// A mapping still on its way when the user turns UPnP off is removed again as it arrives.
+void ReleaseWhileOnItsWay() {
+    SlowGateway slow("7014");
+    GatewayFixture& gateway = slow.gateway;
+    ASSERT_TRUE(gateway.started());
+    RefreshPortMapping();
+    ASSERT_TRUE(WaitForASearch(gateway));
+    Setting(SETTING_UPNPNAT, "0", /*write=*/true);
+    RefreshPortMapping();
+    EXPECT_FALSE(PortMappingPending());
+    gateway.AnswerHeldSearches();
+
+    ASSERT_TRUE(WaitUntil([&] { return CountActions(gateway, "AddPortMapping") == 1; }));
+    // The late mapping reaches the UI thread, which hands it back for removal.
+    ASSERT_TRUE(PumpUntil([&] { return CountActions(gateway, "DeletePortMapping") == 1; }));
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_TRUE(gateway.Mappings().empty());
+    StopPortMapping();
 }
 
 void MapToNoAddress() {
@@ -124,7 +206,7 @@ void MapWithoutGateway() {
     testsupport::PrivateDataStore store;
     ASSERT_NE(g_database, nullptr);
     UseTwoAdapters();
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     ASSERT_NE(g_portMapping, nullptr);
     EXPECT_EQ(g_portMapping->mappings, nullptr);
     EXPECT_EQ(g_portMapping->nat, nullptr);
@@ -164,7 +246,7 @@ void MapWithUnusableAddresses() {
         Adapter("eth0", net::IF_TYPE_ETHERNET_CSMACD,
                 {"169.254.1.1", "fe80::1", "2001:0:4136:e378:8000:63bf:3fff:fdd2"}),
     });
-    RefreshPortMapping();
+    ASSERT_TRUE(RefreshAndSettle());
     EXPECT_TRUE(g_localAddresses.empty());
     EXPECT_EQ(g_portMapping, nullptr);
 }
@@ -176,7 +258,7 @@ class UpnpTest : public ::testing::Test {
         g_localAddresses.clear();
     }
     void TearDown() override {
-        g_portMapping.reset();
+        StopPortMapping();
         net::SetAdaptersAddressesForTesting(std::nullopt);
     }
 };
@@ -210,6 +292,14 @@ TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
 
 TEST_F(UpnpTest, MappingFollowsTheSettings) {
     EXPECT_EXIT(RunInPrivateNetwork(FollowTheSettings), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, RefreshReturnsBeforeTheGatewayAnswers) {
+    EXPECT_EXIT(RunInPrivateNetwork(RefreshWithSlowGateway), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, AMappingNoLongerWantedIsRemovedAsItArrives) {
+    EXPECT_EXIT(RunInPrivateNetwork(ReleaseWhileOnItsWay), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, UpnpOffSendsNothing) {

@@ -163,6 +163,32 @@ std::vector<std::string> GatewayFixture::Actions() const {
     return actions_;
 }
 
+void GatewayFixture::HoldSearchAnswers() {
+    std::lock_guard lock(mutex_);
+    holdingSearches_ = true;
+}
+
+void GatewayFixture::AnswerHeldSearches() {
+    std::vector<std::pair<sockaddr_in, std::string>> held;
+    {
+        std::lock_guard lock(mutex_);
+        holdingSearches_ = false;
+        held.swap(heldSearches_);
+    }
+    for (const auto& [sender, target] : held)
+        Answer(sender, target);
+}
+
+void GatewayFixture::Answer(const sockaddr_in& sender, const std::string& target) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\nST: " + target +
+                               "\r\nUSN: uuid:5a1e0000-0000-4000-8000-000000000001::" + target +
+                               "\r\nEXT:\r\nSERVER: Linux UPnP/1.1 loopback-gateway/1\r\n"
+                               "LOCATION: http://127.0.0.1:" +
+                               std::to_string(httpPort_) + "/rootDesc.xml\r\n\r\n";
+    sendto(ssdpSocket_, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&sender),
+           sizeof sender);
+}
+
 void GatewayFixture::AnswerSearches() {
     while (!stopping_) {
         if (!WaitReadable(ssdpSocket_))
@@ -181,14 +207,14 @@ void GatewayFixture::AnswerSearches() {
         const std::string target = HeaderValue(message, "st");
         if (target != kGatewayType && target != "ssdp:all" && target != "upnp:rootdevice")
             continue;
-        const std::string answer =
-            "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\nST: " + target +
-            "\r\nUSN: uuid:5a1e0000-0000-4000-8000-000000000001::" + target +
-            "\r\nEXT:\r\nSERVER: Linux UPnP/1.1 loopback-gateway/1\r\n"
-            "LOCATION: http://127.0.0.1:" +
-            std::to_string(httpPort_) + "/rootDesc.xml\r\n\r\n";
-        sendto(ssdpSocket_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&sender),
-               senderLength);
+        {
+            std::lock_guard lock(mutex_);
+            if (holdingSearches_) {
+                heldSearches_.emplace_back(sender, target);
+                continue;
+            }
+        }
+        Answer(sender, target);
     }
 }
 

@@ -7,6 +7,8 @@
 // SSDP port 1900.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -42,9 +44,15 @@ class GatewayFixture {
     int RequestCount() const { return requests_; }
     // The SOAP actions received, in order.
     std::vector<std::string> Actions() const;
+    // A slow gateway: from HoldSearchAnswers on, searches are counted but not
+    // answered until AnswerHeldSearches answers those that arrived and lets the
+    // later ones be answered at once again.
+    void HoldSearchAnswers();
+    void AnswerHeldSearches();
 
   private:
     void AnswerSearches();
+    void Answer(const sockaddr_in& sender, const std::string& target);
     void ServeHttp();
     void HandleConnection(int connection);
     std::string HandleAction(const std::string& action, const std::string& body, int& status);
@@ -59,6 +67,8 @@ class GatewayFixture {
     mutable std::mutex mutex_;
     std::map<std::string, PortMapping> mappings_;
     std::vector<std::string> actions_;
+    bool holdingSearches_ = false;
+    std::vector<std::pair<sockaddr_in, std::string>> heldSearches_;
     std::thread ssdpThread_;
     std::thread httpThread_;
 };

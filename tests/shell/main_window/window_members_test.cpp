@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/settings.h"
 #include "core/ui_strings.h"
+#include "shell/main_window_lists.h"
 #include "shell/resizer.h"
 
 #include "xaml/buttons.h"
@@ -202,6 +203,35 @@ TEST_F(FilteredWindow, TypingInAFilterBoxRebindsOnlyItsOwnList) {
     EXPECT_FALSE(rt::same_object(window->List2()->ItemsSource(), files));
     EXPECT_TRUE(rt::same_object(window->List1()->ItemsSource(), torrents));
     EXPECT_TRUE(rt::same_object(window->List3()->ItemsSource(), folder));
+}
+
+TEST_F(FilteredWindow, TypingInTheTorrentFilterKeepsTheRowsARefreshMakesAnew) {
+    ASSERT_EQ(Rows(), 3u);
+    const Object alpha = window->List1()->ItemAt(0);
+    const Object beta = window->List1()->ItemAt(1);
+
+    // Each key gives a new list, of the rows already made.
+    const Object before = window->List1()->ItemsSource();
+    window->TorrentFilter()->Text(u"ALP");
+    EXPECT_FALSE(rt::same_object(window->List1()->ItemsSource(), before));
+    ASSERT_EQ(Rows(), 1u);
+    EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(0), alpha));
+    EXPECT_TRUE(rt::same_object(g_torrentList->GetAt(0), alpha));
+    ASSERT_EQ(g_torrentStatuses.size(), 1u);
+    EXPECT_EQ(g_torrentStatuses[0].name, "Alpha Centauri");
+    window->TorrentFilter()->Text(u"");
+    ASSERT_EQ(Rows(), 3u);
+    EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(0), alpha));
+    EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(1), beta));
+    ASSERT_EQ(g_torrentStatuses.size(), 3u);
+    EXPECT_EQ(g_torrentStatuses[1].name, "Beta");
+
+    // A refresh (a torrent added or removed) makes the rows anew, under the filter.
+    window->TorrentFilter()->Text(u"bet");
+    window->Refresh();
+    ASSERT_EQ(Rows(), 1u);
+    EXPECT_FALSE(rt::same_object(window->List1()->ItemAt(0), beta));
+    EXPECT_EQ(window->List1()->ItemAt(0).as<ITorrentItem>()->Name1(), u"Beta");
 }
 
 TEST_F(FilteredWindow, AFilterTextBeyond999CharactersIsCutThere) {

@@ -34,6 +34,22 @@ class PresenterAccessibilityTest : public qt_test::PresentedTreeTest {
     static QString Name(QAccessibleInterface* accessible) {
         return accessible ? accessible->text(QAccessible::Name) : QString();
     }
+    // The names of the rows under the list, as a reader walks it (depth first, in child
+    // order): those that show, or every row item it finds.
+    QStringList ListRows(bool onlyShowing) {
+        QStringList names;
+        std::vector<QAccessibleInterface*> stack{Interface(WidgetOf(*e_.list))};
+        while (!stack.empty()) {
+            QAccessibleInterface* at = stack.back();
+            stack.pop_back();
+            if (at->role() == QAccessible::ListItem && !(onlyShowing && at->state().invisible))
+                names << Name(at);
+            for (int i = at->childCount() - 1; i >= 0; --i)
+                if (QAccessibleInterface* child = at->child(i))
+                    stack.push_back(child);
+        }
+        return names;
+    }
     // The interface of the menu bar's entry `index`, as the bar's accessible children give it.
     QAccessibleInterface* MenuBarEntry(int index) {
         QAccessibleInterface* bar = Interface(WidgetOf(*e_.menuBar));
@@ -139,21 +155,7 @@ TEST_F(PresenterAccessibilityTest, AListsRowsAreItemsNamedByWhatTheyShowAndPress
 
 TEST_F(PresenterAccessibilityTest,
        AListsRowsAreReadInTheirOrderAfterANewCollectionWithAnItemAbove) {
-    // The rows that show as a reader walks the list: depth first, in child order.
-    const auto readRows = [&] {
-        QStringList names;
-        std::vector<QAccessibleInterface*> stack{Interface(WidgetOf(*e_.list))};
-        while (!stack.empty()) {
-            QAccessibleInterface* at = stack.back();
-            stack.pop_back();
-            if (at->role() == QAccessible::ListItem && !at->state().invisible)
-                names << Name(at);
-            for (int i = at->childCount() - 1; i >= 0; --i)
-                if (QAccessibleInterface* child = at->child(i))
-                    stack.push_back(child);
-        }
-        return names;
-    };
+    const auto readRows = [&] { return ListRows(/*onlyShowing=*/true); };
     ASSERT_TRUE(testsupport::PumpUntil([&] { return readRows().size() == 2; }));
     // A new collection with an item above the others, as a refresh of the program's lists.
     e_.list->ItemsSource(rt::single_threaded_observable_vector<com_ptr<rt::IInspectable>>(
@@ -165,6 +167,33 @@ TEST_F(PresenterAccessibilityTest,
     ASSERT_GE(read.size(), 2);
     EXPECT_EQ(read.mid(0, 2),
               (QStringList{QStringLiteral("arch.iso, 50 %"), QStringLiteral("debian.iso, 50 %")}));
+}
+
+TEST_F(PresenterAccessibilityTest, AFilteredListHasAsManyRowsForAReaderAsItShows) {
+    // Every row item under the list, shown or not, as a reader that counts children finds it.
+    const auto everyRow = [&] { return ListRows(/*onlyShowing=*/false); };
+    std::vector<com_ptr<rt::IInspectable>> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(
+            rt::box_value(rt::hstring(QStringLiteral("row %1").arg(i).toStdU16String())));
+    e_.list->ItemsSource(
+        rt::single_threaded_observable_vector<com_ptr<rt::IInspectable>>(std::move(many)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return e_.list->RealizedCount() > 1; }));
+    testsupport::PumpPending();
+    ASSERT_GT(everyRow().size(), 1);
+
+    // A filter that keeps one row: a new collection of that row alone.
+    e_.list->ItemsSource(rt::single_threaded_observable_vector<com_ptr<rt::IInspectable>>(
+        {rt::box_value(u"row 7")}));
+    // Until the list shows its one row (read from the widgets: a reader's question before the
+    // row is placed would keep an interface made for it before it was a row).
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        const auto container = e_.list->ContainerFromIndex(0);
+        QWidget* row = container ? WidgetOf(*container) : nullptr;
+        return e_.list->RealizedCount() == 1 && row && row->isVisible();
+    }));
+    testsupport::PumpPending();
+    EXPECT_EQ(everyRow(), QStringList{QStringLiteral("row 7")});
 }
 
 TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByItsTitle) {

@@ -1,5 +1,6 @@
 #include "markup/connection.h"
 
+#include "markup/connection_ids.h"
 #include "markup/item_template_bindings.h"
 #include "markup/main_window_bindings.h"
 #include "markup/main_window_handlers.h"
@@ -10,6 +11,7 @@
 #include "xaml/list_view.h"
 #include "xaml/navigation_view.h"
 #include "xaml/panels.h"
+#include "xaml/text_controls.h"
 #include "xaml/window.h"
 
 namespace markup {
@@ -17,6 +19,7 @@ namespace {
 
 using WindowRef = rt::weak_ref<IMainWindow>;
 using H = MainWindowHandlers;
+using Id = ConnectionId;
 
 // Calls `call` with the window's handlers while the window lives; nothing once it is gone.
 template <typename F> void WithWindow(const WindowRef& window, F&& call) {
@@ -96,49 +99,63 @@ template <void (H::*Handler)()> void Tapped(const Object& target, const WindowRe
         }));
 }
 
+// A filter box's TextChanged reaches the window's IMainWindow filter handler with the box and
+// the event's arguments.
+template <void (IMainWindow::*Handler)(const Object&,
+                                       const rt::com_ptr<xaml::TextChangedEventArgs>&)>
+void TextChanged(const Object& target, const WindowRef& window) {
+    ElementAs<xaml::TextBox>(target)->TextChanged(xaml::TextChangedEventHandler(
+        [window](const Object& sender, const rt::com_ptr<xaml::TextChangedEventArgs>& args) {
+            if (rt::com_ptr<IMainWindow> strong = window.get())
+                ((*strong).*Handler)(sender, args);
+        }));
+}
+
 struct EventRow {
-    std::int32_t id;
+    ConnectionId id;
     void (*wire)(const Object& target, const WindowRef& window);
 };
 
-// The elements whose events reach a handler, by ConnectionId.
+// Every element whose events reach a handler of the window.
 constexpr EventRow kEventRows[] = {
-    {1, &WindowClosed<&H::OnClosed>},
-    {2, &ItemInvoked<&H::OnNavigationItemInvoked>},
-    {11, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
-    {12, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
-    {13, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
-    {34, &ItemClick<&H::OnFileItemClick>},
-    {37, &MenuClickWith<&H::SetFilePriority, 0>},
-    {38, &MenuClickWith<&H::SetFilePriority, 1>},
-    {39, &MenuClickWith<&H::SetFilePriority, 2>},
-    {40, &MenuClickWith<&H::SetFilePriority, 3>},
-    {41, MenuClick<&H::OnSelectAllFilesClick>},
-    {42, MenuClick<&H::OnSelectNoFilesClick>},
-    {44, &ItemClick<&H::OnTorrentItemClick>},
-    {46, &ItemClick<&H::OnFolderItemClick>},
-    {49, ButtonClick<&H::OnTorrentDirectoryClick>},
-    {51, ButtonClick<&H::OnTcpPortClick>},
-    {56, MenuClick<&H::OnAboutClick>},
-    {57, MenuClick<&H::OnRegisterTorrentClick>},
-    {58, MenuClick<&H::OnRegisterMagnetClick>},
-    {59, MenuClick<&H::OnUnregisterTorrentClick>},
-    {60, MenuClick<&H::OnUnregisterMagnetClick>},
-    {61, MenuClick<&H::OnSelectCompletedClick>},
-    {62, MenuClick<&H::OnSelectAllClick>},
-    {63, MenuClick<&H::OnSelectNoneClick>},
-    {64, MenuClick<&H::OnPauseSelectedClick>},
-    {65, MenuClick<&H::OnResumeSelectedClick>},
-    {66, MenuClick<&H::OnViewSelectedClick>},
-    {67, MenuClick<&H::OnDeleteSelectedClick>},
-    {68, MenuClick<&H::OnOpenClick>},
-    {69, MenuClick<&H::OnMagnetClick>},
-    {70, MenuClick<&H::ShowSettingsPage>},
-    {77, &TappedWithArgs<&H::OnStyleTapped>},
-    {78, &Tapped<&H::HideToTray>},
-    {79, &MenuClickWith<&H::OnThemeClick, 0>},
-    {80, &MenuClickWith<&H::OnThemeClick, 1>},
-    {81, &MenuClickWith<&H::OnThemeClick, 2>},
+    {Id::Window, &WindowClosed<&H::OnClosed>},
+    {Id::NavView, &ItemInvoked<&H::OnNavigationItemInvoked>},
+    {Id::Input1, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
+    {Id::YesNo1, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
+    {Id::Info1, &PrimaryButtonClick<&H::OnDialogPrimaryButtonClick>},
+    {Id::FileFilter, &TextChanged<&IMainWindow::OnFileFilterChanged>},
+    {Id::List2, &ItemClick<&H::OnFileItemClick>},
+    {Id::PriorityOffMenuItem, &MenuClickWith<&H::SetFilePriority, 0>},
+    {Id::PriorityLowMenuItem, &MenuClickWith<&H::SetFilePriority, 1>},
+    {Id::PriorityNormalMenuItem, &MenuClickWith<&H::SetFilePriority, 2>},
+    {Id::PriorityHighMenuItem, &MenuClickWith<&H::SetFilePriority, 3>},
+    {Id::SelectAllFilesMenuItem, MenuClick<&H::OnSelectAllFilesClick>},
+    {Id::SelectNoFilesMenuItem, MenuClick<&H::OnSelectNoFilesClick>},
+    {Id::TorrentFilter, &TextChanged<&IMainWindow::OnTorrentFilterChanged>},
+    {Id::List1, &ItemClick<&H::OnTorrentItemClick>},
+    {Id::List3, &ItemClick<&H::OnFolderItemClick>},
+    {Id::TorrentDirectoryButton, ButtonClick<&H::OnTorrentDirectoryClick>},
+    {Id::TCPPortButton, ButtonClick<&H::OnTcpPortClick>},
+    {Id::AboutMenuItem, MenuClick<&H::OnAboutClick>},
+    {Id::RegisterTorrentMenuItem, MenuClick<&H::OnRegisterTorrentClick>},
+    {Id::RegisterMagnetMenuItem, MenuClick<&H::OnRegisterMagnetClick>},
+    {Id::UnregisterTorrentMenuItem, MenuClick<&H::OnUnregisterTorrentClick>},
+    {Id::UnregisterMagnetMenuItem, MenuClick<&H::OnUnregisterMagnetClick>},
+    {Id::SelectCompletedMenuItem, MenuClick<&H::OnSelectCompletedClick>},
+    {Id::SelectAllMenuItem, MenuClick<&H::OnSelectAllClick>},
+    {Id::SelectNoneMenuItem, MenuClick<&H::OnSelectNoneClick>},
+    {Id::PauseSelectedMenuItem, MenuClick<&H::OnPauseSelectedClick>},
+    {Id::ResumeSelectedMenuItem, MenuClick<&H::OnResumeSelectedClick>},
+    {Id::ViewSelectedMenuItem, MenuClick<&H::OnViewSelectedClick>},
+    {Id::DeleteSelectedMenuItem, MenuClick<&H::OnDeleteSelectedClick>},
+    {Id::OpenMenuItem, MenuClick<&H::OnOpenClick>},
+    {Id::MagnetMenuItem, MenuClick<&H::OnMagnetClick>},
+    {Id::SettingsMenuItem, MenuClick<&H::ShowSettingsPage>},
+    {Id::ButtonStyle, &TappedWithArgs<&H::OnStyleTapped>},
+    {Id::ButtonHide, &Tapped<&H::HideToTray>},
+    {Id::DefaultThemeMenuItem, &MenuClickWith<&H::OnThemeClick, 0>},
+    {Id::LightThemeMenuItem, &MenuClickWith<&H::OnThemeClick, 1>},
+    {Id::DarkThemeMenuItem, &MenuClickWith<&H::OnThemeClick, 2>},
 };
 
 // The window's bindings: started by the window's first activation.
@@ -175,22 +192,29 @@ rt::com_ptr<XamlBindings> MakeTemplateConnector(std::int32_t rootId,
 
 } // namespace
 
+std::vector<ConnectionId> ConnectionIdsWithEvents() {
+    std::vector<ConnectionId> ids;
+    for (const EventRow& row : kEventRows)
+        ids.push_back(row.id);
+    return ids;
+}
+
 void ConnectWindowEvents(std::int32_t connectionId, const Object& target, const WindowRef& window) {
     if (!target)
         return;
     for (const EventRow& row : kEventRows)
-        if (row.id == connectionId)
+        if (NumberOf(row.id) == connectionId)
             row.wire(target, window);
 }
 
 rt::com_ptr<XamlBindings> MakeBindingConnector(std::int32_t connectionId, const Object& target) {
     switch (connectionId) {
-    case 1:
+    case NumberOf(Id::Window):
         return MakeWindowConnector(target);
-    case 4:
+    case NumberOf(Id::FolderEntryRoot):
         return MakeTemplateConnector(connectionId, ElementAs<xaml::Grid>(target));
-    case 18:
-    case 23:
+    case NumberOf(Id::FileRowRoot):
+    case NumberOf(Id::TorrentRowRoot):
         return MakeTemplateConnector(connectionId, ElementAs<xaml::SelectorItem>(target));
     default:
         return nullptr;

@@ -11,18 +11,20 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 namespace markup {
 namespace {
 
 using ElementRef = rt::com_ptr<xaml::DependencyObject>;
+using Id = ConnectionId;
 
-// One binding of a template: the row property it reads, the element (by ConnectionId) and
-// property it sets, the phase words that read and that set it, and whether a change
-// notification naming its property runs it again.
+// One binding of a template: the row property it reads, the element and property it sets, the phase
+// words that read and that set it, and whether a change notification naming its property runs it
+// again.
 template <typename Row> struct TemplateBinding {
     std::u16string_view source;
-    std::int32_t target;
+    ConnectionId target;
     const xaml::DependencyPropertyRef& (*property)();
     std::uint32_t readMask;
     std::uint32_t setMask;
@@ -32,7 +34,7 @@ template <typename Row> struct TemplateBinding {
 
 // One element of a template with the kind it must be.
 struct TemplateElement {
-    std::int32_t id;
+    ConnectionId id;
     ElementRef (*take)(const Object& target);
 };
 
@@ -44,8 +46,8 @@ template <typename T> ElementRef Take(const Object& target) {
 // the root's Loaded event applies the row's mark, and its bindings in the order they run.
 template <typename Row> struct TemplateShape {
     std::span<const TemplateElement> elements;
-    std::int32_t phase1Text;
-    std::int32_t phase2Text;
+    ConnectionId phase1Text;
+    ConnectionId phase2Text;
     bool appliesMarkWhenLoaded;
     std::span<const TemplateBinding<Row>> bindings;
 };
@@ -89,49 +91,60 @@ constexpr bool kOneTime = false;
 
 // Template C: a torrent row.
 constexpr TemplateElement kTorrentRowElements[] = {
-    {23, &Take<xaml::SelectorItem>}, {24, &Take<xaml::Shape>},     {25, &Take<xaml::TextBlock>},
-    {26, &Take<xaml::ProgressBar>},  {27, &Take<xaml::TextBlock>},
+    {Id::TorrentRowRoot, &Take<xaml::SelectorItem>},
+    {Id::TorrentRowColor, &Take<xaml::Shape>},
+    {Id::TorrentRowName, &Take<xaml::TextBlock>},
+    {Id::TorrentRowProgress, &Take<xaml::ProgressBar>},
+    {Id::TorrentRowSize, &Take<xaml::TextBlock>},
 };
 // source       target  property          read mask    set mask     on change  read
 constexpr TemplateBinding<ITorrentItem> kTorrentRowBindings[] = {
-    {u"ColorX", 24, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentItem>},
-    {u"Indt", 26, &IsIndeterminate, 0xC0000001, 0xC0000001, kFollows, &IndeterminateOf},
-    {u"Indv", 26, &BarValue, 0xC0000001, 0xC0000001, kFollows, &ProgressOf},
-    {u"Name1", 25, &Text, 0x80000003, 0x80000002, kOneTime, &NameOf<ITorrentItem>},
-    {u"Size_X", 27, &Text, 0xC0000005, 0xC0000004, kFollows, &SizeTextOf},
+    {u"ColorX", Id::TorrentRowColor, &Fill, 0xC0000001, 0xC0000001, kFollows,
+     &ColorOf<ITorrentItem>},
+    {u"Indt", Id::TorrentRowProgress, &IsIndeterminate, 0xC0000001, 0xC0000001, kFollows,
+     &IndeterminateOf},
+    {u"Indv", Id::TorrentRowProgress, &BarValue, 0xC0000001, 0xC0000001, kFollows, &ProgressOf},
+    {u"Name1", Id::TorrentRowName, &Text, 0x80000003, 0x80000002, kOneTime, &NameOf<ITorrentItem>},
+    {u"Size_X", Id::TorrentRowSize, &Text, 0xC0000005, 0xC0000004, kFollows, &SizeTextOf},
 };
 constexpr TemplateShape<ITorrentItem> kTorrentRow{
-    kTorrentRowElements, 25, 27, /*appliesMarkWhenLoaded=*/true, kTorrentRowBindings};
+    kTorrentRowElements, Id::TorrentRowName, Id::TorrentRowSize, /*appliesMarkWhenLoaded=*/true,
+    kTorrentRowBindings};
 
 // Template B: a file row of the marked torrent.
 constexpr TemplateElement kFileRowElements[] = {
-    {18, &Take<xaml::SelectorItem>},
-    {19, &Take<xaml::Shape>},
-    {20, &Take<xaml::TextBlock>},
-    {21, &Take<xaml::TextBlock>},
+    {Id::FileRowRoot, &Take<xaml::SelectorItem>},
+    {Id::FileRowColor, &Take<xaml::Shape>},
+    {Id::FileRowName, &Take<xaml::TextBlock>},
+    {Id::FileRowSecondText, &Take<xaml::TextBlock>},
 };
 constexpr TemplateBinding<ITorrentFileItem> kFileRowBindings[] = {
-    {u"ColorX", 19, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentFileItem>},
-    {u"Name1", 20, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
-    {u"Name2", 21, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
+    {u"ColorX", Id::FileRowColor, &Fill, 0xC0000001, 0xC0000001, kFollows,
+     &ColorOf<ITorrentFileItem>},
+    {u"Name1", Id::FileRowName, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
+    {u"Name2", Id::FileRowSecondText, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
 };
 constexpr TemplateShape<ITorrentFileItem> kFileRow{
-    kFileRowElements, 20, 21, /*appliesMarkWhenLoaded=*/true, kFileRowBindings};
+    kFileRowElements, Id::FileRowName, Id::FileRowSecondText, /*appliesMarkWhenLoaded=*/true,
+    kFileRowBindings};
 
 // Template A: an entry of the torrent folder.
 constexpr TemplateElement kFolderEntryElements[] = {
-    {4, &Take<xaml::Grid>},
-    {5, &Take<xaml::Shape>},
-    {6, &Take<xaml::TextBlock>},
-    {7, &Take<xaml::TextBlock>},
+    {Id::FolderEntryRoot, &Take<xaml::Grid>},
+    {Id::FolderEntryColor, &Take<xaml::Shape>},
+    {Id::FolderEntryName, &Take<xaml::TextBlock>},
+    {Id::FolderEntrySecondText, &Take<xaml::TextBlock>},
 };
 constexpr TemplateBinding<ITorrentFileItem> kFolderEntryBindings[] = {
-    {u"ColorX", 5, &Fill, 0xC0000001, 0xC0000001, kFollows, &ColorOf<ITorrentFileItem>},
-    {u"Name1", 6, &Text, 0xC0000003, 0xC0000002, kFollows, &NameOf<ITorrentFileItem>},
-    {u"Name2", 7, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
+    {u"ColorX", Id::FolderEntryColor, &Fill, 0xC0000001, 0xC0000001, kFollows,
+     &ColorOf<ITorrentFileItem>},
+    {u"Name1", Id::FolderEntryName, &Text, 0xC0000003, 0xC0000002, kFollows,
+     &NameOf<ITorrentFileItem>},
+    {u"Name2", Id::FolderEntrySecondText, &Text, 0xC0000005, 0xC0000004, kFollows, &SecondTextOf},
 };
 constexpr TemplateShape<ITorrentFileItem> kFolderEntry{
-    kFolderEntryElements, 6, 7, /*appliesMarkWhenLoaded=*/false, kFolderEntryBindings};
+    kFolderEntryElements, Id::FolderEntryName, Id::FolderEntrySecondText,
+    /*appliesMarkWhenLoaded=*/false, kFolderEntryBindings};
 
 constexpr std::size_t kMostElements = 5;
 
@@ -142,7 +155,7 @@ class ItemTemplateBindings final : public ReferenceTypeXamlBindings<Row> {
     ~ItemTemplateBindings() override { ReleaseAllListeners(); }
 
     void Connect(std::int32_t connectionId, const Object& target) override {
-        const std::size_t slot = SlotOf(connectionId);
+        const std::size_t slot = SlotOf(static_cast<ConnectionId>(connectionId));
         if (slot == kNone)
             return;
         ElementRef element = Shape.elements[slot].take(target);
@@ -227,14 +240,14 @@ class ItemTemplateBindings final : public ReferenceTypeXamlBindings<Row> {
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    static std::size_t SlotOf(std::int32_t id) {
+    static std::size_t SlotOf(ConnectionId id) {
         for (std::size_t i = 0; i < Shape.elements.size(); ++i)
             if (Shape.elements[i].id == id)
                 return i;
         return kNone;
     }
 
-    rt::com_ptr<xaml::UIElement> Text(std::int32_t id) const {
+    rt::com_ptr<xaml::UIElement> Text(ConnectionId id) const {
         const std::size_t slot = SlotOf(id);
         return slot == kNone || !elements_[slot] ? nullptr
                                                  : elements_[slot].template as<xaml::UIElement>();
@@ -277,15 +290,39 @@ using MainWindow_obj4_Bindings = ItemTemplateBindings<ITorrentFileItem, kFolderE
 using MainWindow_obj18_Bindings = ItemTemplateBindings<ITorrentFileItem, kFileRow>;
 using MainWindow_obj23_Bindings = ItemTemplateBindings<ITorrentItem, kTorrentRow>;
 
+template <typename Row> std::vector<ConnectionId> IdsOf(const TemplateShape<Row>& shape) {
+    std::vector<ConnectionId> ids;
+    for (const TemplateElement& element : shape.elements)
+        ids.push_back(element.id);
+    for (const TemplateBinding<Row>& binding : shape.bindings)
+        ids.push_back(binding.target);
+    ids.push_back(shape.phase1Text);
+    ids.push_back(shape.phase2Text);
+    return ids;
+}
+
 } // namespace
+
+std::vector<ConnectionId> ConnectionIdsOfItemTemplate(ConnectionId root) {
+    switch (root) {
+    case Id::FolderEntryRoot:
+        return IdsOf(kFolderEntry);
+    case Id::FileRowRoot:
+        return IdsOf(kFileRow);
+    case Id::TorrentRowRoot:
+        return IdsOf(kTorrentRow);
+    default:
+        return {};
+    }
+}
 
 std::shared_ptr<XamlBindingsBase> MakeItemTemplateBindings(std::int32_t rootId) {
     switch (rootId) {
-    case 4:
+    case NumberOf(Id::FolderEntryRoot):
         return MakeBindings<MainWindow_obj4_Bindings>();
-    case 18:
+    case NumberOf(Id::FileRowRoot):
         return MakeBindings<MainWindow_obj18_Bindings>();
-    case 23:
+    case NumberOf(Id::TorrentRowRoot):
         return MakeBindings<MainWindow_obj23_Bindings>();
     default:
         return nullptr;

@@ -1,5 +1,6 @@
 #include "markup/main_window_bindings.h"
 
+#include "markup/connection_ids.h"
 #include "markup/text_bindings.h"
 
 #include "shell/main_window_factory.h"
@@ -28,6 +29,7 @@ namespace markup {
 namespace {
 
 using ElementRef = rt::com_ptr<xaml::DependencyObject>;
+using Id = ConnectionId;
 using TorrentRows = rt::IObservableVector<rt::com_ptr<ITorrentItem>>;
 using FileRows = rt::IObservableVector<rt::com_ptr<ITorrentFileItem>>;
 
@@ -35,89 +37,82 @@ template <typename T> ElementRef Take(const Object& target) {
     return ElementAs<T>(target);
 }
 
-// The elements the window's bindings keep, by ConnectionId, with the kind each must be.
+// The elements the window's bindings keep, with the kind each must be.
 struct ConnectedElement {
-    std::int32_t id;
+    ConnectionId id;
     ElementRef (*take)(const Object& target);
 };
 constexpr ConnectedElement kConnectedElements[] = {
-    {8, &Take<xaml::NavigationViewItem>},
-    {9, &Take<xaml::NavigationViewItem>},
-    {11, &Take<xaml::ContentDialog>},
-    {12, &Take<xaml::ContentDialog>},
-    {13, &Take<xaml::ContentDialog>},
-    {29, &Take<xaml::ColumnDefinition>},
-    {30, &Take<Resizer>},
-    {32, &Take<xaml::InfoBar>},
-    {33, &Take<xaml::TextBox>},
-    {34, &Take<xaml::ListView>},
-    {35, &Take<xaml::MenuBarItem>},
-    {36, &Take<xaml::MenuBarItem>},
-    {37, &Take<xaml::MenuFlyoutItem>},
-    {38, &Take<xaml::MenuFlyoutItem>},
-    {39, &Take<xaml::MenuFlyoutItem>},
-    {40, &Take<xaml::MenuFlyoutItem>},
-    {41, &Take<xaml::MenuFlyoutItem>},
-    {43, &Take<xaml::TextBox>},
-    {44, &Take<xaml::ListView>},
-    {45, &Take<xaml::InfoBar>},
-    {46, &Take<xaml::ListView>},
-    {47, &Take<xaml::Selector>},
-    {48, &Take<xaml::InfoBar>},
-    {50, &Take<xaml::InfoBar>},
-    {52, &Take<xaml::ToggleButton>},
-    {53, &Take<xaml::MenuBarItem>},
-    {54, &Take<xaml::MenuBarItem>},
-    {55, &Take<xaml::MenuBarItem>},
-    {56, &Take<xaml::MenuFlyoutItem>},
-    {57, &Take<xaml::MenuFlyoutItem>},
-    {58, &Take<xaml::MenuFlyoutItem>},
-    {59, &Take<xaml::MenuFlyoutItem>},
-    {60, &Take<xaml::MenuFlyoutItem>},
-    {61, &Take<xaml::MenuFlyoutItem>},
-    {62, &Take<xaml::MenuFlyoutItem>},
-    {63, &Take<xaml::MenuFlyoutItem>},
-    {64, &Take<xaml::MenuFlyoutItem>},
-    {65, &Take<xaml::MenuFlyoutItem>},
-    {66, &Take<xaml::MenuFlyoutItem>},
-    {67, &Take<xaml::MenuFlyoutItem>},
-    {68, &Take<xaml::MenuFlyoutItem>},
-    {69, &Take<xaml::MenuFlyoutItem>},
-    {70, &Take<xaml::MenuFlyoutItem>},
-    {77, &Take<xaml::NavigationViewItem>},
-    {78, &Take<xaml::NavigationViewItem>},
-    {79, &Take<xaml::MenuFlyoutItem>},
-    {80, &Take<xaml::MenuFlyoutItem>},
-    {81, &Take<xaml::MenuFlyoutItem>},
+    {Id::ButtonTorrents, &Take<xaml::NavigationViewItem>},
+    {Id::ButtonFolders, &Take<xaml::NavigationViewItem>},
+    {Id::Input1, &Take<xaml::ContentDialog>},
+    {Id::YesNo1, &Take<xaml::ContentDialog>},
+    {Id::Info1, &Take<xaml::ContentDialog>},
+    {Id::ListColumn, &Take<xaml::ColumnDefinition>},
+    {Id::Splitter, &Take<Resizer>},
+    {Id::TorrentFilesInfo, &Take<xaml::InfoBar>},
+    {Id::FileFilter, &Take<xaml::TextBox>},
+    {Id::List2, &Take<xaml::ListView>},
+    {Id::FileSelectMenu, &Take<xaml::MenuBarItem>},
+    {Id::FilePriorityMenu, &Take<xaml::MenuBarItem>},
+    {Id::PriorityOffMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::PriorityLowMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::PriorityNormalMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::PriorityHighMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::SelectAllFilesMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::TorrentFilter, &Take<xaml::TextBox>},
+    {Id::List1, &Take<xaml::ListView>},
+    {Id::ExistingTorrentsInfo, &Take<xaml::InfoBar>},
+    {Id::List3, &Take<xaml::ListView>},
+    {Id::LanguageList, &Take<xaml::Selector>},
+    {Id::TorrentDirectoryInfo, &Take<xaml::InfoBar>},
+    {Id::TcpPortInfo, &Take<xaml::InfoBar>},
+    {Id::UpnpCheckBox, &Take<xaml::ToggleButton>},
+    {Id::SelectMenu, &Take<xaml::MenuBarItem>},
+    {Id::RegistryMenu, &Take<xaml::MenuBarItem>},
+    {Id::HelpMenu, &Take<xaml::MenuBarItem>},
+    {Id::AboutMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::RegisterTorrentMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::RegisterMagnetMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::UnregisterTorrentMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::UnregisterMagnetMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::SelectCompletedMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::SelectAllMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::SelectNoneMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::PauseSelectedMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::ResumeSelectedMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::ViewSelectedMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::DeleteSelectedMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::OpenMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::MagnetMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::SettingsMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::ButtonStyle, &Take<xaml::NavigationViewItem>},
+    {Id::ButtonHide, &Take<xaml::NavigationViewItem>},
+    {Id::DefaultThemeMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::LightThemeMenuItem, &Take<xaml::MenuFlyoutItem>},
+    {Id::DarkThemeMenuItem, &Take<xaml::MenuFlyoutItem>},
 };
 static_assert(std::size(kConnectedElements) == 48);
 
-constexpr std::int32_t kLastId = 81;
+constexpr std::int32_t kLastId = NumberOf(kLastConnectionId);
 constexpr std::uint32_t kUpdateMask = 0xC0000001u;
 
 class MainWindow_obj1_Bindings;
 
-// One property binding: the window property it reads, the element (ConnectionId) and property
-// it sets, and how the value is read (the lists also move their VectorChanged subscription).
+// One property binding: the window property it reads, the element and property it sets, and
+// how the value is read (the lists also move their VectorChanged subscription).
 struct PropertyBinding {
     std::u16string_view source;
-    std::int32_t target;
+    ConnectionId target;
     const xaml::DependencyPropertyRef& (*property)();
     Object (MainWindow_obj1_Bindings::*read)(IMainWindow& window);
 };
 
 // A two-way binding: the element property whose changes are written back, and the writer.
 struct WriteBack {
-    std::int32_t target;
+    ConnectionId target;
     const xaml::DependencyPropertyRef& (*property)();
     void (MainWindow_obj1_Bindings::*write)(IMainWindow& window, xaml::DependencyObject& element);
-};
-
-// An event binding: the filter box whose TextChanged reaches a window method.
-struct EventBinding {
-    std::int32_t target;
-    void (IMainWindow::*handler)(const Object& sender,
-                                 const rt::com_ptr<xaml::TextChangedEventArgs>& args);
 };
 
 const xaml::DependencyPropertyRef& ItemsSource() {
@@ -189,7 +184,7 @@ class MainWindow_obj1_Bindings final : public ReferenceTypeXamlBindings<IMainWin
     }
 
     void Run(const PropertyBinding& binding, IMainWindow& window) {
-        SetTarget(binding.target, binding.property(), (this->*binding.read)(window));
+        SetTarget(NumberOf(binding.target), binding.property(), (this->*binding.read)(window));
     }
     void RunAll(IMainWindow& window, std::uint32_t phase);
     // Sets a property of a connected element; an element that was never connected is skipped.
@@ -206,7 +201,6 @@ class MainWindow_obj1_Bindings final : public ReferenceTypeXamlBindings<IMainWin
     void FlushFunctionBindings(std::uint32_t phase);
 
     void AddWriteBack(const WriteBack& writeBack, xaml::DependencyObject& element);
-    void AddEventBinding(const EventBinding& binding, const Object& target);
 
     std::array<ElementRef, kLastId + 1> elements_{};
     rt::weak_ref<rt::INotifyPropertyChanged> cachedWindow_;
@@ -222,26 +216,24 @@ class MainWindow_obj1_Bindings final : public ReferenceTypeXamlBindings<IMainWin
 
 //  source          target  property                             read
 constexpr PropertyBinding kPropertyBindings[] = {
-    {u"VV1", 29, &xaml::ColumnDefinition::WidthProperty,
+    {u"VV1", Id::ListColumn, &xaml::ColumnDefinition::WidthProperty,
      &MainWindow_obj1_Bindings::ReadColumnWidth},
-    {u"V1", 30, &Resizer::ValueProperty, &MainWindow_obj1_Bindings::ReadOffset},
-    {u"Files", 34, &ItemsSource, &MainWindow_obj1_Bindings::ReadFiles},
-    {u"Children", 44, &ItemsSource, &MainWindow_obj1_Bindings::ReadChildren},
-    {u"Torrents", 46, &ItemsSource, &MainWindow_obj1_Bindings::ReadTorrents},
-    {u"WhatLanguage", 47, &xaml::Selector::SelectedIndexProperty,
+    {u"V1", Id::Splitter, &Resizer::ValueProperty, &MainWindow_obj1_Bindings::ReadOffset},
+    {u"Files", Id::List2, &ItemsSource, &MainWindow_obj1_Bindings::ReadFiles},
+    {u"Children", Id::List1, &ItemsSource, &MainWindow_obj1_Bindings::ReadChildren},
+    {u"Torrents", Id::List3, &ItemsSource, &MainWindow_obj1_Bindings::ReadTorrents},
+    {u"WhatLanguage", Id::LanguageList, &xaml::Selector::SelectedIndexProperty,
      &MainWindow_obj1_Bindings::ReadLanguage},
-    {u"upch", 52, &xaml::ToggleButton::IsCheckedProperty, &MainWindow_obj1_Bindings::ReadUpnp},
+    {u"upch", Id::UpnpCheckBox, &xaml::ToggleButton::IsCheckedProperty,
+     &MainWindow_obj1_Bindings::ReadUpnp},
 };
 
 constexpr WriteBack kWriteBacks[] = {
-    {30, &Resizer::ValueProperty, &MainWindow_obj1_Bindings::WriteBackV1},
-    {47, &xaml::Selector::SelectedIndexProperty, &MainWindow_obj1_Bindings::WriteBackWhatLanguage},
-    {52, &xaml::ToggleButton::IsCheckedProperty, &MainWindow_obj1_Bindings::WriteBackUpch},
-};
-
-constexpr EventBinding kEventBindings[] = {
-    {33, &IMainWindow::OnFileFilterChanged},
-    {43, &IMainWindow::OnTorrentFilterChanged},
+    {Id::Splitter, &Resizer::ValueProperty, &MainWindow_obj1_Bindings::WriteBackV1},
+    {Id::LanguageList, &xaml::Selector::SelectedIndexProperty,
+     &MainWindow_obj1_Bindings::WriteBackWhatLanguage},
+    {Id::UpnpCheckBox, &xaml::ToggleButton::IsCheckedProperty,
+     &MainWindow_obj1_Bindings::WriteBackUpch},
 };
 
 // The name of the property change that queues every text step.
@@ -249,17 +241,14 @@ constexpr std::u16string_view kTextFunction = u"txt";
 
 void MainWindow_obj1_Bindings::Connect(std::int32_t connectionId, const Object& target) {
     for (const ConnectedElement& connected : kConnectedElements) {
-        if (connected.id != connectionId)
+        if (NumberOf(connected.id) != connectionId)
             continue;
         elements_[connectionId] = connected.take(target);
         if (!elements_[connectionId])
             return;
         for (const WriteBack& writeBack : kWriteBacks)
-            if (writeBack.target == connectionId)
+            if (NumberOf(writeBack.target) == connectionId)
                 AddWriteBack(writeBack, *elements_[connectionId]);
-        for (const EventBinding& binding : kEventBindings)
-            if (binding.target == connectionId)
-                AddEventBinding(binding, target);
         return;
     }
 }
@@ -281,20 +270,6 @@ void MainWindow_obj1_Bindings::AddWriteBack(const WriteBack& writeBack,
                 if (rt::com_ptr<IMainWindow> window = bindings.DataRoot())
                     (bindings.*write)(*window, *sender);
             }));
-}
-
-void MainWindow_obj1_Bindings::AddEventBinding(const EventBinding& binding, const Object& target) {
-    std::weak_ptr<XamlBindingsBase> weak = WeakSelf();
-    target.as<xaml::TextBox>()->TextChanged(xaml::TextChangedEventHandler(
-        [weak, handler = binding.handler](const Object& sender,
-                                          const rt::com_ptr<xaml::TextChangedEventArgs>& args) {
-            const std::shared_ptr<XamlBindingsBase> self = weak.lock();
-            if (!self)
-                return;
-            if (rt::com_ptr<IMainWindow> window =
-                    static_cast<MainWindow_obj1_Bindings&>(*self).DataRoot())
-                ((*window).*handler)(sender, args);
-        }));
 }
 
 void MainWindow_obj1_Bindings::RunAll(IMainWindow& window, std::uint32_t phase) {
@@ -368,6 +343,22 @@ void MainWindow_obj1_Bindings::FlushFunctionBindings(std::uint32_t phase) {
 }
 
 } // namespace
+
+std::vector<ConnectionId> ConnectionIdsKeptByWindowBindings() {
+    std::vector<ConnectionId> ids;
+    for (const ConnectedElement& connected : kConnectedElements)
+        ids.push_back(connected.id);
+    return ids;
+}
+
+std::vector<ConnectionId> ConnectionIdsSetByWindowBindings() {
+    std::vector<ConnectionId> ids;
+    for (const PropertyBinding& binding : kPropertyBindings)
+        ids.push_back(binding.target);
+    for (const WriteBack& writeBack : kWriteBacks)
+        ids.push_back(writeBack.target);
+    return ids;
+}
 
 std::shared_ptr<XamlBindingsBase> MakeMainWindowBindings() {
     return MakeBindings<MainWindow_obj1_Bindings>();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "markup/bindings.h"
+#include "markup/connection_ids.h"
 #include "markup/glue_hooks.h"
 #include "markup/main_window_handlers.h"
 
@@ -43,37 +44,37 @@ namespace markup {
 inline constexpr std::u16string_view kMainWindowMarkup = u"ms-appx:///MainWindow.xaml";
 
 // The named elements of the window's markup that the window keeps, in connection-id order:
-// id, field name, element class.
+// ConnectionId, field name, element class.
 #define HARROWMERE_MAIN_WINDOW_ELEMENTS(X)                                                         \
-    X(2, NavView, xaml::NavigationView)                                                            \
-    X(8, ButtonTorrents, xaml::NavigationViewItem)                                                 \
-    X(9, ButtonFolders, xaml::NavigationViewItem)                                                  \
-    X(10, contentFrame, xaml::ContentControl)                                                      \
-    X(11, Input1, xaml::ContentDialog)                                                             \
-    X(12, YesNo1, xaml::ContentDialog)                                                             \
-    X(13, Info1, xaml::ContentDialog)                                                              \
-    X(14, PageTorrents, xaml::Grid)                                                                \
-    X(15, Grid3, xaml::Grid)                                                                       \
-    X(16, PageSettings, xaml::Grid)                                                                \
-    X(28, Grid1, xaml::Grid)                                                                       \
-    X(31, DetailGrid, xaml::Grid)                                                                  \
-    X(33, FileFilter, xaml::TextBox)                                                               \
-    X(34, List2, xaml::ListView)                                                                   \
-    X(43, TorrentFilter, xaml::TextBox)                                                            \
-    X(44, List1, xaml::ListView)                                                                   \
-    X(46, List3, xaml::ListView)                                                                   \
-    X(47, LanguageList, xaml::ComboBox)                                                            \
-    X(49, TorrentDirectoryButton, xaml::Button)                                                    \
-    X(51, TCPPortButton, xaml::Button)                                                             \
-    X(52, UpnpCheckBox, xaml::CheckBox)                                                            \
-    X(71, Info2, xaml::InfoBar)                                                                    \
-    X(72, Info3, xaml::TextBlock)                                                                  \
-    X(73, YesNo2, xaml::InfoBar)                                                                   \
-    X(74, YesNo3, xaml::TextBlock)                                                                 \
-    X(75, Input2, xaml::InfoBar)                                                                   \
-    X(76, Input3, xaml::TextBox)                                                                   \
-    X(77, ButtonTheme, xaml::NavigationViewItem)                                                   \
-    X(78, ButtonHide, xaml::NavigationViewItem)
+    X(NavView, NavView, xaml::NavigationView)                                                      \
+    X(ButtonTorrents, ButtonTorrents, xaml::NavigationViewItem)                                    \
+    X(ButtonFolders, ButtonFolders, xaml::NavigationViewItem)                                      \
+    X(ContentFrame, contentFrame, xaml::ContentControl)                                            \
+    X(Input1, Input1, xaml::ContentDialog)                                                         \
+    X(YesNo1, YesNo1, xaml::ContentDialog)                                                         \
+    X(Info1, Info1, xaml::ContentDialog)                                                           \
+    X(PageTorrents, PageTorrents, xaml::Grid)                                                      \
+    X(Grid3, Grid3, xaml::Grid)                                                                    \
+    X(PageSettings, PageSettings, xaml::Grid)                                                      \
+    X(Grid1, Grid1, xaml::Grid)                                                                    \
+    X(FileBar, DetailGrid, xaml::Grid)                                                             \
+    X(FileFilter, FileFilter, xaml::TextBox)                                                       \
+    X(List2, List2, xaml::ListView)                                                                \
+    X(TorrentFilter, TorrentFilter, xaml::TextBox)                                                 \
+    X(List1, List1, xaml::ListView)                                                                \
+    X(List3, List3, xaml::ListView)                                                                \
+    X(LanguageList, LanguageList, xaml::ComboBox)                                                  \
+    X(TorrentDirectoryButton, TorrentDirectoryButton, xaml::Button)                                \
+    X(TCPPortButton, TCPPortButton, xaml::Button)                                                  \
+    X(UpnpCheckBox, UpnpCheckBox, xaml::CheckBox)                                                  \
+    X(Info2, Info2, xaml::InfoBar)                                                                 \
+    X(Info3, Info3, xaml::TextBlock)                                                               \
+    X(YesNo2, YesNo2, xaml::InfoBar)                                                               \
+    X(YesNo3, YesNo3, xaml::TextBlock)                                                             \
+    X(Input2, Input2, xaml::InfoBar)                                                               \
+    X(Input3, Input3, xaml::TextBox)                                                               \
+    X(ButtonStyle, ButtonTheme, xaml::NavigationViewItem)                                          \
+    X(ButtonHide, ButtonHide, xaml::NavigationViewItem)
 
 template <typename D>
 class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotifyPropertyChanged,
@@ -100,7 +101,7 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
     void Connect(std::int32_t connectionId, const rt::com_ptr<rt::IInspectable>& target) override {
         switch (connectionId) {
 #define HARROWMERE_CONNECT_ELEMENT(id, name, type)                                                 \
-    case id:                                                                                       \
+    case NumberOf(ConnectionId::id):                                                               \
         name(target.template as<type>());                                                          \
         break;
             HARROWMERE_MAIN_WINDOW_ELEMENTS(HARROWMERE_CONNECT_ELEMENT)
@@ -113,14 +114,14 @@ class MainWindowT : public rt::composes<D, xaml::Window, IMainWindow, rt::INotif
             rt::weak_ref<IMainWindow>(this->get_strong().template as<IMainWindow>()));
         componentLoaded_ = true;
     }
-    // The connector of a binding scope: the window's bindings (id 1, kept in Bindings) and
-    // those of an item template's realised row (4, 18, 23, owned by the row's root); null for
-    // every other id.
+    // The connector of a binding scope: the window's bindings (ConnectionId::Window, kept in
+    // Bindings) and those of an item template's realised row (owned by the row's root); null
+    // for every other id.
     rt::com_ptr<xaml::IComponentConnector>
     GetBindingConnector(std::int32_t connectionId,
                         const rt::com_ptr<rt::IInspectable>& target) override {
         rt::com_ptr<XamlBindings> wrapper = Glue().makeBindingConnector(connectionId, target);
-        if (connectionId == 1 && wrapper)
+        if (connectionId == NumberOf(ConnectionId::Window) && wrapper)
             Bindings_ = wrapper;
         return wrapper ? wrapper.template as<xaml::IComponentConnector>() : nullptr;
     }

@@ -4,6 +4,8 @@
 // text in the language in force at that moment.
 #pragma once
 
+#include "markup/connection_ids.h"
+
 #include "core/ui_string_ids.h"
 #include "xaml/dependency_object.h"
 
@@ -13,7 +15,7 @@
 
 namespace markup {
 
-// One text property of a connected element.
+// One text property of a connected element (by the number of its ConnectionId).
 struct TextTarget {
     std::int32_t connectionId;
     const xaml::DependencyPropertyRef& (*property)();

@@ -13,6 +13,8 @@ namespace {
 using AppBase = MarkupGlueTest;
 
 TEST_F(AppBase, LoadsItsMarkupOnce) {
+    // The tests' own small application markup: a dark theme and one brush of its own.
+    xaml::SetAppxFolder(MARKUP_GLUE_FIXTURES);
     auto app = rt::make_self<TestApp>();
     app->InitializeComponent();
     EXPECT_EQ(app->RequestedTheme(), xaml::ApplicationTheme::Dark);

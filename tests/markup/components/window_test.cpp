@@ -3,6 +3,7 @@
 // order in which a window lets go of what it holds.
 #include "markup_support.h"
 
+#include "core/ui_strings.h"
 #include "shell/resizer.h"
 #include "xaml/markup_loader.h"
 
@@ -56,7 +57,7 @@ TEST_F(WindowBase, LoadsItsMarkupOnceAndKeepsEveryNamedElement) {
     EXPECT_TRUE(window->TorrentFilter());
     EXPECT_TRUE(window->List1());
     EXPECT_TRUE(window->List3());
-    EXPECT_EQ(window->LanguageList()->Items()->Size(), 2u);
+    EXPECT_EQ(window->LanguageList()->Items()->Size(), std::size(kUiLanguageIds) + 1);
     EXPECT_EQ(window->TorrentDirectoryButton()->Name(), u"TorrentDirectoryButton");
     EXPECT_EQ(window->TCPPortButton()->Name(), u"TCPPortButton");
     EXPECT_TRUE(window->UpnpCheckBox());
@@ -73,10 +74,10 @@ TEST_F(WindowBase, LoadsItsMarkupOnceAndKeepsEveryNamedElement) {
     // The splitter of the markup was made through the application's type tables.
     auto splitter = window->Grid1()->FindName(u"Splitter").try_as<Resizer>();
     ASSERT_TRUE(splitter);
-    EXPECT_EQ(splitter->Orientation(), SplitOrientation::Horizontal);
-    EXPECT_EQ(splitter->Minimum(), -100.0);
-    EXPECT_EQ(splitter->Maximum(), 300.0);
-    EXPECT_EQ(splitter->Value(), 20.0);
+    EXPECT_EQ(splitter->Orientation(), SplitOrientation::Vertical);
+    EXPECT_EQ(splitter->Minimum(), -600.0);
+    EXPECT_EQ(splitter->Maximum(), 600.0);
+    EXPECT_EQ(splitter->Value(), 0.0);
 }
 
 TEST_F(WindowBase, ConnectStoresFieldElementsOnlyAndAlwaysMarksTheMarkupLoaded) {

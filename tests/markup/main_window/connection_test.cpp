@@ -4,6 +4,7 @@
 #include "recording_window.h"
 
 #include "markup/bindings.h"
+#include "markup/connection_ids.h"
 
 #include "xaml/buttons.h"
 #include "xaml/content_dialog.h"
@@ -19,6 +20,7 @@ namespace {
 
 using Connection = RecordingWindowTest;
 using Handled = std::vector<std::string>;
+using Id = markup::ConnectionId;
 
 void Click(const Object& target) {
     target.as<xaml::MenuFlyoutItem>()->Invoke();
@@ -45,51 +47,51 @@ void ClickFirstRow(const Object& target) {
 
 TEST_F(Connection, EveryElementEventReachesItsHandler) {
     struct Case {
-        std::int32_t id;
+        Id id;
         void (*raise)(const Object& target);
         Handled expected;
     };
     // Tapping a navigation item also invokes it in its navigation view.
     const Case cases[] = {
-        {11, &PressOk, {"OnDialogPrimaryButtonClick"}},
-        {12, &PressOk, {"OnDialogPrimaryButtonClick"}},
-        {13, &PressOk, {"OnDialogPrimaryButtonClick"}},
-        {34, &ClickFirstRow, {"OnFileItemClick"}},
-        {37, &Click, {"SetFilePriority 0"}},
-        {38, &Click, {"SetFilePriority 1"}},
-        {39, &Click, {"SetFilePriority 2"}},
-        {40, &Click, {"SetFilePriority 3"}},
-        {41, &Click, {"OnSelectAllFilesClick"}},
-        {42, &Click, {"OnSelectNoFilesClick"}},
-        {44, &ClickFirstRow, {"OnTorrentItemClick"}},
-        {46, &ClickFirstRow, {"OnFolderItemClick"}},
-        {49, &Press, {"OnTorrentDirectoryClick"}},
-        {51, &Press, {"OnTcpPortClick"}},
-        {56, &Click, {"OnAboutClick"}},
-        {57, &Click, {"OnRegisterTorrentClick"}},
-        {58, &Click, {"OnRegisterMagnetClick"}},
-        {59, &Click, {"OnUnregisterTorrentClick"}},
-        {60, &Click, {"OnUnregisterMagnetClick"}},
-        {61, &Click, {"OnSelectCompletedClick"}},
-        {62, &Click, {"OnSelectAllClick"}},
-        {63, &Click, {"OnSelectNoneClick"}},
-        {64, &Click, {"OnPauseSelectedClick"}},
-        {65, &Click, {"OnResumeSelectedClick"}},
-        {66, &Click, {"OnViewSelectedClick"}},
-        {67, &Click, {"OnDeleteSelectedClick"}},
-        {68, &Click, {"OnOpenClick"}},
-        {69, &Click, {"OnMagnetClick"}},
-        {70, &Click, {"ShowSettingsPage"}},
-        {77, &Tap, {"OnStyleTapped", "OnNavigationItemInvoked"}},
-        {78, &Tap, {"HideToTray", "OnNavigationItemInvoked"}},
-        {79, &Click, {"OnThemeClick 0"}},
-        {80, &Click, {"OnThemeClick 1"}},
-        {81, &Click, {"OnThemeClick 2"}},
+        {Id::Input1, &PressOk, {"OnDialogPrimaryButtonClick"}},
+        {Id::YesNo1, &PressOk, {"OnDialogPrimaryButtonClick"}},
+        {Id::Info1, &PressOk, {"OnDialogPrimaryButtonClick"}},
+        {Id::List2, &ClickFirstRow, {"OnFileItemClick"}},
+        {Id::PriorityOffMenuItem, &Click, {"SetFilePriority 0"}},
+        {Id::PriorityLowMenuItem, &Click, {"SetFilePriority 1"}},
+        {Id::PriorityNormalMenuItem, &Click, {"SetFilePriority 2"}},
+        {Id::PriorityHighMenuItem, &Click, {"SetFilePriority 3"}},
+        {Id::SelectAllFilesMenuItem, &Click, {"OnSelectAllFilesClick"}},
+        {Id::SelectNoFilesMenuItem, &Click, {"OnSelectNoFilesClick"}},
+        {Id::List1, &ClickFirstRow, {"OnTorrentItemClick"}},
+        {Id::List3, &ClickFirstRow, {"OnFolderItemClick"}},
+        {Id::TorrentDirectoryButton, &Press, {"OnTorrentDirectoryClick"}},
+        {Id::TCPPortButton, &Press, {"OnTcpPortClick"}},
+        {Id::AboutMenuItem, &Click, {"OnAboutClick"}},
+        {Id::RegisterTorrentMenuItem, &Click, {"OnRegisterTorrentClick"}},
+        {Id::RegisterMagnetMenuItem, &Click, {"OnRegisterMagnetClick"}},
+        {Id::UnregisterTorrentMenuItem, &Click, {"OnUnregisterTorrentClick"}},
+        {Id::UnregisterMagnetMenuItem, &Click, {"OnUnregisterMagnetClick"}},
+        {Id::SelectCompletedMenuItem, &Click, {"OnSelectCompletedClick"}},
+        {Id::SelectAllMenuItem, &Click, {"OnSelectAllClick"}},
+        {Id::SelectNoneMenuItem, &Click, {"OnSelectNoneClick"}},
+        {Id::PauseSelectedMenuItem, &Click, {"OnPauseSelectedClick"}},
+        {Id::ResumeSelectedMenuItem, &Click, {"OnResumeSelectedClick"}},
+        {Id::ViewSelectedMenuItem, &Click, {"OnViewSelectedClick"}},
+        {Id::DeleteSelectedMenuItem, &Click, {"OnDeleteSelectedClick"}},
+        {Id::OpenMenuItem, &Click, {"OnOpenClick"}},
+        {Id::MagnetMenuItem, &Click, {"OnMagnetClick"}},
+        {Id::SettingsMenuItem, &Click, {"ShowSettingsPage"}},
+        {Id::ButtonStyle, &Tap, {"OnStyleTapped", "OnNavigationItemInvoked"}},
+        {Id::ButtonHide, &Tap, {"HideToTray", "OnNavigationItemInvoked"}},
+        {Id::DefaultThemeMenuItem, &Click, {"OnThemeClick 0"}},
+        {Id::LightThemeMenuItem, &Click, {"OnThemeClick 1"}},
+        {Id::DarkThemeMenuItem, &Click, {"OnThemeClick 2"}},
     };
     for (const Case& c : cases) {
         window->handled.clear();
-        c.raise(Element<rt::IInspectable>(c.id));
-        EXPECT_EQ(window->handled, c.expected) << c.id;
+        c.raise(Element<rt::IInspectable>(markup::NumberOf(c.id)));
+        EXPECT_EQ(window->handled, c.expected) << markup::NumberOf(c.id);
     }
 
     window->handled.clear();

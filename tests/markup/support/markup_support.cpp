@@ -49,7 +49,7 @@ rt::com_ptr<xaml::IXamlMember> ProviderTest::Member(std::u16string_view longName
 void MarkupGlueTest::SetUp() {
     xaml::InstallMarkupLoader();
     markup::InstallGlue();
-    xaml::SetAppxFolder(MARKUP_GLUE_FIXTURES);
+    xaml::SetAppxFolder(MARKUP_GLUE_PROGRAM_MARKUP);
 }
 
 void MarkupGlueTest::TearDown() {

@@ -1,8 +1,8 @@
 // Shared parts of the markup glue's tests: an application (TestApp) and a window (TestWindow)
 // built on the glue's bases, a plain IMainWindow (StubMainWindow) for the member table, an
 // object that logs its own end (Witness), a fixture with a type-information provider of its
-// own (ProviderTest), and one that serves the fixtures folder as the application's package with
-// a private desktop for windows (MarkupGlueTest).
+// own (ProviderTest), and one that serves the program's own markup folder as the application's
+// package with a private desktop for windows (MarkupGlueTest).
 #pragma once
 
 #include "markup/app_t.h"
@@ -220,8 +220,9 @@ class ProviderTest : public ::testing::Test {
     std::shared_ptr<markup::XamlTypeInfoProvider> provider = markup::XamlTypeInfoProvider::Create();
 };
 
-// Serves the fixtures folder (or another) as "ms-appx:///", with the markup loader installed and
-// a private desktop for windows.
+// Serves the program's own markup folder (or another, such as the fixtures folder with the
+// tests' small App.xaml) as "ms-appx:///", with the markup loader installed and a private
+// desktop for windows.
 class MarkupGlueTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -230,12 +230,12 @@ void MapAPortNoSocketCanHaveAsAMalformedOne() {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Setting(SETTING_TCPPORT, c.stored, /*write=*/true);
-        g_portMapping.reset();
-        RefreshPortMapping();
+        ReleasePortMapping();
+        ASSERT_TRUE(RefreshAndSettle());
         ASSERT_NE(g_portMapping, nullptr);
         EXPECT_EQ(g_portMapping->port, c.mapped);
     }
-    g_portMapping.reset();
+    StopPortMapping();
 }
 
 void MapWithUnusableAddresses() {

@@ -193,7 +193,7 @@ TEST_F(PresenterAccessibilityTest, AFilteredListHasAsManyRowsForAReaderAsItShows
         return e_.list->RealizedCount() == 1 && row && row->isVisible();
     }));
     testsupport::PumpPending();
-    EXPECT_EQ(everyRow(), QStringList{QStringLiteral("row 7")});
+    EXPECT_EQ(everyRow(), QStringList{QStringLiteral("row 7, 50 %")});
 }
 
 TEST_F(PresenterAccessibilityTest, TheWindowIsAWindowAndAnInfoBarAGroupNamedByItsTitle) {

@@ -5,6 +5,7 @@ and has saved its torrent for the next start."""
 from harness import store
 from harness.ui import Role
 from harness.waiting import wait_until
+from harness.window import MAIN_MENU
 
 NAME = "Half Kept"
 
@@ -19,7 +20,7 @@ def run(s):
         window.torrent_row(NAME)
 
     with s.step("the magnet dialog opens over the window"):
-        window.choose("Main menu", "Magnet")
+        window.choose(MAIN_MENU, "Magnet")
         window.dialog(Role.TEXT, "Magnet Link")
 
     with s.step("closing the main window as the window manager does ends the program with 0"):

@@ -10,7 +10,7 @@ from harness import store
 from harness import ui as U
 from harness.ui import Role
 from harness.waiting import wait_until
-from harness.window import row_name_starts
+from harness.window import MAIN_MENU, SELECTED_MENU, row_name_starts
 
 FIRST = "Keyed Album"
 SECOND = "Typed Link"
@@ -19,7 +19,7 @@ FILES = [("a.bin", 1 << 20), ("b.bin", 1 << 20), ("c.bin", 1 << 20)]
 # The stops of the torrents page in reading order, from the torrent list on, as stop_of names
 # them: the list, the splitter, the file filter, the file list's menu bar, the file list, the
 # navigation items, the main menu bar, the torrent filter.
-MAIN_BAR = "menu bar [Main menu, Selected torrents, Select, Registry, Help]"
+MAIN_BAR = "menu bar [%s, %s, Select, Registry, Help]" % (MAIN_MENU, SELECTED_MENU)
 FILE_BAR = "menu bar [Select, Priority]"
 CYCLE = ["list Torrents", "splitter", "text Filter Files", FILE_BAR, "list Files",
          "tab Torrent Activity", "tab Torrent Directory", "tab Style", "tab Hide to tray",

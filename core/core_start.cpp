@@ -89,7 +89,10 @@ void Shutdown(win32::UINT exitCode) {
     });
     g_quitRequested = true;
     WaitForWorkerThreads();
-    g_database.reset();
+    // A worker that has not ended may still read settings through the shared connection: it is
+    // then left to the end of the process, which closes it all the same.
+    if (g_engineEnded && g_scannerEnded)
+        g_database.reset();
     win32::CloseHandle(g_instanceMutex);
     StopPortMapping();
     win32::ExitProcess(exitCode);

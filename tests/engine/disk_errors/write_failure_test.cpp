@@ -111,17 +111,25 @@ TEST(WriteFailure, ReadOnlyFolderIsTracedAndTheDownloadGoesOnOnceItIsWritable) {
     const bool uploadMode = PumpUntil([&] { return InUploadMode(handle); });
 
     ASSERT_TRUE(mount.ReadOnly(false));
-    const bool finished = PumpUntil([&] {
-        // The seeder is called again once the torrent wants to download.
-        if (!InUploadMode(handle) && handle.status().num_peers == 0)
-            handle.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
-        return handle.status().is_finished;
-    });
+    // The seeder dropped the torrent while it only uploaded; once called again it may wait for
+    // its next unchoke round (15 s) before it sends: on a loaded machine that and the transfer
+    // take longer than a plain wait's limit.
+    const bool finished = PumpUntil(
+        [&] {
+            // The seeder is called again once the torrent wants to download.
+            if (!InUploadMode(handle) && handle.status().num_peers == 0)
+                handle.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+            return handle.status().is_finished;
+        },
+        std::chrono::seconds(150));
+    const lt::torrent_status last = handle.status();
     const bool stopped = StopEngine();
     const std::string trace = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(uploadMode);
-    EXPECT_TRUE(finished) << "downloads once the folder is writable";
+    EXPECT_TRUE(finished) << "downloads once the folder is writable; state " << int(last.state)
+                          << ", progress " << last.progress << ", peers " << last.num_peers
+                          << ", upload mode " << InUploadMode(handle);
     EXPECT_NE(trace.find("Harrowmere cannot use the files of unwritable: "), std::string::npos)
         << trace;
     EXPECT_NE(trace.find(std::strerror(EROFS)), std::string::npos) << trace;

@@ -340,7 +340,8 @@ bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == Widget() || onRow)
-            return OnKey(*static_cast<QKeyEvent*>(event));
+            return CallModel("a key in a list", true,
+                             [&] { return OnKey(*static_cast<QKeyEvent*>(event)); });
         break;
     case QEvent::FocusIn:
         // Tab reaches the list: its current row (at first, the first row) takes the focus,

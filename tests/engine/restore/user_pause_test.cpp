@@ -8,6 +8,7 @@
 #include "core/torrent_record.h"
 #include "core/torrents.h"
 #include "core/user_pause.h"
+#include "engine/support/complete_torrent.h"
 #include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -25,11 +26,6 @@ namespace {
 
 namespace lt = libtorrent;
 using namespace enginetest;
-
-fixtures::MadeTorrent MakeComplete(const EngineEnvironment& environment, const std::string& name) {
-    auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"a.bin", 300000}});
-    return fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
-}
 
 // The session with a queue that looks at its torrents every second (not every 30).
 void StartSessionWithBusyQueue() {

@@ -7,6 +7,7 @@
 #include "core/torrent_record.h"
 #include "core/torrents.h"
 #include "database_commits.h"
+#include "engine/support/complete_torrent.h"
 #include "engine/support/engine_harness.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -22,12 +23,6 @@ namespace {
 
 namespace lt = libtorrent;
 using namespace enginetest;
-
-// A torrent whose whole content already lies in the torrent folder: once checked, it seeds.
-fixtures::MadeTorrent MakeComplete(const EngineEnvironment& environment, const std::string& name) {
-    auto content = fixtures::WritePayload(environment.TorrentDir(), name, {{"a.bin", 300000}});
-    return fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent"));
-}
 
 // A magnet link of a made-up torrent that no peer serves, and its hash text.
 std::pair<std::string, std::string> UnservedMagnet(int number) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Harrowmere needs to build, run and test.
 # Idempotent: packages already present are skipped; apt-get update runs at most once.
+# With --bench it also installs the other BitTorrent programs the benchmarks
+# measure Harrowmere against (aria2c, transmission-daemon, qbittorrent-nox).
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,9 @@ packages=(
   xvfb xauth x11-apps imagemagick libxcb1-dev desktop-file-utils
   at-spi2-core python3-pyatspi python3-dbus python3-xlib gdb
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(aria2 transmission-daemon transmission-cli qbittorrent-nox)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

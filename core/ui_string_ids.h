@@ -21,7 +21,7 @@ enum UiStringId : std::uint64_t {
     kStringMagnetLink = 12,           // "Magnet Link"
     kStringPickTorrentDirectory = 13, // "Pick a Torrent directory:"
     kStringTcpPort = 14,              // "TCP Port"
-    kStringTrayNotice = 15,           // "Harrowmere will minimize to tray. Double click ..."
+    kStringTrayNotice = 15,           // "Harrowmere will minimize to tray. Click the ..."
     kStringAreYouSure = 16,           // "Are you sure?"
     kStringTorrentFinished = 17,      // "Torrent Finished"
     kStringScanning = 18,             // "Scanning %s..."

@@ -20,7 +20,7 @@ constexpr UiStringTable kUiStringsChinese = {
     u"磁力链接",                                            // 12
     u"选择 Torrent 目录：",                                 // 13
     u"TCP 端口",                                            // 14
-    u"Harrowmere 将最小化到系统托盘。双击托盘图标即可恢复", // 15
+    u"Harrowmere 将最小化到系统托盘。单击托盘图标即可恢复", // 15
     u"确定吗？",                                            // 16
     u"Torrent 已完成",                                      // 17
     u"正在扫描 %s...",                                      // 18
@@ -81,7 +81,7 @@ constexpr UiStringTable kUiStringsArabic = {
     u"منفذ TCP",           // 14
     // 15
     u"سيتم تصغير Harrowmere إلى علبة النظام. "
-    u"انقر نقرًا مزدوجًا فوق أيقونة العلبة لاستعادته",
+    u"انقر فوق أيقونة العلبة لاستعادته",
     u"هل أنت متأكد؟",                  // 16
     u"اكتمل التورنت",                  // 17
     u"جارٍ فحص %s...",                  // 18
@@ -142,7 +142,7 @@ constexpr UiStringTable kUiStringsJapanese = {
     u"TCP ポート",                             // 14
     // 15
     u"Harrowmere は通知領域に最小化されます。"
-    u"通知領域のアイコンをダブルクリックすると元に戻ります",
+    u"通知領域のアイコンをクリックすると元に戻ります",
     u"よろしいですか？",                // 16
     u"Torrent 完了",                    // 17
     u"%s をスキャンしています...",      // 18
@@ -203,7 +203,7 @@ constexpr UiStringTable kUiStringsBengali = {
     u"TCP পোর্ট",                      // 14
     // 15
     u"Harrowmere ট্রেতে ছোট করা হবে। "
-    u"পুনরুদ্ধার করতে ট্রে আইকনে ডাবল ক্লিক করুন",
+    u"পুনরুদ্ধার করতে ট্রে আইকনে ক্লিক করুন",
     u"আপনি কি নিশ্চিত?",           // 16
     u"Torrent সম্পন্ন হয়েছে",       // 17
     u"%s স্ক্যান করা হচ্ছে...",      // 18
@@ -264,7 +264,7 @@ constexpr UiStringTable kUiStringsHindi = {
     u"TCP पोर्ट",          // 14
     // 15
     u"Harrowmere ट्रे में छोटा हो जाएगा। "
-    u"पुनर्स्थापित करने के लिए ट्रे आइकन पर डबल क्लिक करें",
+    u"पुनर्स्थापित करने के लिए ट्रे आइकन पर क्लिक करें",
     u"क्या आप सुनिश्चित हैं?",            // 16
     u"Torrent पूर्ण हुआ",               // 17
     u"%s स्कैन किया जा रहा है...",      // 18
@@ -325,7 +325,7 @@ constexpr UiStringTable kUiStringsVietnamese = {
     u"Cổng TCP",              // 14
     // 15
     u"Harrowmere sẽ được thu nhỏ xuống khay hệ thống. "
-    u"Nhấp đúp vào biểu tượng trên khay để khôi phục",
+    u"Nhấp vào biểu tượng trên khay để khôi phục",
     u"Bạn có chắc không?",             // 16
     u"Torrent đã hoàn tất",            // 17
     u"Đang quét %s...",                // 18
@@ -386,7 +386,7 @@ constexpr UiStringTable kUiStringsKorean = {
     u"TCP 포트",           // 14
     // 15
     u"Harrowmere가 트레이로 최소화됩니다. "
-    u"복원하려면 트레이 아이콘을 두 번 클릭하세요",
+    u"복원하려면 트레이 아이콘을 클릭하세요",
     u"확실합니까?",                      // 16
     u"Torrent 완료",                     // 17
     u"%s 검사 중...",                    // 18

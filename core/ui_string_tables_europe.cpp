@@ -22,7 +22,7 @@ constexpr UiStringTable kUiStringsEnglish = {
     u"TCP Port",                  // 14
     // 15
     u"Harrowmere will minimize to tray. "
-    u"Double click the tray icon to restore",
+    u"Click the tray icon to restore",
     u"Are you sure?",                  // 16
     u"Torrent Finished",               // 17
     u"Scanning %s...",                 // 18
@@ -83,7 +83,7 @@ constexpr UiStringTable kUiStringsGreek = {
     u"Θύρα TCP",                 // 14
     // 15
     u"Το Harrowmere θα ελαχιστοποιηθεί στην περιοχή ειδοποιήσεων. "
-    u"Κάντε διπλό κλικ στο εικονίδιο της περιοχής ειδοποιήσεων για επαναφορά",
+    u"Κάντε κλικ στο εικονίδιο της περιοχής ειδοποιήσεων για επαναφορά",
     u"Είστε σίγουροι;",                    // 16
     u"Το Torrent ολοκληρώθηκε",            // 17
     u"Σάρωση %s...",                       // 18
@@ -144,7 +144,7 @@ constexpr UiStringTable kUiStringsGerman = {
     u"TCP-Port",                  // 14
     // 15
     u"Harrowmere wird in den Infobereich minimiert. "
-    u"Doppelklicken Sie auf das Symbol im Infobereich, um das Fenster wiederherzustellen",
+    u"Klicken Sie auf das Symbol im Infobereich, um das Fenster wiederherzustellen",
     u"Sind Sie sicher?",                    // 16
     u"Torrent abgeschlossen",               // 17
     u"%s wird gescannt...",                 // 18
@@ -205,7 +205,7 @@ constexpr UiStringTable kUiStringsFrench = {
     u"Port TCP",                             // 14
     // 15
     u"Harrowmere va être réduit dans la zone de notification. "
-    u"Double-cliquez sur l’icône de la zone de notification pour le restaurer",
+    u"Cliquez sur l’icône de la zone de notification pour le restaurer",
     u"Êtes-vous sûr ?",                           // 16
     u"Torrent terminé",                           // 17
     u"Analyse de %s...",                          // 18
@@ -266,7 +266,7 @@ constexpr UiStringTable kUiStringsSpanish = {
     u"Puerto TCP",                     // 14
     // 15
     u"Harrowmere se minimizará en la bandeja del sistema. "
-    u"Haga doble clic en el icono de la bandeja para restaurarlo",
+    u"Haga clic en el icono de la bandeja para restaurarlo",
     u"¿Está seguro?",                     // 16
     u"Torrent finalizado",                // 17
     u"Analizando %s...",                  // 18
@@ -327,7 +327,7 @@ constexpr UiStringTable kUiStringsRussian = {
     u"TCP-порт",                      // 14
     // 15
     u"Harrowmere будет свернут в область уведомлений. "
-    u"Дважды щелкните значок в области уведомлений, чтобы восстановить окно",
+    u"Щелкните значок в области уведомлений, чтобы восстановить окно",
     u"Вы уверены?",                          // 16
     u"Загрузка Torrent завершена",           // 17
     u"Проверка %s...",                       // 18
@@ -388,7 +388,7 @@ constexpr UiStringTable kUiStringsTurkish = {
     u"TCP bağlantı noktası",       // 14
     // 15
     u"Harrowmere sistem tepsisine küçültülecek. "
-    u"Geri yüklemek için tepsi simgesine çift tıklayın",
+    u"Geri yüklemek için tepsi simgesine tıklayın",
     u" Emin misiniz?",                    // 16
     u"Torrent Tamamlandı",                // 17
     u"%s taranıyor...",                   // 18
@@ -449,7 +449,7 @@ constexpr UiStringTable kUiStringsRomanian = {
     u"Port TCP",                          // 14
     // 15
     u"Harrowmere va fi minimizat în zona de notificare. "
-    u"Faceți dublu clic pe pictograma din zona de notificare pentru a-l restaura",
+    u"Faceți clic pe pictograma din zona de notificare pentru a-l restaura",
     u"Sunteți sigur?",                         // 16
     u"Torrent finalizat",                      // 17
     u"Se scanează %s...",                      // 18
@@ -510,7 +510,7 @@ constexpr UiStringTable kUiStringsPortuguese = {
     u"Porta TCP",                      // 14
     // 15
     u"O Harrowmere será minimizado para a área de notificação. "
-    u"Faça duplo clique no ícone da área de notificação para o restaurar",
+    u"Clique no ícone da área de notificação para o restaurar",
     u"Tem a certeza?",                    // 16
     u"Torrent Concluído",                 // 17
     u"A analisar %s...",                  // 18

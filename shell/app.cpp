@@ -114,6 +114,7 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         g_alreadyRunningHandler = &HandOverToRunningInstance;
     }
     FollowFinishedTorrents(*window);
+    FollowDesktopTheme(*window);
     StartCore(window.as<IMainWindow>());
     g_isRunningInstance = true;
     // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its window, as

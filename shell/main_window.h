@@ -201,6 +201,11 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
 // Set by the launch; holds the window weakly.
 void FollowFinishedTorrents(MainWindow& window);
 
+// Has a window whose stored style is "Default" take the desktop's light or dark preference
+// again whenever the desktop announces a change (g_afterDesktopThemeChanged). Set by the
+// launch; holds the window weakly.
+void FollowDesktopTheme(MainWindow& window);
+
 // The activation factory of "Harrowmere.MainWindow": makes a new window and answers the
 // window's statics (txt).
 class MainWindowFactory final

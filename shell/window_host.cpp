@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <thread>
 
 win32::HICON g_appIcon = nullptr;
@@ -15,6 +16,7 @@ win32::UINT g_instanceMessage = 0;
 bool g_isSecondInstance = false;
 bool g_isRunningInstance = false;
 std::function<void()> g_afterTorrentFinished;
+std::function<void()> g_afterDesktopThemeChanged;
 
 namespace {
 
@@ -45,6 +47,12 @@ win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM 
         StartToastThread(reinterpret_cast<const char16_t*>(wParam),
                          reinterpret_cast<const char16_t*>(lParam));
         QueueAfterTorrentFinished();
+        return 0;
+    }
+    if (message == win32::WM_SETTINGCHANGE && lParam != 0 && g_afterDesktopThemeChanged &&
+        std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) ==
+            win32::kImmersiveColorSet) {
+        g_afterDesktopThemeChanged();
         return 0;
     }
     if (message == WM_TRAYICON && lParam == win32::WM_LBUTTONDBLCLK) {

@@ -54,6 +54,11 @@ extern std::shared_ptr<TRAY> g_tray;
 // when empty.
 extern std::function<void()> g_afterTorrentFinished;
 
+// What a change of the desktop's light or dark preference brings about (FollowDesktopTheme
+// sets it: a window whose style is "Default" turns with the desktop). MainWndProc runs it when
+// the desktop's WM_SETTINGCHANGE names that preference. Nothing when empty.
+extern std::function<void()> g_afterDesktopThemeChanged;
+
 // The main window's procedure, installed by the launch.
 win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
                            win32::LPARAM lParam);

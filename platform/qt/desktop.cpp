@@ -27,8 +27,10 @@ DesktopSession::DesktopSession(DesktopOptions options)
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop entry the program's windows belong to. (A display name is left unset: Qt
-    // would give it as the title of every window without one, helper windows included.)
+    // would add it to the title of every window. The application's name stands in for it
+    // where Qt needs one, as the title of the notification-area item.)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntry));
+    QCoreApplication::setApplicationName(QStringLiteral("Harrowmere"));
     InstallAccessibility();
 
     xaml::SetPresenter(presenter_);

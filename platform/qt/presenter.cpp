@@ -579,9 +579,19 @@ void QtPresenter::RefreshDesktopTheme() {
 
 void QtPresenter::FollowDesktopTheme(bool dark) {
     SetDesktopTheme(dark);
-    for (auto& [model, widget] : windows_)
+    std::vector<win32::HWND> handles;
+    for (auto& [model, widget] : windows_) {
         if (widget)
             widget->ApplyTheme();
+        if (model && model->WindowHandle())
+            handles.push_back(model->WindowHandle());
+    }
+    // As the desktop tells every window of a change of its light or dark preference: a window
+    // that chose to follow the desktop (where its elements hold a fixed theme) turns with it.
+    // The handles are taken first, since a window procedure may open or close windows.
+    for (const win32::HWND hwnd : handles)
+        win32::SendMessageW(hwnd, win32::WM_SETTINGCHANGE, 0,
+                            reinterpret_cast<win32::LPARAM>(win32::kImmersiveColorSet));
 }
 
 void QtWindowPresenter::OnShowWindow(win32::HWND hwnd, int command) {

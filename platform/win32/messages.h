@@ -15,6 +15,8 @@ constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+// A desktop setting changed; lParam names the setting's area (a char16_t text).
+constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -31,6 +33,9 @@ constexpr UINT WM_APP = 0x8000;
 // Registered messages (RegisterWindowMessageW) take ids in this range.
 constexpr UINT REGISTERED_MESSAGE_FIRST = 0xC000;
 constexpr UINT REGISTERED_MESSAGE_LAST = 0xFFFF;
+
+// The area WM_SETTINGCHANGE names when the desktop's light or dark preference changed.
+inline constexpr char16_t kImmersiveColorSet[] = u"ImmersiveColorSet";
 
 // --- Special window handles --------------------------------------------------
 // Reaches every top-level window of every process of this user.

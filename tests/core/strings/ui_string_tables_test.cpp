@@ -238,7 +238,7 @@ TEST(UiStringTableSet, EnglishTableIsTheReference) {
         u"Magnet Link",
         u"Pick a Torrent directory:",
         u"TCP Port",
-        u"Harrowmere will minimize to tray. Double click the tray icon to restore",
+        u"Harrowmere will minimize to tray. Click the tray icon to restore",
         u"Are you sure?",
         u"Torrent Finished",
         u"Scanning %s...",

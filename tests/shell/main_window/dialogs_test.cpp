@@ -172,7 +172,7 @@ TEST_F(Dialogs, HidingAsksUntilTheNoticeIsAcceptedThenHidesAtOnce) {
     ASSERT_TRUE(IsOpen(window->YesNo1()));
     EXPECT_EQ(window->YesNo2()->Title(), u"Harrowmere");
     EXPECT_EQ(window->YesNo3()->Text(),
-              u"Harrowmere will minimize to tray. Double click the tray icon to restore");
+              u"Harrowmere will minimize to tray. Click the tray icon to restore");
     window->YesNo1()->PressSecondaryButton();
     EXPECT_EQ(OpenDialog(), nullptr);
     EXPECT_NE(win32::GetShowCommand(hwnd), win32::SW_HIDE);

@@ -1,6 +1,7 @@
 """The "Default" style follows the desktop's light or dark preference while the program runs:
 each change the settings portal announces turns the window, also after "Default" was chosen
-again from the Style menu; "Light" stays light whatever the desktop prefers."""
+again from the Style menu, and also in a run that started with "Light" stored; "Light" stays
+light whatever the desktop prefers."""
 
 from harness.waiting import wait_until
 
@@ -41,3 +42,16 @@ def run(s):
         wait_until(lambda: s.desktop.calls("org.freedesktop.portal.Desktop", "SetColorScheme"),
                    30, "the change recorded")
         window.wait_theme("light", s.desktop)
+
+    program, window = s.close_and_restart(program, window)
+
+    with s.step("a start with Light stored is light although the desktop prefers dark"):
+        window.wait_theme("light", s.desktop)
+
+    with s.step("Default chosen in that run takes the desktop's preference and follows it"):
+        window.choose_style("Default")
+        window.wait_theme("dark", s.desktop)
+        prefer(s, LIGHT)
+        window.wait_theme("light", s.desktop)
+        prefer(s, DARK)
+        window.wait_theme("dark", s.desktop)

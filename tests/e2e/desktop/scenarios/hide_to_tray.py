@@ -5,7 +5,7 @@ from harness.ui import Role
 from harness.waiting import wait_until
 from harness.x11 import top_windows_of
 
-NOTICE = "Harrowmere will minimize to tray. Double click the tray icon to restore"
+NOTICE = "Harrowmere will minimize to tray. Click the tray icon to restore"
 
 
 def tray_items(s):
@@ -13,16 +13,29 @@ def tray_items(s):
                                              "RegisterStatusNotifierItem")]
 
 
-def activate(s, registration):
-    """Activates a registered tray item as the tray does on a click of its icon."""
+def item_address(registration):
+    """Where a registered tray item answers: (bus name, object path)."""
     service = registration["args"][0]
     if service.startswith("/"):
-        destination, path = registration["sender"], service
-    else:
-        destination, path = service, "/StatusNotifierItem"
+        return registration["sender"], service
+    return service, "/StatusNotifierItem"
+
+
+def activate(s, registration):
+    """Activates a registered tray item as the tray does on a click of its icon."""
+    destination, path = item_address(registration)
     reply = s.desktop.call(destination, path, "org.kde.StatusNotifierItem", "Activate",
                            "int32:10", "int32:10")
     assert reply is not None, "the tray item did not answer Activate"
+
+
+def item_property(s, registration, name):
+    """A property of a registered tray item, as dbus-send prints its reply."""
+    destination, path = item_address(registration)
+    reply = s.desktop.call(destination, path, "org.freedesktop.DBus.Properties", "Get",
+                           "string:org.kde.StatusNotifierItem", "string:" + name)
+    assert reply is not None, "the tray item did not answer for its %s" % name
+    return reply
 
 
 def window_mapped(s, program):
@@ -43,6 +56,12 @@ def run(s):
         wait_until(lambda: not window_mapped(s, program), 30, "the window to hide")
         items = wait_until(lambda: tray_items(s), 30, "an icon in the tray")
         assert program.running()
+
+    with s.step("the tray item is titled with the program's name, as is its tooltip"):
+        title = item_property(s, items[-1], "Title")
+        assert 'string "Harrowmere"' in title, title
+        tooltip = item_property(s, items[-1], "ToolTip")
+        assert '"Harrowmere"' in tooltip, tooltip
 
     with s.step("activating the tray icon brings the window back"):
         activate(s, items[-1])

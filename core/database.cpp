@@ -218,10 +218,10 @@ void InitDataStore() {
         CompactDatabase();
     }
 
-    if (Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w.empty()) {
+    if (ReadSetting(SETTING_TORRENTDIR).w.empty()) {
         StringPair torrents{DefaultTorrentFolder(), {}};
         win32::SHCreateDirectory(nullptr, torrents.w.c_str());
-        Setting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str(), /*write=*/true);
+        ChangeSetting(SETTING_TORRENTDIR, ToUtf8(torrents).c_str());
     }
 }
 

@@ -23,7 +23,7 @@ namespace lt = libtorrent;
 
 // TORRENTDIR, or the default torrent folder when it reads empty (it could not be read).
 std::string NewTorrentFolder() {
-    StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false);
+    StringPair folder = ReadSetting(SETTING_TORRENTDIR);
     if (folder.w.empty())
         folder.w = DefaultTorrentFolder();
     if (folder.w.empty())
@@ -161,7 +161,7 @@ void QueueRemoveRequest(std::queue<TREQUEST>& queue, const std::string& hash) {
     TREQUEST request;
     request.kind = TREQ_REMOVE;
     request.hash = hash;
-    Setting(SETTING_HASHTODELETE, "", /*write=*/true);
+    ChangeSetting(SETTING_HASHTODELETE, "");
     queue.push(std::move(request));
 }
 

@@ -47,10 +47,10 @@ lt::settings_pack SessionSettings() {
         pack.set_str(lt::settings_pack::listen_interfaces, ToUtf8(interfaces));
     }
 
-    int downloadLimit = SettingNumber(SETTING_DOWNLOADLIMIT, DEFAULT_DOWNLOADLIMIT);
+    int downloadLimit = SettingNumber(SETTING_DOWNLOADLIMIT);
     if (downloadLimit > 0)
         pack.set_int(lt::settings_pack::download_rate_limit, KibToBytes(downloadLimit));
-    int uploadLimit = SettingNumber(SETTING_UPLOADLIMIT, DEFAULT_UPLOADLIMIT);
+    int uploadLimit = SettingNumber(SETTING_UPLOADLIMIT);
     if (uploadLimit > 0)
         pack.set_int(lt::settings_pack::upload_rate_limit, KibToBytes(uploadLimit));
 

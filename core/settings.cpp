@@ -67,12 +67,12 @@ int SettingNumber(const char* key, const char* defaultValue) {
 }
 
 int TcpPortSetting() {
-    const int port = SettingNumber(SETTING_TCPPORT, DEFAULT_TCPPORT);
+    const int port = SettingNumber(SETTING_TCPPORT);
     return port >= 1 && port <= kHighestTcpPort ? port : 0;
 }
 
 void SetTheme(int theme) {
     char text[100];
     std::snprintf(text, sizeof text, "%i", theme);
-    Setting(SETTING_THEME, text, /*write=*/true);
+    ChangeSetting(SETTING_THEME, text);
 }

@@ -235,7 +235,7 @@ void RemoveTorrent(const char* hash) {
     if (!hash)
         return;
     std::string hashText = hash;
-    Setting(SETTING_HASHTODELETE, hash, /*write=*/true);
+    ChangeSetting(SETTING_HASHTODELETE, hash);
     RemovalConfirmation state;
     g_torrentHandles.LockRead([&hashText, &state](const std::vector<lt::torrent_handle>& handles) {
         ConfirmAndQueueRemoval(handles, hashText, state);

@@ -2,10 +2,8 @@
 #include "core/ui_strings.h"
 
 #include "core/settings.h"
-#include "win32/language.h"
 
 #include <iterator>
-#include <string>
 
 std::atomic<std::uint32_t> g_languageId{kLanguageIdUnset};
 
@@ -22,9 +20,7 @@ static_assert(std::size(kLanguageTables) == std::size(kUiLanguageIds));
 
 // The LANG setting, by default the primary language of the user's UI language.
 std::uint32_t ReadLanguageSetting() {
-    const std::string userLanguage =
-        std::to_string(win32::PRIMARYLANGID(win32::GetUserDefaultUILanguage()));
-    return static_cast<std::uint32_t>(SettingNumber(SETTING_LANG, userLanguage.c_str()));
+    return static_cast<std::uint32_t>(SettingNumber(SETTING_LANG));
 }
 
 } // namespace

@@ -168,7 +168,7 @@ void EnumerateLocalAddresses() {
 }
 
 void RefreshPortMapping() {
-    if (SettingNumber(SETTING_UPNPNAT, DEFAULT_UPNPNAT) == 0) {
+    if (SettingNumber(SETTING_UPNPNAT) == 0) {
         ReleasePortMapping();
         return;
     }

@@ -71,7 +71,7 @@ void RunRegistrationSwitch() {
 
 App::App() {
     InitDataStore();
-    const int theme = SettingNumber(SETTING_THEME, DEFAULT_THEME);
+    const int theme = SettingNumber(SETTING_THEME);
     if (theme == kLightTheme)
         RequestedTheme(xaml::ApplicationTheme::Light);
     else if (theme == kDarkTheme)
@@ -99,7 +99,7 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
                                 reinterpret_cast<win32::LONG_PTR>(g_appIcon));
         win32::SetClassLongPtrW(hwnd, win32::GCLP_HICON,
                                 reinterpret_cast<win32::LONG_PTR>(g_appIcon));
-        if (SettingNumber(SETTING_THEME, DEFAULT_THEME) == kDarkTheme) {
+        if (SettingNumber(SETTING_THEME) == kDarkTheme) {
             const win32::BOOL dark = win32::TRUE;
             win32::DwmSetWindowAttribute(hwnd, win32::DWMWA_USE_IMMERSIVE_DARK_MODE, &dark,
                                          sizeof dark);

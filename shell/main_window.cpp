@@ -5,8 +5,6 @@
 #include "core/alerts.h"
 #include "core/settings.h"
 #include "core/ui_strings.h"
-#include "core/upnp.h"
-#include "win32/language.h"
 #include "win32/owner_thread.h"
 #include "win32/shell.h"
 #include "win32/text.h"
@@ -132,14 +130,11 @@ FileList MainWindow::Torrents() {
 }
 
 bool MainWindow::upch() {
-    return SettingNumber(SETTING_UPNPNAT, DEFAULT_UPNPNAT) != 0;
+    return SettingNumber(SETTING_UPNPNAT) != 0;
 }
 
 void MainWindow::upch(bool value) {
-    Setting(SETTING_UPNPNAT, value ? "1" : "0", /*write=*/true);
-    // The port-mapping worker removes the old mapping from the router.
-    ReleasePortMapping();
-    RefreshPortMapping();
+    WriteSetting(SETTING_UPNPNAT, value ? "1" : "0");
 }
 
 void MainWindow::OnTorrentFilterChanged(const rt::com_ptr<rt::IInspectable>& sender,
@@ -171,8 +166,7 @@ bool MainWindow::IsUnPackaged() {
 }
 
 std::int32_t MainWindow::WhatLanguage() {
-    const std::string userLanguage = std::to_string(win32::GetUserDefaultUILanguage() & 0x3FF);
-    const int language = SettingNumber(SETTING_LANG, userLanguage.c_str());
+    const int language = SettingNumber(SETTING_LANG);
     const rt::com_ptr<xaml::ComboBox> list = LanguageList();
     if (!list)
         return 0;
@@ -195,10 +189,7 @@ void MainWindow::WhatLanguage(std::int32_t index) {
     const rt::com_ptr<xaml::ComboBoxItem> item =
         LanguageItem(*list, static_cast<std::uint32_t>(index));
     const int language = LanguageTagNumber(item ? item->Tag() : nullptr);
-    Setting(SETTING_LANG, std::to_string(language).c_str(), /*write=*/true);
-    // The UI texts read LANG again at their next use.
-    g_languageId = kLanguageIdUnset;
-    RaisePropertyChanged(u"");
+    WriteSetting(SETTING_LANG, std::to_string(language));
 }
 
 double MainWindow::V1() {

@@ -147,6 +147,12 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     // Gives the window's content, "contentFrame" and its page the light or dark theme of the
     // choice (0: as the desktop prefers now).
     void ApplyTheme(std::int32_t theme);
+    // Writes a setting through the settings table, which applies the core's part of a change
+    // (the port mapping, the cached language), then shows the change in the window: its texts
+    // anew for LANG, the theme for THEME, the stored value on the settings page's button.
+    void WriteSetting(const char* key, const std::string& value);
+    // The settings page's button of the key (TORRENTDIR, TCPPORT) shows its stored value.
+    void ShowStoredSetting(const char* key);
     // Ends the program through the core's shutdown; does not return.
     void OnClosed() override;
     // The registry menu: the desktop associations, through an elevated copy of the program

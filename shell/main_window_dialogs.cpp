@@ -11,7 +11,6 @@
 #include "core/text.h"
 #include "core/torrents.h"
 #include "core/ui_strings.h"
-#include "core/upnp.h"
 #include "win32/dialogs.h"
 #include "win32/text.h"
 #include "xaml/content_dialog.h"
@@ -107,8 +106,7 @@ void MainWindow::OnMagnetClick() {
 
 void MainWindow::OnTcpPortClick() {
     OpenDialog({u"Input1", DialogMode::TcpPort, u"Input2", /*barTitle=*/false,
-                UiString(kStringTcpPort), u"Input3",
-                Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w});
+                UiString(kStringTcpPort), u"Input3", ReadSetting(SETTING_TCPPORT).w});
 }
 
 void MainWindow::OnAboutClick() {
@@ -142,15 +140,9 @@ void MainWindow::OnDialogPrimaryButtonClick() {
             // As typed: AddMagnet decides what it adds.
             AddMagnet(typed.c_str(), /*fromCommandLine=*/false);
         } else {
-            Setting(SETTING_TCPPORT, PortSettingFor(typed).c_str(), /*write=*/true);
-            // The port-mapping worker removes the old mapping from the router. The
-            // session listens on the new port from the next start on.
-            ReleasePortMapping();
-            RefreshPortMapping();
-            // The settings page shows the stored port at once.
-            if (const auto button = FindElement<xaml::ContentControl>(u"TCPPortButton"))
-                button->Content(rt::box_value(
-                    rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w)));
+            // The port is mapped again at once; the session listens on it from the next
+            // start on.
+            WriteSetting(SETTING_TCPPORT, PortSettingFor(typed));
         }
         break;
     }
@@ -181,8 +173,7 @@ void MainWindow::OnOpenClick() {
 
 void MainWindow::OnTorrentDirectoryClick() {
     std::vector<char16_t> folder(kFolderBufferLength, u'\0');
-    const std::u16string stored =
-        Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w;
+    const std::u16string stored = ReadSetting(SETTING_TORRENTDIR).w;
     // A stored folder too long for the buffer is not cut to another folder's path: the picker
     // then opens at its default place, and a cancel keeps the stored folder.
     if (stored.size() < folder.size())
@@ -191,8 +182,5 @@ void MainWindow::OnTorrentDirectoryClick() {
     if (folder[0] == u'\0')
         return;
     StringPair chosen{std::u16string(folder.data()), {}};
-    Setting(SETTING_TORRENTDIR, ToUtf8(chosen).c_str(), /*write=*/true);
-    if (const auto button = FindElement<xaml::ContentControl>(u"TorrentDirectoryButton"))
-        button->Content(rt::box_value(
-            rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w)));
+    WriteSetting(SETTING_TORRENTDIR, ToUtf8(chosen));
 }

@@ -206,7 +206,7 @@ FileList Files(std::u16string_view fileFilter) {
 FileList Torrents() {
     FileList rows = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentFileItem>>();
     try {
-        StringPair folder = Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false);
+        StringPair folder = ReadSetting(SETTING_TORRENTDIR);
         std::vector<FolderEntry> entries;
         for (const auto& entry : std::filesystem::directory_iterator(ToUtf8(folder))) {
             FolderEntry listed;

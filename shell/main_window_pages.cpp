@@ -11,11 +11,25 @@
 #include "xaml/flyouts.h"
 #include "xaml/navigation_view.h"
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 namespace {
 
 constexpr std::u16string_view kTorrentsArea = u"PageTorrents";
 constexpr std::u16string_view kFolderArea = u"Grid3";
 constexpr std::u16string_view kSettingsArea = u"PageSettings";
+
+// The settings page's buttons that show a setting's stored value.
+struct SettingButton {
+    const char* key;
+    std::u16string_view button;
+};
+constexpr SettingButton kSettingButtons[] = {
+    {SETTING_TORRENTDIR, u"TorrentDirectoryButton"},
+    {SETTING_TCPPORT, u"TCPPortButton"},
+};
 
 // Whether the desktop asks for light windows: its "AppsUseLightTheme" value is exactly 1. A
 // desktop that states no preference has no value and keeps light windows, as the program does
@@ -95,16 +109,13 @@ void MainWindow::ShowSettingsPage() {
     // No navigation item stands for the settings page: none shows as selected while it shows.
     if (const auto navigation = Content().try_as<xaml::NavigationView>())
         navigation->SelectedItem(nullptr);
-    const auto folderButton = FindElement<xaml::ContentControl>(u"TorrentDirectoryButton");
-    const auto portButton = FindElement<xaml::ContentControl>(u"TCPPortButton");
-    if (!folderButton || !portButton)
-        return;
-    folderButton->Content(rt::box_value(
-        rt::hstring(Setting(SETTING_TORRENTDIR, DEFAULT_TORRENTDIR, /*write=*/false).w)));
-    portButton->Content(
-        rt::box_value(rt::hstring(Setting(SETTING_TCPPORT, DEFAULT_TCPPORT, /*write=*/false).w)));
+    for (const SettingButton& shown : kSettingButtons)
+        if (!FindElement<xaml::ContentControl>(shown.button))
+            return;
+    for (const SettingButton& shown : kSettingButtons)
+        ShowStoredSetting(shown.key);
     if (const auto themes = FindElement<xaml::RadioButtons>(u"ThemeRB"))
-        themes->SelectedIndex(SettingNumber(SETTING_THEME, DEFAULT_THEME));
+        themes->SelectedIndex(SettingNumber(SETTING_THEME));
 }
 
 void MainWindow::OnNavigationItemInvoked(
@@ -137,8 +148,34 @@ void MainWindow::OnStyleTapped(const rt::com_ptr<rt::IInspectable>& sender,
 }
 
 void MainWindow::OnThemeClick(std::int32_t theme) {
-    SetTheme(theme);
-    ApplyTheme(theme);
+    WriteSetting(SETTING_THEME, std::to_string(theme));
+}
+
+void MainWindow::WriteSetting(const char* key, const std::string& value) {
+    ChangeSetting(key, value.c_str());
+    switch (SettingEffectOf(key)) {
+    case SettingEffect::Language:
+        RaisePropertyChanged(u"");
+        break;
+    case SettingEffect::Theme:
+        // The choice as made, also when it could not be stored.
+        ApplyTheme(static_cast<std::int32_t>(std::strtol(value.c_str(), nullptr, 10)));
+        break;
+    case SettingEffect::None:
+    case SettingEffect::NextStart:
+    case SettingEffect::PortMapping:
+        break;
+    }
+    ShowStoredSetting(key);
+}
+
+void MainWindow::ShowStoredSetting(const char* key) {
+    for (const SettingButton& shown : kSettingButtons) {
+        if (std::string_view(shown.key) != key)
+            continue;
+        if (const auto button = FindElement<xaml::ContentControl>(shown.button))
+            button->Content(rt::box_value(rt::hstring(ReadSetting(key).w)));
+    }
 }
 
 void MainWindow::ApplyTheme(std::int32_t theme) {

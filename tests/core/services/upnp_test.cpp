@@ -127,6 +127,38 @@ void FollowTheSettings() {
     EXPECT_TRUE(gateway.Mappings().empty());
 }
 
+// A write of UPNPNAT or TCPPORT through the settings table maps the port again, once, also for
+// an unchanged value; a write of another key maps nothing.
+void ChangeThroughTheTable() {
+    testsupport::PrivateDataStore store;
+    ASSERT_NE(g_database, nullptr);
+    UseTwoAdapters();
+    GatewayFixture gateway;
+    ASSERT_TRUE(gateway.started());
+    MapPort("7015");
+    ASSERT_TRUE(RefreshAndSettle());
+    ASSERT_EQ(CountActions(gateway, "AddPortMapping"), 1);
+
+    ChangeSetting(SETTING_TCPPORT, "7015");
+    ASSERT_TRUE(PumpUntil([] { return !PortMappingPending(); }));
+    EXPECT_EQ(CountActions(gateway, "DeletePortMapping"), 1);
+    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 2);
+    EXPECT_EQ(gateway.Mappings().count("TCP 7015"), 1u);
+
+    ChangeSetting(SETTING_THEME, "2");
+    ChangeSetting(SETTING_TORRENTDIR, "/srv/torrents");
+    EXPECT_FALSE(PortMappingPending());
+
+    ChangeSetting(SETTING_UPNPNAT, "0");
+    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return gateway.Mappings().empty(); }));
+    ChangeSetting(SETTING_UPNPNAT, "1");
+    ASSERT_TRUE(PumpUntil([] { return !PortMappingPending(); }));
+    EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 3);
+    EXPECT_EQ(gateway.Mappings().count("TCP 7015"), 1u);
+    StopPortMapping();
+}
+
 // The UI thread does not wait for the gateway: the refresh returns while the search is
 // unanswered, and the mapping arrives later through the thread's dispatcher queue.
 void RefreshWithSlowGateway() {
@@ -292,6 +324,10 @@ TEST_F(UpnpTest, OnlyUnusableAddressesGiveNoMapping) {
 
 TEST_F(UpnpTest, MappingFollowsTheSettings) {
     EXPECT_EXIT(RunInPrivateNetwork(FollowTheSettings), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpnpTest, AWriteThroughTheSettingsTableMapsThePortAgainOnce) {
+    EXPECT_EXIT(RunInPrivateNetwork(ChangeThroughTheTable), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpnpTest, RefreshReturnsBeforeTheGatewayAnswers) {

@@ -96,7 +96,7 @@ void FollowFinishedTorrents(MainWindow& window) {
 void FollowDesktopTheme(MainWindow& window) {
     g_afterDesktopThemeChanged = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
         const rt::com_ptr<MainWindow> alive = weak.get();
-        if (alive && SettingNumber(SETTING_THEME, DEFAULT_THEME) == 0)
+        if (alive && SettingNumber(SETTING_THEME) == 0)
             alive->ApplyTheme(0);
     };
 }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,21 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// True once `received` holds a whole response: its headers and the body they announce.
+bool Complete(const std::string& received) {
+    const std::size_t end = received.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return false;
+    const std::string headers = Lower(received.substr(0, end));
+    const std::size_t length = headers.find("\r\ncontent-length:");
+    if (length != std::string::npos)
+        return received.size() - (end + 4) >=
+               std::strtoul(headers.c_str() + length + 17, nullptr, 10);
+    if (headers.find("\r\ntransfer-encoding: chunked") != std::string::npos)
+        return received.ends_with("\r\n0\r\n\r\n");
+    return false; // read until the server closes
+}
+
 } // namespace
 
 std::optional<HttpResponse> HttpRequest(std::uint16_t port, const std::string& method,
@@ -65,9 +81,13 @@ std::optional<HttpResponse> HttpRequest(std::uint16_t port, const std::string& m
     request += "\r\n" + body;
     if (!SendAll(socket.fd, request))
         return std::nullopt;
+    // Some servers keep the connection open after the response despite "Connection: close":
+    // the response ends where its length says, or at the last chunk, or when the server closes.
+    timeval patience{5, 0};
+    ::setsockopt(socket.fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     std::string received;
     char buffer[65536];
-    for (;;) {
+    while (!Complete(received)) {
         const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, 0);
         if (n < 0)
             return std::nullopt;

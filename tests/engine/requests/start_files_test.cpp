@@ -176,13 +176,13 @@ TEST(StartFiles, ManyFilesAreStoredInOrderWithFewCommits) {
     // The trace lines expected, in order; a file that is no torrent is named with libtorrent's
     // reason, which only the start of its line leaves out.
     std::vector<std::string> traces;
-    for (int i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < made.size(); ++i) {
         const std::string path = made[i].torrentFile.string();
         given.push_back(Wide(path));
         stored.push_back(path);
         if (i % 5 != 4)
             continue;
-        // The same path again: stored already, nothing to say.
+        // The same path again: stored once, and nothing to say.
         given.push_back(Wide(path));
         // Another file of the same torrent, and a file that is no torrent.
         const std::filesystem::path copy =

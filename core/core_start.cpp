@@ -14,7 +14,9 @@
 #include "win32/time.h"
 
 #include <exception>
+#include <string>
 #include <thread>
+#include <vector>
 
 win32::HANDLE g_instanceMutex = nullptr;
 Locked<rt::com_ptr<xaml::AppNotificationManager>> g_toastManager;
@@ -38,8 +40,10 @@ void AddCommandLine() {
         return;
     }
     // This process holds the single-instance mutex by now: no other instance can be told.
+    std::vector<std::u16string> paths;
     for (int i = 1; i < win32::__argc; ++i)
-        AddTorrentFile(win32::__wargv[i], /*notifyRunning=*/false, /*fromHandOver=*/false);
+        paths.emplace_back(win32::__wargv[i]);
+    AddTorrentFiles(paths, /*notifyRunning=*/false);
 }
 
 } // namespace

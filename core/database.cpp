@@ -169,6 +169,14 @@ void CreateSchema() {
     hashIndex.Step();
 }
 
+void CreateFileIndex() {
+    // Rows are looked up by FILE before a .torrent file is stored: thousands of files given at
+    // once would otherwise each read the whole table. Made in files that predate it too; it
+    // changes no row.
+    Statement fileIndex(g_database, "CREATE INDEX IF NOT EXISTS TORRENTS_FILE ON TORRENTS (FILE)");
+    fileIndex.Step();
+}
+
 void CompactDatabase() {
     Statement vacuum(g_database, "VACUUM");
     vacuum.Step();
@@ -215,6 +223,7 @@ void InitDataStore() {
         g_database = std::make_shared<sqlite::sqlite>(nullptr);
         g_databasePath.clear();
     } else {
+        CreateFileIndex();
         CompactDatabase();
     }
 

@@ -94,6 +94,9 @@ std::u16string DefaultTorrentFolder();
 void InitDataStore();
 // Creates the tables that do not exist yet and the index of TORRENTS by HASH (g_database).
 void CreateSchema();
+// Creates the index of TORRENTS by FILE when it does not exist yet (g_database); only in a
+// database that can serve the program, which is otherwise left as it is.
+void CreateFileIndex();
 // Rebuilds the database file in as little room as it needs (g_database).
 void CompactDatabase();
 // Why the database on `connection` cannot serve the program: it could not be opened, is no

@@ -21,6 +21,11 @@ void AddMagnet(const char16_t* text, bool fromCommandLine);
 // holds the single-instance lock, the path is only stored (that instance's next start loads it).
 void AddTorrentFile(const char16_t* text, bool notifyRunning, bool fromHandOver);
 
+// Adds each of these .torrent paths as AddTorrentFile does (without fromHandOver), in order and
+// with the same trace lines. Many files cost little more than one each: they are read on
+// several threads, and their rows are stored a few hundred to a transaction.
+void AddTorrentFiles(const std::vector<std::u16string>& paths, bool notifyRunning);
+
 // A relative path made absolute against this process's current folder, so that a later start,
 // or another instance, in another folder still finds the file. An absolute path, and any path
 // when the current folder is unknown, stays as it is.

@@ -61,16 +61,18 @@ std::string PortSettingFor(const rt::hstring& typed) {
 }
 
 // Adds the files a multiple choice of the file-open dialog left in its buffer: the folder, a
-// NUL, then each name followed by a NUL, and an empty name at the end.
+// NUL, then each name followed by a NUL, and an empty name at the end. All in one go, as the
+// files of a command line.
 void AddChosenFiles(const std::vector<char16_t>& buffer) {
     const std::u16string folder(buffer.data());
+    std::vector<std::u16string> paths;
     std::size_t at = folder.size() + 1;
     while (at < buffer.size() && buffer[at] != u'\0') {
         const std::u16string name(&buffer[at]);
-        const std::u16string path = folder + u"/" + name;
-        AddTorrentFile(path.c_str(), /*notifyRunning=*/false, /*fromHandOver=*/false);
+        paths.push_back(folder + u"/" + name);
         at += name.size() + 1;
     }
+    AddTorrentFiles(paths, /*notifyRunning=*/false);
 }
 
 } // namespace

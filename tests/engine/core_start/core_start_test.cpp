@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_info.hpp>
+#include <sqlite3.h>
 
+#include <csignal>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -176,6 +180,69 @@ TEST_F(CoreStart, ShutdownGivesUpOnAStuckThreadAfterTenSeconds) {
     auto begun = std::chrono::steady_clock::now();
     EXPECT_EQ(child->Wait(20s), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - begun, 9s);
+}
+
+// A start given many .torrent files, killed (SIGKILL) while it adds them: every torrent that it
+// had listed before the kill is stored, and the database file is sound.
+TEST_F(CoreStart, AKillWhileManyFilesAreAddedLosesNoListedTorrent) {
+    constexpr int kFiles = 1500;
+    constexpr std::size_t kListedBeforeKill = 300;
+    std::map<std::string, std::string> fileOfHash;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "many-" + std::to_string(i);
+        auto content = fixtures::WritePayload(environment.Sub("many"), name, {{"f.bin", 1000}},
+                                              static_cast<std::uint32_t>(i + 1));
+        fixtures::MadeTorrent made =
+            fixtures::MakeTorrent(content, environment.Sub("files") / (name + ".torrent"));
+        fileOfHash[made.infoHashHex] = made.torrentFile.string();
+        paths.push_back(made.torrentFile.string());
+    }
+
+    auto child = Start("list", paths);
+    std::set<std::string> listed;
+    auto take = [&listed](const std::string& line) {
+        if (line.rfind("LISTED ", 0) == 0)
+            listed.insert(line.substr(7));
+    };
+    while (listed.size() < kListedBeforeKill) {
+        const std::string line = child->ReadLine(60s);
+        if (line.empty())
+            break;
+        take(line);
+    }
+    ASSERT_GE(listed.size(), kListedBeforeKill);
+    child->Signal(SIGKILL);
+    EXPECT_EQ(child->Wait(), 128 + SIGKILL);
+    // What it printed before it died was listed before the kill too.
+    const std::size_t readBefore = child->Lines().size();
+    child->ReadAll(5s);
+    for (std::size_t i = readBefore; i < child->Lines().size(); ++i)
+        take(child->Lines()[i]);
+
+    // Read by a connection of its own, as any SQLite program opens the file.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(environment.DatabaseFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    auto texts = [db](const char* sql) {
+        std::vector<std::string> result;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            result.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(statement);
+        return result;
+    };
+    EXPECT_EQ(texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    const std::vector<std::string> files = texts("SELECT FILE FROM TORRENTS");
+    sqlite3_close(db);
+    const std::set<std::string> stored(files.begin(), files.end());
+    for (const std::string& hash : listed)
+        EXPECT_TRUE(stored.contains(fileOfHash[hash])) << fileOfHash[hash] << " was listed";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 //                                   then Shutdown
 //                          stuck  : StartCore, keep the engine thread from ending its cycle,
 //                                   then Shutdown
+//                          list   : StartCore with a window that prints "LISTED <hash>" for each
+//                                   torrent it is told to list, the first time it is; runs until
+//                                   it is killed
 //   HARROWMERE_TEST_INSTANCE       the instance lock name to use
 //   HARROWMERE_CHILD_HANDOVER      set: another instance found by StartCore prints "HANDED OVER"
 //                                  and ends the process with code 0 (as the launch's hand-over)
@@ -15,7 +18,9 @@
 #include "core/database.h"
 #include "core/shared_queues.h"
 #include "core/text.h"
+#include "core/torrent_record.h"
 #include "engine/support/engine_harness.h"
+#include "support/null_main_window.h"
 #include "win32/dialogs.h"
 #include "win32/process.h"
 
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -37,6 +43,26 @@ class PrintingDialogs : public win32::DialogBackend {
         std::cout << "MESSAGEBOX " << enginetest::Narrow(request.text) << std::endl;
         return win32::IDOK;
     }
+};
+
+// A window that prints each torrent it is told to list (a refresh lists the session's torrents),
+// once, flushed at once: a test that kills this process knows what had been listed.
+class ListingWindow : public testsupport::NullMainWindowT<ListingWindow> {
+  public:
+    static constexpr std::u16string_view runtime_class_name = u"Harrowmere.Tests.ListingWindow";
+
+    void Refresh() override {
+        g_torrentHandles.LockRead([this](const std::vector<libtorrent::torrent_handle>& handles) {
+            for (const libtorrent::torrent_handle& handle : handles) {
+                const std::string hash = HashToHex(handle.info_hashes());
+                if (listed_.insert(hash).second)
+                    std::cout << "LISTED " << hash << std::endl;
+            }
+        });
+    }
+
+  private:
+    std::set<std::string> listed_;
 };
 
 void PrintRows() {
@@ -75,6 +101,12 @@ int main() {
         };
     }
     InitDataStore();
+    if (modeText == "list") {
+        rt::com_ptr<ListingWindow> window = rt::make_self<ListingWindow>();
+        StartCore(window.as<IMainWindow>());
+        while (true)
+            enginetest::PumpFor(1h);
+    }
     StartCore(nullptr);
     std::cout << "STARTED" << std::endl;
 

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_info.hpp>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,87 @@ TEST(StartFiles, ASecondFileOfAGivenTorrentIsNotStored) {
     for (Row& row : rows)
         EXPECT_NE(row["HASH"], made[10].infoHashHex);
     StopEngine();
+}
+
+// Counts the commits of a connection while it lives.
+class CommitCounter {
+  public:
+    explicit CommitCounter(sqlite3* db) : db_(db) { sqlite3_commit_hook(db_, &Count, this); }
+    ~CommitCounter() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    int Commits() const { return commits_; }
+
+  private:
+    static int Count(void* self) {
+        ++static_cast<CommitCounter*>(self)->commits_;
+        return 0; // the commit goes ahead
+    }
+    sqlite3* db_;
+    int commits_ = 0;
+};
+
+// Many files given at once are stored in the order given, with the trace lines of adding each
+// on its own, in that order too, and with few commits: a commit each would cost thousands of
+// disk flushes for thousands of files.
+TEST(StartFiles, ManyFilesAreStoredInOrderWithFewCommits) {
+    EngineEnvironment environment;
+    StartSession();
+    const std::vector<fixtures::MadeTorrent> made = MakeTorrents(environment);
+    std::vector<std::u16string> given;
+    std::vector<std::string> stored;
+    // The trace lines expected, in order; a file that is no torrent is named with libtorrent's
+    // reason, which only the start of its line leaves out.
+    std::vector<std::string> traces;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const std::string path = made[i].torrentFile.string();
+        given.push_back(Wide(path));
+        stored.push_back(path);
+        if (i % 5 != 4)
+            continue;
+        // The same path again: stored once, and nothing to say.
+        given.push_back(Wide(path));
+        // Another file of the same torrent, and a file that is no torrent.
+        const std::filesystem::path copy =
+            environment.Sub("copies") / ("again-" + std::to_string(i) + ".torrent");
+        std::filesystem::copy_file(made[i].torrentFile, copy);
+        given.push_back(Wide(copy.string()));
+        traces.push_back("Harrowmere dropped the .torrent file " + copy.string() +
+                         ": its torrent is added already");
+        const std::filesystem::path broken =
+            environment.Sub("copies") / ("broken-" + std::to_string(i) + ".torrent");
+        std::ofstream(broken) << "d4:infoe";
+        given.push_back(Wide(broken.string()));
+        traces.push_back("Harrowmere dropped the .torrent file " + broken.string() + ": ");
+    }
+
+    ::testing::internal::CaptureStderr();
+    int commits = 0;
+    {
+        CommitCounter counter(g_database->db);
+        AddTorrentFiles(given, /*notifyRunning=*/false);
+        commits = counter.Commits();
+    }
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(commits, 1);
+
+    std::vector<std::string> lines;
+    std::istringstream traced(trace);
+    for (std::string line; std::getline(traced, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), traces.size()) << trace;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (traces[i].ends_with(": "))
+            EXPECT_TRUE(lines[i].starts_with(traces[i])) << lines[i];
+        else
+            EXPECT_EQ(lines[i], traces[i]);
+    }
+
+    std::vector<std::string> files;
+    for (Row& row : TorrentRows())
+        files.push_back(row["FILE"]);
+    EXPECT_EQ(files, stored);
+    EXPECT_EQ(QueuedCount(), static_cast<std::size_t>(kCount));
 }
 
 } // namespace

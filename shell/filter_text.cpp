@@ -25,7 +25,11 @@ std::u16string ToLowerText(std::u16string_view text) {
 }
 
 bool NameFilter::Passes(std::u16string_view name) const {
-    return lowerFilter_.empty() || ToLowerText(name).find(lowerFilter_) != std::u16string::npos;
+    return lowerFilter_.empty() || PassesLowerText(ToLowerText(name));
+}
+
+bool NameFilter::PassesLowerText(std::u16string_view lowerName) const {
+    return lowerFilter_.empty() || lowerName.find(lowerFilter_) != std::u16string_view::npos;
 }
 
 bool IsFilteredOut(std::u16string_view filter, std::u16string_view name) {

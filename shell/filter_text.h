@@ -32,6 +32,8 @@ class NameFilter {
     // Whether a list keeps a row of this name: the filter is empty, or it occurs in the
     // lower-cased name as a contiguous substring.
     bool Passes(std::u16string_view name) const;
+    // Passes for a name that is lower-cased already (as ToLowerText gives it).
+    bool PassesLowerText(std::u16string_view lowerName) const;
 
   private:
     std::u16string lowerFilter_;

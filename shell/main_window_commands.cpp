@@ -34,11 +34,14 @@ template <typename Row> lt::torrent_handle HandleOf(Row& row) {
     return handle;
 }
 
-// Runs `action` on each row of the list that `current` holds, by index: the size is read once,
-// and each row is asked of the list held at that moment, so a walk whose list was replaced by
-// a shorter one (a refresh while a confirmation is open) ends at that list's end. A row whose
-// torrent has left the session is skipped.
-template <typename List, typename Action> void WalkRows(const List& current, Action action) {
+// Runs `action` on each row of the list that `current` holds that `pick` chooses, by index: the
+// size is read once, and each row is asked of the list held at that moment, so a walk whose list
+// was replaced by a shorter one (a refresh while a confirmation is open) ends at that list's end.
+// A row whose torrent has left the session is skipped. `pick` looks at the row before the
+// session is asked about its torrent (a call that waits for the session's thread), so it must
+// not fail for a row whose torrent has gone.
+template <typename List, typename Pick, typename Action>
+void WalkPickedRows(const List& current, Pick pick, Action action) {
     const List first = current;
     if (!first)
         return;
@@ -48,12 +51,26 @@ template <typename List, typename Action> void WalkRows(const List& current, Act
         if (!list || index >= list->Size())
             return;
         const auto row = list->GetAt(index);
-        if (!row)
+        if (!row || !pick(*row))
             continue;
         // The engine thread can remove the torrent while the walk runs; a failure of a
         // torrent that left meanwhile is passed over as well.
         UseWhileInSession(HandleOf(*row), [&] { action(*row); });
     }
+}
+
+// Runs `action` on each row of the list, as WalkPickedRows does.
+template <typename List, typename Action> void WalkRows(const List& current, Action action) {
+    WalkPickedRows(
+        current, [](const auto&) { return true; }, action);
+}
+
+// Runs `action` on each marked row of the list, as WalkPickedRows does. A mark is read from the
+// torrent's record (which reads false for a torrent that has gone), so that of thousands of rows
+// only the few marked ones cost a call into the session.
+template <typename List, typename Action> void WalkMarkedRows(const List& current, Action action) {
+    WalkPickedRows(
+        current, [](auto& row) { return row.Sel(); }, action);
 }
 
 bool IsComplete(const lt::torrent_handle& torrent) {
@@ -87,27 +104,21 @@ void MarkListedFiles(std::u16string_view filter, bool marked) {
 } // namespace
 
 void MainWindow::OnPauseSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
-        if (!row.Sel())
-            return;
+    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
         PauseForUser(HandleOf(row)); // at once, and out of libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }
 
 void MainWindow::OnResumeSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
-        if (!row.Sel())
-            return;
+    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
         ResumeForUser(HandleOf(row)); // back to libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }
 
 void MainWindow::OnViewSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
-        if (!row.Sel())
-            return;
+    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
         const lt::torrent_status status = HandleOf(row).status(lt::torrent_handle::query_name |
                                                                lt::torrent_handle::query_save_path);
         const std::string path = status.save_path + "/" + status.name;
@@ -118,9 +129,7 @@ void MainWindow::OnViewSelectedClick() {
 }
 
 void MainWindow::OnDeleteSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
-        if (!row.Sel())
-            return;
+    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
         // The row stays until the engine has removed the torrent and the window refreshes.
         RemoveTorrent(HashToHex(HandleOf(row).info_hashes()).c_str());
     });
@@ -178,19 +187,15 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
         rt::throw_hresult(rt::E_INVALIDARG);
     const lt::download_priority_t priority = kFilePriorities[static_cast<std::size_t>(mode)];
     // Unmarked files keep their priority; libtorrent applies the change in its own time.
-    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
-        if (row.Sel())
-            HandleOf(row).file_priority(lt::file_index_t(static_cast<int>(row.idx())), priority);
+    WalkMarkedRows(g_fileList, [&](ITorrentFileItem& row) {
+        HandleOf(row).file_priority(lt::file_index_t(static_cast<int>(row.idx())), priority);
     });
     RaisePropertyChanged(u"Files");
 }
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    WalkRows(g_torrentList, [&](ITorrentItem& row) {
-        if (row.Sel())
-            ++marked;
-    });
+    WalkMarkedRows(g_torrentList, [&](ITorrentItem&) { ++marked; });
     const rt::com_ptr<xaml::UIElement> panel = FindElement<xaml::UIElement>(u"SingleItemPanel");
     if (!panel)
         return;

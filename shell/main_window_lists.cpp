@@ -28,14 +28,40 @@ namespace {
 
 namespace lt = libtorrent;
 
+// A torrent's name as the torrent filter matches it (UTF-16, lower-cased), and the UTF-8 name
+// it was made from: made again only when the torrent's name changed.
+struct FilterName {
+    std::string source;
+    std::u16string lower;
+    bool made = false;
+};
+
 // Every row the last Children read made, one per torrent in name order, whether the filter
-// kept it or not, with the status of its torrent as last read.
+// kept it or not, with the status of its torrent as last read and its name as the filter
+// matches it.
 struct BuiltTorrentRows {
     std::vector<rt::com_ptr<TorrentItem>> rows;
     std::vector<lt::torrent_status> statuses;
+    std::vector<FilterName> filterNames;
     bool built = false;
 };
 BuiltTorrentRows g_builtTorrentRows;
+
+// The name of the built row `i` as the filter matches it: a key in the filter converts and
+// lower-cases only the names that changed since the last key, not every torrent's.
+const std::u16string& FilterNameOf(std::size_t i) {
+    g_builtTorrentRows.filterNames.resize(g_builtTorrentRows.rows.size());
+    FilterName& cached = g_builtTorrentRows.filterNames[i];
+    const std::string& name = g_builtTorrentRows.statuses[i].name;
+    if (!cached.made || cached.source != name) {
+        std::u16string wide;
+        Utf8ToWide(wide, name.c_str());
+        cached.lower = ToLowerText(wide);
+        cached.source = name;
+        cached.made = true;
+    }
+    return cached.lower;
+}
 
 // A new g_torrentList of the built rows that the filter passes, with their statuses in
 // g_torrentStatuses.
@@ -43,16 +69,11 @@ TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
     g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
     g_torrentStatuses.clear();
     const NameFilter filter(torrentFilter);
-    std::u16string name;
     for (std::size_t i = 0; i < g_builtTorrentRows.rows.size(); ++i) {
-        const lt::torrent_status& status = g_builtTorrentRows.statuses[i];
-        if (!filter.Empty()) {
-            Utf8ToWide(name, status.name.c_str());
-            if (!filter.Passes(name))
-                continue;
-        }
+        if (!filter.Empty() && !filter.PassesLowerText(FilterNameOf(i)))
+            continue;
         g_torrentList->Append(g_builtTorrentRows.rows[i]);
-        g_torrentStatuses.push_back(status);
+        g_torrentStatuses.push_back(g_builtTorrentRows.statuses[i]);
     }
     return g_torrentList;
 }

@@ -18,9 +18,16 @@ the change it brings, read from the screen or the accessibility tree:
 It prints p50, p95 and the maximum of each beside the goals (p95 within 50 ms, never over
 100 ms). The machine may be busy with other work: the figures are printed, never judged as a
 test.
+
+Each case runs twice: first with Qt's accessibility bridge on (as a screen reader user has it;
+the widgets are found and the changes read over AT-SPI, whose questions the window answers on
+its UI thread too), then with the bridge off (as a user without one has it, whom the goal is
+for): the program again on the same stored torrents, given the same input at the places the
+first run found, timed from the input to the change of the screen's pixels alone.
 """
 
 import argparse
+import contextlib
 import os
 import sqlite3
 import sys
@@ -88,6 +95,111 @@ class Screen:
                                     0xFFFFFFFF).data
 
 
+def time_until(act, done):
+    """Milliseconds from `act` to the first time `done` holds; None when it never did."""
+    start = time.perf_counter()
+    act()
+    while True:
+        try:
+            if done():
+                return (time.perf_counter() - start) * 1000.0
+        except Exception:
+            pass  # a widget mid-rebuild: not yet
+        if time.perf_counter() - start > GIVE_UP_S:
+            return None
+        time.sleep(0.001)
+
+
+def differs(screen, region, seen):
+    """A test of whether the region shows what none of the images in `seen` does."""
+    return lambda: screen.grab(region) not in seen
+
+
+def left_part(region, width=200):
+    """The left end of a list: the rows' marks and names, not their (moving) progress bars."""
+    x, y, w, h = region
+    return (x, y, min(width, w), h)
+
+
+def row_strip(region):
+    """The left end of a row, beside its name: its mark shows there, no progress bar moves."""
+    x, y, width, height = region
+    return (x + 2, y + 2, min(24, max(1, width - 4)), max(1, height - 4))
+
+
+class ScreenBench:
+    """The inputs of Bench at the places a run with the accessibility bridge found, each timed
+    until the screen changes where its result shows: no question goes to the program."""
+
+    def __init__(self, ui_module, screen, places):
+        self.U = ui_module
+        self.screen = screen
+        self.places = places
+
+    def click_at(self, name):
+        x, y, width, height = self.places[name]
+        self.U.Atspi.generate_mouse_event(x + width // 2, y + height // 2, "b1c")
+
+    def typed(self, text):
+        self.U.Atspi.generate_keyboard_event(0, text, self.U.Atspi.KeySynthType.STRING)
+
+    def key(self, name):
+        self.U.Atspi.generate_keyboard_event(self.U._keysym(name), None,
+                                             self.U.Atspi.KeySynthType.SYM)
+
+    def still(self, region, seconds=0.6):
+        """The images a region shows while nothing is asked of the program (a text cursor
+        blinks): a change is an image not among them."""
+        seen = set()
+        end = time.perf_counter() + seconds
+        while time.perf_counter() < end:
+            seen.add(self.screen.grab(region))
+            time.sleep(0.01)
+        return seen
+
+    def timed(self, act, region, seen=None):
+        seen = seen if seen is not None else {self.screen.grab(region)}
+        return time_until(act, differs(self.screen, region, seen))
+
+    def row_clicks(self, samples):
+        strip = row_strip(self.places["row"])
+        return [self.timed(lambda: self.click_at("row"), strip) for _ in range(samples)]
+
+    def file_filter_keys(self, samples):
+        field = self.places["file filter"]
+        self.click_at("file filter")
+        times = []
+        for i in range(samples):
+            seen = self.still(field)
+            act = (lambda: self.typed("x")) if i % 2 == 0 else (lambda: self.key("BackSpace"))
+            times.append(self.timed(act, field, seen))
+        return times
+
+    def filter_keys(self, samples, stored):
+        wide = "torrent %d" % ((stored - 1) // 10)
+        narrow = "torrent %d" % (stored - 1)
+        names = left_part(self.places["torrent list"])
+        self.click_at("torrent filter")
+        self.key("End")
+        self.typed(wide)
+        # The list shows the wide filter's rows once it stops changing.
+        self.U.wait_until(lambda: len(self.still(names, 0.3)) == 1, 30, "the filtered list")
+        times = []
+        for i in range(samples):
+            act = (lambda: self.typed(narrow[-1])) if i % 2 == 0 else (
+                lambda: self.key("BackSpace"))
+            times.append(self.timed(act, names))
+        return times
+
+    def page_switches(self, samples):
+        names = left_part(self.places["torrent list"])
+        times = []
+        for i in range(samples):
+            tab = "folder tab" if i % 2 == 0 else "torrents tab"
+            times.append(self.timed(lambda: self.click_at(tab), names))
+        return times
+
+
 class Bench:
     def __init__(self, ui, screen):
         from harness import ui as U
@@ -96,18 +208,7 @@ class Bench:
         self.screen = screen
 
     def timed(self, act, done):
-        """Milliseconds from `act` to the first time `done` holds; None when it never did."""
-        start = time.perf_counter()
-        act()
-        while True:
-            try:
-                if done():
-                    return (time.perf_counter() - start) * 1000.0
-            except Exception:
-                pass  # a widget mid-rebuild: not yet
-            if time.perf_counter() - start > GIVE_UP_S:
-                return None
-            time.sleep(0.001)
+        return time_until(act, done)
 
     def shown_row_names(self, listing):
         names = []
@@ -183,8 +284,7 @@ class Bench:
                 continue
             row = rows[0]
             x, y, width, height = self.U.extents(row)
-            # The left end of the row, beside its name: no progress bar moves there.
-            strip = (x + 2, y + 2, min(24, max(1, width - 4)), max(1, height - 4))
+            strip = row_strip((x, y, width, height))
             before = self.screen.grab(strip)
             times.append(self.timed(lambda: self.ui.click(row),
                                     lambda: self.screen.grab(strip) != before))
@@ -241,16 +341,21 @@ def measure(program_path, desktop, work, stored, wait_loaded, samples, title):
         torrents_tab = window.tab(TORRENTS_TAB)
         torrent_list = window.torrent_list()
         torrent_filter = ui.find(U.Role.TEXT, "Filter Torrent List")
+        places = {"torrent list": U.extents(torrent_list), "torrent filter": U.extents(
+            torrent_filter), "torrents tab": U.extents(torrents_tab)}
+        places["row"] = U.extents(bench.shown_rows(torrent_list)[0])
         results = [("click on a torrent row", bench.row_clicks(torrent_list, 2 * (samples // 2)))]
         # The file filter shows with the files of the one marked torrent.
         marked = bench.shown_rows(torrent_list)[0]
         ui.click(marked)
         file_filter = ui.find(U.Role.TEXT, "Filter Files")
+        places["file filter"] = U.extents(file_filter)
         results.append(("file filter key", bench.file_filter_keys(file_filter, samples)))
         ui.click(marked)
         results.append(("torrent filter key",
                          bench.filter_keys(torrent_filter, torrent_list, samples, stored)))
         folder_tab = window.tab(FOLDER_TAB)
+        places["folder tab"] = U.extents(folder_tab)
         ui.click(folder_tab)
         folder_list = ui.find(U.Role.LIST, "Torrent folder")
         ui.click(torrents_tab)
@@ -260,7 +365,99 @@ def measure(program_path, desktop, work, stored, wait_loaded, samples, title):
         if not wait_loaded:
             print("%d of %d torrents loaded when the input ended" % (
                 max(0, loaded_count(home.database)), stored))
-        report(title, results)
+        report(title + ", accessibility bridge on", results)
+        return places
+    finally:
+        program.stop()
+
+
+@contextlib.contextmanager
+def bus_name_hidden(display_name):
+    """The X root window's AT_SPI_BUS property (the accessibility bus's address) taken away
+    while it lasts, then put back."""
+    from Xlib import X, display
+    connection = display.Display(display_name)
+    root = connection.screen().root
+    atom = connection.intern_atom("AT_SPI_BUS")
+    kept = root.get_full_property(atom, X.AnyPropertyType)
+    root.delete_property(atom)
+    connection.sync()
+    try:
+        yield
+    finally:
+        if kept is not None:
+            root.change_property(atom, kept.property_type, kept.format, kept.value)
+        connection.sync()
+        connection.close()
+
+
+def accessibility_status(desktop, enabled=None):
+    """The desktop's org.a11y.Status IsEnabled, set first when `enabled` is given."""
+    status = ("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties")
+    if enabled is not None:
+        desktop.call(*status, "Set", "string:org.a11y.Status", "string:IsEnabled",
+                     "variant:boolean:%s" % ("true" if enabled else "false"))
+    reply = desktop.call(*status, "Get", "string:org.a11y.Status", "string:IsEnabled") or ""
+    return "boolean true" in reply
+
+
+@contextlib.contextmanager
+def accessibility_status_off(desktop):
+    kept = accessibility_status(desktop)
+    accessibility_status(desktop, False)
+    try:
+        yield
+    finally:
+        accessibility_status(desktop, kept)
+
+
+def on_accessibility_bus(U, pid):
+    desktop = U.Atspi.get_desktop(0)
+    for app in U.children(desktop):
+        try:
+            if app.get_process_id() == pid:
+                return True
+        except Exception:
+            continue
+    return False
+
+
+def measure_screen(program_path, desktop, work, stored, wait_loaded, samples, title, places):
+    """The inputs of `measure` with the accessibility bridge off, at the places it found."""
+    from harness import ui as U
+    from harness.program import Home, Program
+    from harness.x11 import top_windows_of
+
+    home = Home(os.path.join(work, "home-%d-screen" % stored))
+    store_magnets(home.database, stored)
+    # Qt turns its bridge on when asked (which this Program does not do), when the X root
+    # window names the accessibility bus or when the desktop says accessibility is on: neither
+    # holds while the program starts.
+    with bus_name_hidden(desktop.display), accessibility_status_off(desktop):
+        program = Program(program_path, desktop, home, (), log_folder=work, accessibility=False)
+        U.wait_until(lambda: top_windows_of(desktop.display, program.pid), 300, "the window")
+    try:
+        if wait_loaded:
+            U.wait_until(lambda: loaded_count(home.database) >= stored, 900,
+                         "%d torrents loaded" % stored, interval=0.5)
+        screen = Screen(desktop.display)
+        bench = ScreenBench(U, screen, places)
+        names = left_part(places["torrent list"])
+        # The list shows its rows once its names stop changing (and are not blank).
+        U.wait_until(lambda: len(bench.still(names, 0.3)) == 1 and len(
+            set(screen.grab(row_strip(places["row"])))) > 1, 120, "the torrent list")
+        bridge = "on" if on_accessibility_bus(U, program.pid) else "off"
+        results = [("click on a torrent row", bench.row_clicks(2 * (samples // 2)))]
+        bench.click_at("row")  # the one marked torrent shows its files
+        U.wait_until(lambda: len(bench.still(names, 0.3)) == 1, 30, "the file list")
+        results.append(("file filter key", bench.file_filter_keys(samples)))
+        bench.click_at("row")
+        results.append(("torrent filter key", bench.filter_keys(samples, stored)))
+        results.append(("page switch", bench.page_switches(samples)))
+        if not wait_loaded:
+            print("%d of %d torrents loaded when the input ended" % (
+                max(0, loaded_count(home.database)), stored))
+        report("%s, accessibility bridge %s (screen only)" % (title, bridge), results)
     finally:
         program.stop()
 
@@ -279,12 +476,17 @@ def main():
     work = tempfile.mkdtemp(prefix="hm-ui-latency-")
     with Desktop(os.path.join(work, "desktop")) as desktop:
         os.environ.update(desktop.environment())
+        cases = []
         if options.stored > 0:
-            measure(options.program, desktop, work, options.stored, True, options.samples,
-                    "%d torrents stored, all loaded" % options.stored)
+            cases.append((options.stored, True, "%d torrents stored, all loaded" % options.stored))
         if options.loading > 0:
-            measure(options.program, desktop, work, options.loading, False, options.samples,
-                    "while %d stored torrents load" % options.loading)
+            cases.append((options.loading, False,
+                          "while %d stored torrents load" % options.loading))
+        for count, wait_loaded, title in cases:
+            places = measure(options.program, desktop, work, count, wait_loaded, options.samples,
+                             title)
+            measure_screen(options.program, desktop, work, count, wait_loaded, options.samples,
+                           title, places)
 
 
 if __name__ == "__main__":

@@ -388,8 +388,29 @@ void QtPresenter::OnCursorChanged(xaml::UIElement& element) {
 }
 
 void QtPresenter::OnRenderingSuspendedChanged(xaml::UIElement& element) {
-    if (ElementView* view = registry_.Find(&element))
+    ElementView* view = registry_.Find(&element);
+    if (!view)
+        return;
+    if (renderingBatch_ > 0)
+        renderingChanged_.emplace_back(view);
+    else
         view->RefreshVisibility();
+}
+
+void QtPresenter::OnRenderingBatchBegun() {
+    ++renderingBatch_;
+}
+
+void QtPresenter::OnRenderingBatchEnded() {
+    if (renderingBatch_ == 0 || --renderingBatch_ > 0)
+        return;
+    // A widget shown (or hidden) already takes no second call: an element held back and
+    // resumed within the batch costs nothing.
+    const std::vector<QPointer<ElementView>> changed = std::move(renderingChanged_);
+    renderingChanged_.clear();
+    for (const QPointer<ElementView>& view : changed)
+        if (view)
+            view->RefreshVisibility();
 }
 
 void QtPresenter::RebuildDialogContent(xaml::ContentDialog& dialog) {

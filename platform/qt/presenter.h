@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <map>
+#include <vector>
 
 namespace qt {
 
@@ -38,6 +39,8 @@ class QtPresenter final : public xaml::Presenter {
                            const xaml::DependencyProperty& property) override;
     void OnCursorChanged(xaml::UIElement& element) override;
     void OnRenderingSuspendedChanged(xaml::UIElement& element) override;
+    void OnRenderingBatchBegun() override;
+    void OnRenderingBatchEnded() override;
     void OnDialogShown(xaml::ContentDialog& dialog) override;
     void OnDialogHidden(xaml::ContentDialog& dialog) override;
     void OnFlyoutShown(xaml::FlyoutBase& flyout, xaml::FrameworkElement* target) override;
@@ -68,6 +71,11 @@ class QtPresenter final : public xaml::Presenter {
     bool CloseBlockedWindow(WId id);
 
     ViewRegistry registry_;
+    // Within a rendering batch: how deep, and the views whose element's rendering changed
+    // meanwhile (their visibility is brought in line at its end). Showing or hiding a widget in
+    // a shown window lays its window out again and asks the X server where the pointer is.
+    int renderingBatch_ = 0;
+    std::vector<QPointer<ElementView>> renderingChanged_;
     std::map<const xaml::Window*, QPointer<WindowWidget>> windows_;
     std::map<const xaml::ContentDialog*, QPointer<QDialog>> dialogs_;
     QPointer<QMenu> menu_;

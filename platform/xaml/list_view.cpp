@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace xaml {
 
@@ -69,6 +70,25 @@ ListViewBase::Realized ListViewBase::MakeContainer(const rt::com_ptr<rt::IInspec
     }
     return realized;
 }
+
+namespace {
+
+// While it lives, the rows that a change recycles and realise again run their phases in one
+// rendering batch: a row's part that a later phase fills is held back at its recycling and
+// resumed in that phase, and the presenter shows the outcome once.
+class RenderingBatch {
+  public:
+    RenderingBatch() {
+        NotifyPresenter([](Presenter& p) { p.OnRenderingBatchBegun(); });
+    }
+    ~RenderingBatch() {
+        NotifyPresenter([](Presenter& p) { p.OnRenderingBatchEnded(); });
+    }
+    RenderingBatch(const RenderingBatch&) = delete;
+    RenderingBatch& operator=(const RenderingBatch&) = delete;
+};
+
+} // namespace
 
 void ListViewBase::Recycle(Realized& realized) {
     // An item that is its own container and a child of Items stays as it is.
@@ -180,6 +200,7 @@ std::pair<std::uint32_t, std::uint32_t> ListViewBase::WantedRange(bool buffered)
 }
 
 bool ListViewBase::Reconcile(bool buffered) {
+    const RenderingBatch batch;
     const auto [first, last] = WantedRange(buffered);
     bufferPending_ = !buffered && WantedRange(/*buffered=*/true) != std::pair{first, last};
     bool changed = false;
@@ -243,6 +264,7 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
     const std::uint32_t count = ItemCount();
     const auto end = first_ + static_cast<std::uint32_t>(realized_.size());
     FirstFailure failure;
+    std::optional<RenderingBatch> batch(std::in_place);
     // The realised entries follow the items they show; Reconcile then fits the
     // range to the view again.
     switch (change) {
@@ -278,6 +300,7 @@ void ListViewBase::OnItemsChanged(rt::CollectionChange change, std::uint32_t ind
     if (reset)
         failure.Run([&] { RecycleAll(); });
     failure.Run([&] { Reconcile(/*buffered=*/!reset); });
+    batch.reset(); // the rows' parts show as they end up before the rows are placed
     // The extent changed with the count even when no realised item did.
     NotifyRealizationChanged();
     failure.Rethrow();

@@ -50,6 +50,11 @@ class Presenter {
     virtual void OnCursorChanged(UIElement&) {}
     // An element's rendering was held back or resumed (phased item rendering).
     virtual void OnRenderingSuspendedChanged(UIElement&) {}
+    // The phases of a list's new rows run in one go between these two calls: an element held
+    // back and resumed again within them shows as it did, so a presenter may wait for the end
+    // to show or hide what changed. The calls nest.
+    virtual void OnRenderingBatchBegun() {}
+    virtual void OnRenderingBatchEnded() {}
 
     // A content dialog opened or closed.
     virtual void OnDialogShown(ContentDialog&) {}

@@ -84,4 +84,33 @@ TEST_F(TorrentListOfSession, RowsHoldTheirTorrentsHandle) {
     EXPECT_TRUE(rows->GetAt(0)->Sel());
 }
 
+// A key in the filter filters the rows of the last build again: it keeps what a build keeps, and
+// a name that a progress pass read anew since the last key is matched as it is now.
+TEST_F(TorrentListOfSession, AFilterKeyMatchesTheNamesAsTheyAreNow) {
+    for (const char* name : {"Ubuntu 24.04", "Debian 12", "É-name", "é-name", "xABy"})
+        session.AddWithoutMetadata(name);
+    Children(u"");
+    struct Case {
+        std::u16string filter;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        {u"ubuntu", {u"Ubuntu 24.04"}},
+        {u"ab", {u"xABy"}},
+        {u"é", {u"é-name"}},
+        {u"-name", {u"É-name", u"é-name"}},
+        {u"nothing", {}},
+        {u"", {u"Debian 12", u"Ubuntu 24.04", u"xABy", u"É-name", u"é-name"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NamesOf(FilteredChildren(c.filter)), c.names) << rt::to_utf8(c.filter);
+
+    const TorrentList listed = FilteredChildren(u"debian");
+    ASSERT_EQ(listed->Size(), 1u);
+    ASSERT_EQ(g_torrentStatuses.size(), 1u);
+    g_torrentStatuses[0].name = "Trixie"; // as the progress pass reads a new name
+    EXPECT_EQ(FilteredChildren(u"trixie")->Size(), 1u);
+    EXPECT_EQ(FilteredChildren(u"debian")->Size(), 0u);
+}
+
 } // namespace

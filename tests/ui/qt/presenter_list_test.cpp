@@ -220,6 +220,30 @@ TEST_F(PresentedListTest, DrawsOnlyTheRowsInViewAndABufferInAScrollRangeOfAllIte
     EXPECT_TRUE(LabelOf(0, 2)->isVisible()) << "the last phase ran";
 }
 
+// A new collection reuses the rows' widgets, whose later phases are held back and resumed in
+// one go: once it is set, every row in view shows all three texts of its new item.
+TEST_F(PresentedListTest, ANewCollectionShowsEveryPhaseOfTheReusedRows) {
+    std::vector<TextRowRef> next = fixtures::MakeTextRows(1000);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        std::u16string name = u"next ";
+        for (const char digit : std::to_string(i))
+            name += static_cast<char16_t>(digit);
+        next[i].as<fixtures::TextRow>()->SetText(0, name);
+    }
+    list_->ItemsSource(
+        rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(next)));
+    for (std::uint32_t index = 0; index < InView(); ++index)
+        for (std::size_t column = 0; column < 3; ++column) {
+            QLabel* label = LabelOf(index, column);
+            ASSERT_NE(label, nullptr) << index << ", " << column;
+            EXPECT_TRUE(label->isVisible()) << index << ", " << column;
+        }
+    EXPECT_EQ(LabelOf(0, 0)->text(), QStringLiteral("next 0"));
+    Settle();
+    EXPECT_EQ(ShownRows().size(), list_->RealizedCount());
+    EXPECT_TRUE(LabelOf(InView() - 1, 2)->isVisible());
+}
+
 TEST_F(PresentedListTest, ScrollingRecyclesRowsAndClicksReachTheirItems) {
     const int made = templatesMade_;
     for (int step = 1; step <= 20; ++step) {

@@ -54,18 +54,20 @@ class Home:
 class Program:
     runs = 0
 
-    def __init__(self, executable, desktop, home, arguments=(), log_folder=None):
+    def __init__(self, executable, desktop, home, arguments=(), log_folder=None,
+                 accessibility=True):
         Program.runs += 1
         folder = log_folder or home.root
         self.log_path = os.path.join(folder, "program-%d.log" % Program.runs)
         environment = desktop.environment()
         environment.update(home.environment())
-        environment.update({
-            "QT_QPA_PLATFORM": "xcb",
+        environment["QT_QPA_PLATFORM"] = "xcb"
+        if accessibility:
             # Qt exposes its widgets on the accessibility bus only when asked to.
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-        })
+            environment.update({
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                "QT_ACCESSIBILITY": "1",
+            })
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen([executable] + list(arguments), cwd=home.home,
                                             env=environment, stdin=subprocess.DEVNULL,

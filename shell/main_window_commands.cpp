@@ -64,7 +64,7 @@ bool IsComplete(const lt::torrent_handle& torrent) {
 // Gives every listed torrent that has a record and whose name the filter keeps the mark
 // `mark` chooses for it; a row whose mark changes repaints.
 template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mark mark) {
-    WalkRows(g_torrentList, [&](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [&](ITorrentItem& row) {
         const lt::torrent_handle torrent = HandleOf(row);
         if (GetTorrentUserData(torrent) == nullptr || IsFilteredOut(filter, row.Name1().str()))
             return;
@@ -78,7 +78,7 @@ template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mar
 
 // Marks or unmarks every listed file whose name the filter keeps.
 void MarkListedFiles(std::u16string_view filter, bool marked) {
-    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
+    WalkRows(g_fileList.Get(), [&](ITorrentFileItem& row) {
         if (!IsFilteredOut(filter, row.Name1().str()))
             row.Sel(marked);
     });
@@ -87,7 +87,7 @@ void MarkListedFiles(std::u16string_view filter, bool marked) {
 } // namespace
 
 void MainWindow::OnPauseSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [](ITorrentItem& row) {
         if (!row.Sel())
             return;
         PauseForUser(HandleOf(row)); // at once, and out of libtorrent's queue
@@ -96,7 +96,7 @@ void MainWindow::OnPauseSelectedClick() {
 }
 
 void MainWindow::OnResumeSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [](ITorrentItem& row) {
         if (!row.Sel())
             return;
         ResumeForUser(HandleOf(row)); // back to libtorrent's queue
@@ -105,7 +105,7 @@ void MainWindow::OnResumeSelectedClick() {
 }
 
 void MainWindow::OnViewSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [](ITorrentItem& row) {
         if (!row.Sel())
             return;
         const lt::torrent_status status = HandleOf(row).status(lt::torrent_handle::query_name |
@@ -118,7 +118,7 @@ void MainWindow::OnViewSelectedClick() {
 }
 
 void MainWindow::OnDeleteSelectedClick() {
-    WalkRows(g_torrentList, [](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [](ITorrentItem& row) {
         if (!row.Sel())
             return;
         // The row stays until the engine has removed the torrent and the window refreshes.
@@ -178,7 +178,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
         rt::throw_hresult(rt::E_INVALIDARG);
     const lt::download_priority_t priority = kFilePriorities[static_cast<std::size_t>(mode)];
     // Unmarked files keep their priority; libtorrent applies the change in its own time.
-    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
+    WalkRows(g_fileList.Get(), [&](ITorrentFileItem& row) {
         if (row.Sel())
             HandleOf(row).file_priority(lt::file_index_t(static_cast<int>(row.idx())), priority);
     });
@@ -187,7 +187,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    WalkRows(g_torrentList, [&](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [&](ITorrentItem& row) {
         if (row.Sel())
             ++marked;
     });

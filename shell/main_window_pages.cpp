@@ -73,7 +73,7 @@ void MainWindow::RefreshFolderPage() {
 }
 
 void FollowFinishedTorrents(MainWindow& window) {
-    g_afterTorrentFinished = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
+    g_afterTorrentFinished.Get() = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
         if (const rt::com_ptr<MainWindow> alive = weak.get())
             alive->RefreshFolderPage();
     };

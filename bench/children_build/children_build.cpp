@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         kept = Children(u"UBUNTU")->Size();
         filtered.push_back(MillisecondsSince(start));
     }
-    g_torrentList = nullptr;
+    g_torrentList.Get() = nullptr;
 
     std::vector<double> peers;
     for (int round = 0; round < std::max(1, rounds / 5); ++round) {

@@ -59,6 +59,16 @@ void WaitForAdds() {
         std::this_thread::sleep_for(20ms);
 }
 
+// What the launch does when the core finds another instance, made visible: a line, then the
+// end of the process.
+class PrintingHandOver final : public IAlreadyRunning {
+  public:
+    void HandOverToRunningInstance() override {
+        std::cout << "HANDED OVER" << std::endl;
+        win32::ExitProcess(0);
+    }
+};
+
 } // namespace
 
 int main() {
@@ -68,14 +78,9 @@ int main() {
     if (const char* name = std::getenv("HARROWMERE_TEST_INSTANCE")) {
         g_instanceMutexName = enginetest::Wide(name);
     }
-    if (std::getenv("HARROWMERE_CHILD_HANDOVER")) {
-        g_alreadyRunningHandler = [] {
-            std::cout << "HANDED OVER" << std::endl;
-            win32::ExitProcess(0);
-        };
-    }
+    PrintingHandOver handOver;
     InitDataStore();
-    StartCore(nullptr);
+    StartCore(nullptr, std::getenv("HARROWMERE_CHILD_HANDOVER") ? &handOver : nullptr);
     std::cout << "STARTED" << std::endl;
 
     if (modeText == "hold") {

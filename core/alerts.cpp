@@ -24,7 +24,6 @@
 #include <utility>
 
 std::atomic<bool> g_removalPending{false};
-win32::HWND g_mainHwnd = nullptr;
 
 namespace lt = libtorrent;
 
@@ -261,8 +260,6 @@ std::atomic<bool> g_refreshQueued{false};
 std::atomic<bool> g_progressQueued{false};
 // A state update carried a changed torrent since the last progress notice ran.
 std::atomic<bool> g_statusChanged{false};
-// Set (on the UI thread) while a progress notice that followed only quiet state updates runs.
-bool g_quietNoticeRunning = false;
 
 // Clears its flag when the posted work goes: run, dropped, or never posted.
 struct QueuedFlag {
@@ -298,22 +295,14 @@ void NotifyTorrentRemoved(const MainWindowRef& window) {
 void NotifyStateUpdate(const MainWindowRef& window) {
     PostUnlessQueued(g_progressQueued, window, [](IMainWindow& target) {
         // Taken when the notice runs: a change recorded after this point is the next one's.
-        const bool quiet = !g_statusChanged.exchange(false);
-        g_quietNoticeRunning = quiet;
-        struct Reset {
-            ~Reset() { g_quietNoticeRunning = false; }
-        } reset;
-        target.UpdateProgress();
+        const bool changed = g_statusChanged.exchange(false);
+        target.UpdateProgress(changed ? StateUpdates::Changed : StateUpdates::Quiet);
     });
 }
 
 void RecordStateUpdate(bool anyChanged) {
     if (anyChanged)
         g_statusChanged = true;
-}
-
-bool StateUpdatesQuiet() {
-    return g_quietNoticeRunning;
 }
 
 bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {

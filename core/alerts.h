@@ -93,18 +93,13 @@ bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)>
 // thousand stored torrents would otherwise queue a thousand rebuilds of the whole list).
 void NotifyTorrentAdded(const MainWindowRef& window);
 void NotifyTorrentRemoved(const MainWindowRef& window);
-// The progress notice also tells the window, through StateUpdatesQuiet, whether any state
-// update since the previous notice carried a changed torrent.
+// The progress notice tells the window whether any state update since the previous notice
+// carried a changed torrent.
 void NotifyStateUpdate(const MainWindowRef& window);
 
 // Records a state update of the engine: whether it carried the status of a torrent that
 // changed since the one before. Any thread.
 void RecordStateUpdate(bool anyChanged);
-
-// True while the progress notice runs (UI thread) when no state update since the previous
-// notice carried a changed torrent: the statuses the window read last still hold. False at
-// any other time, so a progress pass that is not such a notice reads everything.
-bool StateUpdatesQuiet();
 
 // Resume data as stored in TORRENTS: base64 in lines of 64 characters, each ended by CR LF;
 // empty for no bytes.

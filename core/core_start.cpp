@@ -18,15 +18,14 @@
 #include <thread>
 #include <vector>
 
-win32::HANDLE g_instanceMutex = nullptr;
+win32::ThreadOwned<win32::HANDLE> g_instanceMutex{"g_instanceMutex"};
 Locked<rt::com_ptr<xaml::AppNotificationManager>> g_toastManager;
-AlreadyRunningHandler g_alreadyRunningHandler = nullptr;
 
 namespace {
 
-[[noreturn]] void ReportAlreadyRunning() {
-    if (g_alreadyRunningHandler)
-        g_alreadyRunningHandler();
+[[noreturn]] void ReportAlreadyRunning(IAlreadyRunning* alreadyRunning) {
+    if (alreadyRunning)
+        alreadyRunning->HandOverToRunningInstance();
     win32::MessageBoxW(nullptr, UiString(kStringAlreadyRunning), nullptr, win32::MB_OK);
     win32::ExitProcess(0);
 }
@@ -48,20 +47,20 @@ void AddCommandLine() {
 
 } // namespace
 
-void StartCore(MainWindowRef window) {
+void StartCore(MainWindowRef window, IAlreadyRunning* alreadyRunning) {
     // The instance test and the mutex come before the session and the command line's adds: a
     // start that finds another instance, even one that took the mutex a moment before, ends
     // having added and started nothing, and its command line goes to the running instance.
     if (AnotherInstanceRuns())
-        ReportAlreadyRunning();
+        ReportAlreadyRunning(alreadyRunning);
     win32::HANDLE mutex = win32::CreateMutexW(nullptr, win32::TRUE, g_instanceMutexName.c_str());
     // Another instance that took the mutex between the test above and this call: it owns the
     // mutex, so this one must not run beside it.
     if (win32::GetLastError() == win32::ERROR_ALREADY_EXISTS) {
         win32::CloseHandle(mutex);
-        ReportAlreadyRunning();
+        ReportAlreadyRunning(alreadyRunning);
     }
-    g_instanceMutex = mutex;
+    g_instanceMutex.Get() = mutex;
 
     StartSession();
     AddCommandLine();
@@ -97,7 +96,7 @@ void Shutdown(win32::UINT exitCode) {
     // then left to the end of the process, which closes it all the same.
     if (g_engineEnded && g_scannerEnded)
         g_database.reset();
-    win32::CloseHandle(g_instanceMutex);
+    win32::CloseHandle(g_instanceMutex.Get());
     StopPortMapping();
     win32::ExitProcess(exitCode);
 }

@@ -18,14 +18,23 @@ namespace xaml {
 class TextChangedEventArgs;
 }
 
+// What the engine's state updates since the previous progress notice carried.
+enum class StateUpdates : bool {
+    // Some torrent changed, or nothing is known of them: a progress pass reads every row.
+    Changed,
+    // No torrent changed: the statuses the window read last still hold.
+    Quiet,
+};
+
 struct IMainWindow : rt::IInspectable {
     static constexpr std::u16string_view interface_name = u"Harrowmere.IMainWindow";
     static constexpr rt::guid iid = rt::guid_from_name("Harrowmere.IMainWindow");
 
     // Every binding of the window reads again (the lists are rebuilt).
     virtual void Refresh() = 0;
-    // The torrent rows, and the file rows of the selected torrent, refresh their progress.
-    virtual void UpdateProgress() = 0;
+    // The torrent rows, and the file rows of the selected torrent, refresh their progress;
+    // `since` tells what the state updates since the previous pass carried.
+    virtual void UpdateProgress(StateUpdates since) = 0;
     // The torrent rows.
     virtual rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() = 0;
     // The file rows of the one selected torrent.
@@ -58,5 +67,6 @@ struct IMainWindow : rt::IInspectable {
 using MainWindowRef = rt::com_ptr<IMainWindow>;
 
 // The main window's native handle, set by the launch before the core starts; the engine sends
-// it WM_TORRENT_FINISHED. Null until then (a send to it reaches nothing).
+// it WM_TORRENT_FINISHED, and the window host uses it. Null until then (a send to it reaches
+// nothing). Defined beside this interface, whose window it names.
 extern win32::HWND g_mainHwnd;

@@ -14,19 +14,19 @@
 #include <mutex>
 #include <optional>
 
-std::shared_ptr<UPNP> g_portMapping;
+win32::ThreadOwned<std::shared_ptr<UPNP>> g_portMapping{"g_portMapping"};
 std::vector<std::string> g_localAddresses;
 
 namespace {
 
 // UI thread: the worker, made at the first refresh and ended by StopPortMapping.
-std::unique_ptr<PortMappingWorker> g_portMappingWorker;
+win32::ThreadOwned<std::unique_ptr<PortMappingWorker>> g_portMappingWorker{"g_portMappingWorker"};
 // UI thread: the number of the last refresh or release. A mapping that arrives
 // for an older one is no longer wanted.
-std::uint64_t g_lastPortRequest = 0;
+win32::ThreadOwned<std::uint64_t> g_lastPortRequest{"g_lastPortRequest"};
 // UI thread: the port of the mapping the worker is making for the last
 // request, while it is on its way.
-std::optional<std::uint32_t> g_portOnItsWay;
+win32::ThreadOwned<std::optional<std::uint32_t>> g_portOnItsWay{"g_portOnItsWay"};
 
 // A mapping the worker made, on its way to the UI thread.
 struct ArrivedMapping {
@@ -49,9 +49,9 @@ struct ArrivalBox {
 ArrivalBox g_arrivals;
 
 PortMappingWorker& Worker() {
-    if (!g_portMappingWorker)
-        g_portMappingWorker = std::make_unique<PortMappingWorker>();
-    return *g_portMappingWorker;
+    if (!g_portMappingWorker.Get())
+        g_portMappingWorker.Get() = std::make_unique<PortMappingWorker>();
+    return *g_portMappingWorker.Get();
 }
 
 // UI thread: drops the mapping on the worker, where its destructor may wait
@@ -59,7 +59,7 @@ PortMappingWorker& Worker() {
 void DropOnWorker(std::shared_ptr<UPNP> mapping) {
     if (!mapping)
         return;
-    if (!g_portMappingWorker)
+    if (!g_portMappingWorker.Get())
         return; // the mapping goes here, as it leaves scope
     Worker().Post([mapping = std::move(mapping)]() mutable { mapping.reset(); });
 }
@@ -68,9 +68,9 @@ void DropOnWorker(std::shared_ptr<UPNP> mapping) {
 // becomes current, any other is dropped again.
 void TakeArrivedMappings() {
     for (ArrivedMapping& arrival : g_arrivals.TakeAll()) {
-        if (arrival.request == g_lastPortRequest) {
-            g_portOnItsWay.reset();
-            DropOnWorker(std::exchange(g_portMapping, std::move(arrival.mapping)));
+        if (arrival.request == g_lastPortRequest.Get()) {
+            g_portOnItsWay.Get().reset();
+            DropOnWorker(std::exchange(g_portMapping.Get(), std::move(arrival.mapping)));
         } else {
             DropOnWorker(std::move(arrival.mapping));
         }
@@ -173,11 +173,12 @@ void RefreshPortMapping() {
         return;
     }
     const auto port = static_cast<std::uint32_t>(TcpPortSetting());
-    if (g_portOnItsWay ? *g_portOnItsWay == port : g_portMapping && g_portMapping->port == port)
+    if (g_portOnItsWay.Get() ? *g_portOnItsWay.Get() == port
+                             : g_portMapping.Get() && g_portMapping.Get()->port == port)
         return;
     ReleasePortMapping();
-    const std::uint64_t request = g_lastPortRequest;
-    g_portOnItsWay = port;
+    const std::uint64_t request = g_lastPortRequest.Get();
+    g_portOnItsWay.Get() = port;
     Worker().Post([request, port, description = std::u16string(UiString(kStringProductName)),
                    queue = xaml::DispatcherQueue::GetForCurrentThread()] {
         std::shared_ptr<UPNP> mapping = MakePortMapping(port, description);
@@ -190,19 +191,19 @@ void RefreshPortMapping() {
 }
 
 void ReleasePortMapping() {
-    ++g_lastPortRequest;
-    g_portOnItsWay.reset();
-    DropOnWorker(std::exchange(g_portMapping, nullptr));
+    ++g_lastPortRequest.Get();
+    g_portOnItsWay.Get().reset();
+    DropOnWorker(std::exchange(g_portMapping.Get(), nullptr));
 }
 
 bool PortMappingPending() {
-    return g_portOnItsWay.has_value();
+    return g_portOnItsWay.Get().has_value();
 }
 
 void StopPortMapping() {
-    g_portMappingWorker.reset();
+    g_portMappingWorker.Get().reset();
     g_arrivals.TakeAll(); // the mappings made and never taken go here
-    ++g_lastPortRequest;
-    g_portOnItsWay.reset();
-    g_portMapping.reset();
+    ++g_lastPortRequest.Get();
+    g_portOnItsWay.Get().reset();
+    g_portMapping.Get().reset();
 }

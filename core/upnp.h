@@ -4,6 +4,7 @@
 
 #include "net/upnp_nat.h"
 
+#include "win32/thread_owned.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ class UPNP {
 // The current mapping, or null. Dropping the last reference removes it from
 // the router. UI thread only: the port-mapping worker makes and removes
 // mappings, and hands each one it made to the UI thread, which keeps it here.
-extern std::shared_ptr<UPNP> g_portMapping;
+extern win32::ThreadOwned<std::shared_ptr<UPNP>> g_portMapping;
 
 // The computer's usable local addresses as texts, sorted, without repeats.
 // Filled and read on the port-mapping worker while one runs.

@@ -67,6 +67,12 @@ void RunRegistrationSwitch() {
     }
 }
 
+// A start that finds another instance running hands its command line over to it and ends.
+class HandOverWhenAlreadyRunning final : public IAlreadyRunning {
+  public:
+    void HandOverToRunningInstance() override { ::HandOverToRunningInstance(); }
+};
+
 } // namespace
 
 App::App() {
@@ -86,19 +92,21 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
     Window->ExtendsContentIntoTitleBar(true);
 
     win32::HWND hwnd = nullptr;
+    HandOverWhenAlreadyRunning handOver;
+    IAlreadyRunning* alreadyRunning = nullptr;
     rt::check_hresult(window.as<xaml::IWindowNative>()->get_WindowHandle(&hwnd));
     if (hwnd) {
-        g_appIcon = win32::LoadIconW(win32::GetModuleHandleW(nullptr), u"ICON_1");
+        g_appIcon.Get() = win32::LoadIconW(win32::GetModuleHandleW(nullptr), u"ICON_1");
         g_mainHwnd = hwnd;
-        g_originalWndProc =
+        g_originalWndProc.Get() =
             reinterpret_cast<win32::WNDPROC>(win32::GetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC));
         win32::SetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC,
                                  reinterpret_cast<win32::LONG_PTR>(&MainWndProc));
         win32::ShowWindow(hwnd, win32::SW_SHOWMAXIMIZED);
         win32::SetClassLongPtrW(hwnd, win32::GCLP_HICONSM,
-                                reinterpret_cast<win32::LONG_PTR>(g_appIcon));
+                                reinterpret_cast<win32::LONG_PTR>(g_appIcon.Get()));
         win32::SetClassLongPtrW(hwnd, win32::GCLP_HICON,
-                                reinterpret_cast<win32::LONG_PTR>(g_appIcon));
+                                reinterpret_cast<win32::LONG_PTR>(g_appIcon.Get()));
         if (SettingNumber(SETTING_THEME) == kDarkTheme) {
             const win32::BOOL dark = win32::TRUE;
             win32::DwmSetWindowAttribute(hwnd, win32::DWMWA_USE_IMMERSIVE_DARK_MODE, &dark,
@@ -106,17 +114,17 @@ void App::OnLaunched(const rt::com_ptr<xaml::LaunchActivatedEventArgs>&) {
         }
         RunRegistrationSwitch();
 
-        g_instanceMessage = win32::RegisterWindowMessageW(g_instanceMutexName.c_str());
+        g_instanceMessage.Get() = win32::RegisterWindowMessageW(g_instanceMutexName.c_str());
         if (AnotherInstanceRuns())
             HandOverToRunningInstance();
         // Two starts at once may both get here; the one that loses the mutex to the other in
         // the core's start hands over the same way, having added nothing.
-        g_alreadyRunningHandler = &HandOverToRunningInstance;
+        alreadyRunning = &handOver;
     }
     FollowFinishedTorrents(*window);
     FollowDesktopTheme(*window);
-    StartCore(window.as<IMainWindow>());
-    g_isRunningInstance = true;
+    StartCore(window.as<IMainWindow>(), alreadyRunning);
+    g_isRunningInstance.Get() = true;
     // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP) closes its window, as
     // the user would, so the program ends through its shutdown; one held since the start does
     // so now, once the command line's links are stored. Without a window the signals keep

@@ -2,7 +2,6 @@
 
 #include "shell/filter_text.h"
 
-#include "core/alerts.h"
 #include "core/settings.h"
 #include "core/ui_strings.h"
 #include "win32/owner_thread.h"
@@ -30,6 +29,57 @@ int LanguageTagNumber(const rt::com_ptr<rt::IInspectable>& tag) {
 rt::com_ptr<xaml::ComboBoxItem> LanguageItem(xaml::ComboBox& list, std::uint32_t index) {
     const rt::com_ptr<rt::IInspectable> item = list.Items()->GetAt(index);
     return item ? item.as<xaml::ComboBoxItem>() : nullptr;
+}
+
+// Repaints the rows of the list whose torrent changed since they last looked; returns how many
+// of those are marked. The statuses of all listed torrents are read in one call into the
+// session, not one per row.
+int RepaintChangedTorrentRows(const TorrentList& torrents) {
+    RefreshTorrentStatuses();
+    const std::vector<lt::torrent_status>& statuses = g_torrentStatuses.Get();
+    int changedAndMarked = 0;
+    const std::uint32_t count = torrents->Size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const rt::com_ptr<ITorrentItem> row = torrents->GetAt(i);
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        // A row whose status is not the one at its place (which no list build leaves) is asked
+        // on its own.
+        const bool listed = i < statuses.size() && statuses[i].handle == item->Handle();
+        const bool changed =
+            listed ? item->UpdateWith(statuses[i]) : row->Update(/*onlyIfChanged=*/true);
+        if (changed && row->Sel())
+            ++changedAndMarked;
+    }
+    return changedAndMarked;
+}
+
+// The first marked row of the list, or null.
+TorrentItem* FirstMarkedRow(const TorrentList& torrents) {
+    for (const rt::com_ptr<ITorrentItem>& row : torrents)
+        if (row->Sel())
+            return rt::get_self<TorrentItem>(row);
+    return nullptr;
+}
+
+// Repaints the file rows of the marked torrent whose last shown amount is not the whole file
+// (the first row of each file index); nothing while the torrent has no metadata.
+void RepaintUnfinishedFileRows(TorrentItem& marked, const FileList& files) {
+    const std::shared_ptr<const lt::torrent_info> metadata = marked.Handle().torrent_file();
+    if (!metadata)
+        return;
+    // The first file row of each file index.
+    std::unordered_map<std::int64_t, rt::com_ptr<ITorrentFileItem>> rowsByIndex;
+    for (const rt::com_ptr<ITorrentFileItem>& row : files)
+        rowsByIndex.try_emplace(row->idx(), row);
+    const lt::file_storage& storage = metadata->files();
+    for (const lt::file_index_t k : storage.file_range()) {
+        const auto found = rowsByIndex.find(static_cast<std::int32_t>(k));
+        if (found == rowsByIndex.end())
+            continue;
+        // A row that last showed the whole file is not refreshed by this pass.
+        if (found->second->prev_download() != storage.file_size(k))
+            found->second->Update(/*onlyIfChanged=*/false);
+    }
 }
 
 } // namespace
@@ -60,59 +110,20 @@ void MainWindow::Refresh() {
     RaisePropertyChanged(u"");
 }
 
-void MainWindow::UpdateProgress() {
+void MainWindow::UpdateProgress(StateUpdates since) {
     HARROWMERE_CHECK_THREAD(DispatcherQueue()->HasThreadAccess());
-    if (!g_torrentList)
+    const TorrentList& torrents = g_torrentList.Get();
+    if (!torrents)
         return;
     // After state updates that carried no changed torrent, the rows that a pass has checked
     // already would find nothing: only a list built since the last pass is gone over.
-    if (StateUpdatesQuiet() && passedList_ == g_torrentList)
+    if (since == StateUpdates::Quiet && passedList_ == torrents)
         return;
-    passedList_ = g_torrentList;
-    // The statuses of all listed torrents in one call into the session, not one per row.
-    RefreshTorrentStatuses();
-    int changedAndMarked = 0;
-    const std::uint32_t count = g_torrentList->Size();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(i);
-        TorrentItem* item = rt::get_self<TorrentItem>(row);
-        // A row whose status is not the one at its place (which no list build leaves) is asked
-        // on its own.
-        const bool listed =
-            i < g_torrentStatuses.size() && g_torrentStatuses[i].handle == item->Handle();
-        const bool changed =
-            listed ? item->UpdateWith(g_torrentStatuses[i]) : row->Update(/*onlyIfChanged=*/true);
-        if (changed && row->Sel())
-            ++changedAndMarked;
-    }
-    if (changedAndMarked != 1 || !g_fileList)
+    passedList_ = torrents;
+    if (RepaintChangedTorrentRows(torrents) != 1 || !g_fileList.Get())
         return;
-
-    TorrentItem* marked = nullptr;
-    for (const rt::com_ptr<ITorrentItem>& row : g_torrentList)
-        if (row->Sel()) {
-            marked = rt::get_self<TorrentItem>(row);
-            break;
-        }
-    if (!marked)
-        return;
-    const std::shared_ptr<const lt::torrent_info> metadata = marked->Handle().torrent_file();
-    if (!metadata)
-        return;
-
-    // The first file row of each file index.
-    std::unordered_map<std::int64_t, rt::com_ptr<ITorrentFileItem>> rowsByIndex;
-    for (const rt::com_ptr<ITorrentFileItem>& row : g_fileList)
-        rowsByIndex.try_emplace(row->idx(), row);
-    const lt::file_storage& files = metadata->files();
-    for (const lt::file_index_t k : files.file_range()) {
-        const auto found = rowsByIndex.find(static_cast<std::int32_t>(k));
-        if (found == rowsByIndex.end())
-            continue;
-        // A row that last showed the whole file is not refreshed by this pass.
-        if (found->second->prev_download() != files.file_size(k))
-            found->second->Update(/*onlyIfChanged=*/false);
-    }
+    if (TorrentItem* marked = FirstMarkedRow(torrents))
+        RepaintUnfinishedFileRows(*marked, g_fileList.Get());
 }
 
 TorrentList MainWindow::Children() {

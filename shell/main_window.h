@@ -14,6 +14,7 @@
 
 #include "xaml/content_dialog.h"
 
+#include "win32/thread_owned.h"
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -22,7 +23,7 @@
 
 // The user accepted the notice before hiding to the notification area: from then on the window
 // hides without asking, until the process ends. Not stored.
-extern bool g_trayNoticeShown;
+extern win32::ThreadOwned<bool> g_trayNoticeShown;
 
 // What the last content dialog was opened for; the primary-button handler acts on it.
 enum class DialogMode : std::int32_t {
@@ -44,9 +45,9 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     void Refresh() override;
     // The rows whose torrent changed since the last pass repaint; when exactly one of them is
     // marked, the file rows whose shown amount is not the file's size repaint too. The statuses
-    // of all rows are read in one call into the session; the engine's notice after state
-    // updates that carried no changed torrent reads nothing unless the list is new.
-    void UpdateProgress() override;
+    // of all rows are read in one call into the session. A pass after state updates that
+    // carried no changed torrent (Quiet) reads nothing unless the list is new.
+    void UpdateProgress(StateUpdates since) override;
     TorrentList Children() override;
     FileList Files() override;
     FileList Torrents() override;

@@ -81,7 +81,7 @@ bool IsComplete(const lt::torrent_handle& torrent) {
 // Gives every listed torrent that has a record and whose name the filter keeps the mark
 // `mark` chooses for it; a row whose mark changes repaints.
 template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mark mark) {
-    WalkRows(g_torrentList, [&](ITorrentItem& row) {
+    WalkRows(g_torrentList.Get(), [&](ITorrentItem& row) {
         const lt::torrent_handle torrent = HandleOf(row);
         if (GetTorrentUserData(torrent) == nullptr || IsFilteredOut(filter, row.Name1().str()))
             return;
@@ -95,7 +95,7 @@ template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mar
 
 // Marks or unmarks every listed file whose name the filter keeps.
 void MarkListedFiles(std::u16string_view filter, bool marked) {
-    WalkRows(g_fileList, [&](ITorrentFileItem& row) {
+    WalkRows(g_fileList.Get(), [&](ITorrentFileItem& row) {
         if (!IsFilteredOut(filter, row.Name1().str()))
             row.Sel(marked);
     });
@@ -104,21 +104,21 @@ void MarkListedFiles(std::u16string_view filter, bool marked) {
 } // namespace
 
 void MainWindow::OnPauseSelectedClick() {
-    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
+    WalkMarkedRows(g_torrentList.Get(), [](ITorrentItem& row) {
         PauseForUser(HandleOf(row)); // at once, and out of libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }
 
 void MainWindow::OnResumeSelectedClick() {
-    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
+    WalkMarkedRows(g_torrentList.Get(), [](ITorrentItem& row) {
         ResumeForUser(HandleOf(row)); // back to libtorrent's queue
         row.Update(/*onlyIfChanged=*/false);
     });
 }
 
 void MainWindow::OnViewSelectedClick() {
-    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
+    WalkMarkedRows(g_torrentList.Get(), [](ITorrentItem& row) {
         const lt::torrent_status status = HandleOf(row).status(lt::torrent_handle::query_name |
                                                                lt::torrent_handle::query_save_path);
         const std::string path = status.save_path + "/" + status.name;
@@ -129,7 +129,7 @@ void MainWindow::OnViewSelectedClick() {
 }
 
 void MainWindow::OnDeleteSelectedClick() {
-    WalkMarkedRows(g_torrentList, [](ITorrentItem& row) {
+    WalkMarkedRows(g_torrentList.Get(), [](ITorrentItem& row) {
         // The row stays until the engine has removed the torrent and the window refreshes.
         RemoveTorrent(HashToHex(HandleOf(row).info_hashes()).c_str());
     });
@@ -187,7 +187,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
         rt::throw_hresult(rt::E_INVALIDARG);
     const lt::download_priority_t priority = kFilePriorities[static_cast<std::size_t>(mode)];
     // Unmarked files keep their priority; libtorrent applies the change in its own time.
-    WalkMarkedRows(g_fileList, [&](ITorrentFileItem& row) {
+    WalkMarkedRows(g_fileList.Get(), [&](ITorrentFileItem& row) {
         HandleOf(row).file_priority(lt::file_index_t(static_cast<int>(row.idx())), priority);
     });
     RaisePropertyChanged(u"Files");
@@ -195,7 +195,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    WalkMarkedRows(g_torrentList, [&](ITorrentItem&) { ++marked; });
+    WalkMarkedRows(g_torrentList.Get(), [&](ITorrentItem&) { ++marked; });
     const rt::com_ptr<xaml::UIElement> panel = FindElement<xaml::UIElement>(u"SingleItemPanel");
     if (!panel)
         return;

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-bool g_trayNoticeShown = false;
+win32::ThreadOwned<bool> g_trayNoticeShown{"g_trayNoticeShown"};
 
 namespace {
 
@@ -117,7 +117,7 @@ void MainWindow::OnAboutClick() {
 }
 
 void MainWindow::HideToTray() {
-    if (g_trayNoticeShown) {
+    if (g_trayNoticeShown.Get()) {
         MinimizeToTray();
         return;
     }
@@ -128,7 +128,7 @@ void MainWindow::HideToTray() {
 void MainWindow::OnDialogPrimaryButtonClick() {
     switch (static_cast<DialogMode>(dialogMode)) {
     case DialogMode::TrayNotice:
-        g_trayNoticeShown = true;
+        g_trayNoticeShown.Get() = true;
         MinimizeToTray();
         return;
     case DialogMode::AddMagnet:

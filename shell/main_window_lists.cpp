@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-TorrentList g_torrentList;
-std::vector<lt::torrent_status> g_torrentStatuses;
-FileList g_fileList;
+win32::ThreadOwned<TorrentList> g_torrentList{"g_torrentList"};
+win32::ThreadOwned<std::vector<lt::torrent_status>> g_torrentStatuses{"g_torrentStatuses"};
+win32::ThreadOwned<FileList> g_fileList{"g_fileList"};
 
 namespace {
 
@@ -45,14 +45,15 @@ struct BuiltTorrentRows {
     std::vector<FilterName> filterNames;
     bool built = false;
 };
-BuiltTorrentRows g_builtTorrentRows;
+win32::ThreadOwned<BuiltTorrentRows> g_builtTorrentRows{"g_builtTorrentRows"};
 
 // The name of the built row `i` as the filter matches it: a key in the filter converts and
 // lower-cases only the names that changed since the last key, not every torrent's.
 const std::u16string& FilterNameOf(std::size_t i) {
-    g_builtTorrentRows.filterNames.resize(g_builtTorrentRows.rows.size());
-    FilterName& cached = g_builtTorrentRows.filterNames[i];
-    const std::string& name = g_builtTorrentRows.statuses[i].name;
+    BuiltTorrentRows& built = g_builtTorrentRows.Get();
+    built.filterNames.resize(built.rows.size());
+    FilterName& cached = built.filterNames[i];
+    const std::string& name = built.statuses[i].name;
     if (!cached.made || cached.source != name) {
         std::u16string wide;
         Utf8ToWide(wide, name.c_str());
@@ -66,16 +67,16 @@ const std::u16string& FilterNameOf(std::size_t i) {
 // A new g_torrentList of the built rows that the filter passes, with their statuses in
 // g_torrentStatuses.
 TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
-    g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
-    g_torrentStatuses.clear();
+    g_torrentList.Get() = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+    g_torrentStatuses.Get().clear();
     const NameFilter filter(torrentFilter);
-    for (std::size_t i = 0; i < g_builtTorrentRows.rows.size(); ++i) {
+    for (std::size_t i = 0; i < g_builtTorrentRows.Get().rows.size(); ++i) {
         if (!filter.Empty() && !filter.PassesLowerText(FilterNameOf(i)))
             continue;
-        g_torrentList->Append(g_builtTorrentRows.rows[i]);
-        g_torrentStatuses.push_back(g_builtTorrentRows.statuses[i]);
+        g_torrentList.Get()->Append(g_builtTorrentRows.Get().rows[i]);
+        g_torrentStatuses.Get().push_back(g_builtTorrentRows.Get().statuses[i]);
     }
-    return g_torrentList;
+    return g_torrentList.Get();
 }
 
 // What the rows show of a status beyond what every status holds: the name, and the done bytes
@@ -135,11 +136,11 @@ TorrentList Children(std::u16string_view torrentFilter) {
     // The records the rows of the last list have read already pass on to the new rows of the
     // same torrents, which need not ask the session for them again.
     std::unordered_map<lt::torrent_handle, TorrentUserData*> records;
-    for (const rt::com_ptr<TorrentItem>& item : g_builtTorrentRows.rows)
+    for (const rt::com_ptr<TorrentItem>& item : g_builtTorrentRows.Get().rows)
         if (const std::optional<TorrentUserData*> record = item->KnownRecord())
             records.emplace(item->Handle(), *record);
-    g_builtTorrentRows = BuiltTorrentRows();
-    g_builtTorrentRows.built = true;
+    g_builtTorrentRows.Get() = BuiltTorrentRows();
+    g_builtTorrentRows.Get().built = true;
     if (!g_session)
         return ListBuiltRows(torrentFilter);
 
@@ -153,37 +154,38 @@ TorrentList Children(std::u16string_view torrentFilter) {
                   return NameBytesLess(a.name, b.name);
               });
 
-    g_builtTorrentRows.rows.reserve(torrents.size());
+    g_builtTorrentRows.Get().rows.reserve(torrents.size());
     for (const lt::torrent_status& torrent : torrents) {
         rt::com_ptr<TorrentItem> row = rt::make_self<TorrentItem>();
         row->SetHandle(torrent.handle);
         row->SetStatus(torrent);
         if (const auto record = records.find(torrent.handle); record != records.end())
             row->SetRecord(record->second);
-        g_builtTorrentRows.rows.push_back(std::move(row));
+        g_builtTorrentRows.Get().rows.push_back(std::move(row));
     }
-    g_builtTorrentRows.statuses = std::move(torrents);
+    g_builtTorrentRows.Get().statuses = std::move(torrents);
     return ListBuiltRows(torrentFilter);
 }
 
 TorrentList FilteredChildren(std::u16string_view torrentFilter) {
-    if (!g_builtTorrentRows.built)
+    if (!g_builtTorrentRows.Get().built)
         return Children(torrentFilter);
     // The listed rows' statuses are the freshest (the progress pass reads them again): they
     // go back to their places among the built rows, in the same order, before the filter
     // looks at the names.
     std::size_t listed = 0;
-    for (std::size_t i = 0; i < g_builtTorrentRows.rows.size() && listed < g_torrentStatuses.size();
-         ++i)
-        if (g_builtTorrentRows.rows[i]->Handle() == g_torrentStatuses[listed].handle)
-            g_builtTorrentRows.statuses[i] = std::move(g_torrentStatuses[listed++]);
+    for (std::size_t i = 0;
+         i < g_builtTorrentRows.Get().rows.size() && listed < g_torrentStatuses.Get().size(); ++i)
+        if (g_builtTorrentRows.Get().rows[i]->Handle() == g_torrentStatuses.Get()[listed].handle)
+            g_builtTorrentRows.Get().statuses[i] = std::move(g_torrentStatuses.Get()[listed++]);
     return ListBuiltRows(torrentFilter);
 }
 
 FileList Files(std::u16string_view fileFilter) {
-    g_fileList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentFileItem>>();
-    FileList rows = g_fileList;
-    const rt::com_ptr<ITorrentItem> marked = g_torrentList ? OnlyMarkedRow(g_torrentList) : nullptr;
+    g_fileList.Get() = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentFileItem>>();
+    FileList rows = g_fileList.Get();
+    const rt::com_ptr<ITorrentItem> marked =
+        g_torrentList.Get() ? OnlyMarkedRow(g_torrentList.Get()) : nullptr;
     if (!marked)
         return rows;
 
@@ -252,7 +254,7 @@ FileList Torrents() {
 
 void RefreshTorrentStatuses() {
     if (g_session)
-        g_session->refresh_torrent_status(&g_torrentStatuses, kListedStatus);
+        g_session->refresh_torrent_status(&g_torrentStatuses.Get(), kListedStatus);
 }
 
 bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {

@@ -14,6 +14,7 @@
 #include <libtorrent/torrent_handle.hpp>
 #include <libtorrent/torrent_status.hpp>
 
+#include "win32/thread_owned.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,12 @@ using FileList = rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentFileItem>
 
 // The list the last Children read returned (null before the first); replaced at the start of
 // every read.
-extern TorrentList g_torrentList;
+extern win32::ThreadOwned<TorrentList> g_torrentList;
 // The statuses of the rows of g_torrentList, in row order, as the last Children read or
 // progress pass (RefreshTorrentStatuses) read them.
-extern std::vector<libtorrent::torrent_status> g_torrentStatuses;
+extern win32::ThreadOwned<std::vector<libtorrent::torrent_status>> g_torrentStatuses;
 // The list the last Files read returned (null before the first); the same rules.
-extern FileList g_fileList;
+extern win32::ThreadOwned<FileList> g_fileList;
 
 // One row per torrent of g_session, sorted by name (TorrentNameLess), leaving out the torrents
 // whose name the filter does not pass; empty without a session. The statuses of all torrents

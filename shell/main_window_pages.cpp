@@ -87,14 +87,14 @@ void MainWindow::RefreshFolderPage() {
 }
 
 void FollowFinishedTorrents(MainWindow& window) {
-    g_afterTorrentFinished = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
+    g_afterTorrentFinished.Get() = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
         if (const rt::com_ptr<MainWindow> alive = weak.get())
             alive->RefreshFolderPage();
     };
 }
 
 void FollowDesktopTheme(MainWindow& window) {
-    g_afterDesktopThemeChanged = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
+    g_afterDesktopThemeChanged.Get() = [weak = rt::weak_ref<MainWindow>(window.get_strong())] {
         const rt::com_ptr<MainWindow> alive = weak.get();
         if (alive && SettingNumber(SETTING_THEME) == 0)
             alive->ApplyTheme(0);

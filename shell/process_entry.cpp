@@ -19,7 +19,7 @@ int wWinMain() {
 
 void EndOnDisplayLoss() {
     std::fputs("Harrowmere lost the connection to the display and ends.\n", stderr);
-    if (g_isRunningInstance)
+    if (g_isRunningInstance.Get())
         Shutdown(1);
     win32::ExitProcess(1);
 }

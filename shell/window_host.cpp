@@ -10,13 +10,13 @@
 #include <string_view>
 #include <thread>
 
-win32::HICON g_appIcon = nullptr;
-win32::WNDPROC g_originalWndProc = nullptr;
-win32::UINT g_instanceMessage = 0;
-bool g_isSecondInstance = false;
-bool g_isRunningInstance = false;
-std::function<void()> g_afterTorrentFinished;
-std::function<void()> g_afterDesktopThemeChanged;
+win32::ThreadOwned<win32::HICON> g_appIcon{"g_appIcon"};
+win32::ThreadOwned<win32::WNDPROC> g_originalWndProc{"g_originalWndProc"};
+win32::ThreadOwned<win32::UINT> g_instanceMessage{"g_instanceMessage"};
+win32::ThreadOwned<bool> g_isSecondInstance{"g_isSecondInstance"};
+win32::ThreadOwned<bool> g_isRunningInstance{"g_isRunningInstance"};
+win32::ThreadOwned<std::function<void()>> g_afterTorrentFinished{"g_afterTorrentFinished"};
+win32::ThreadOwned<std::function<void()>> g_afterDesktopThemeChanged{"g_afterDesktopThemeChanged"};
 
 namespace {
 
@@ -32,11 +32,11 @@ void StartToastThread(const char16_t* title, const char16_t* name) {
 
 // Queues g_afterTorrentFinished on this (the UI) thread; nothing without it or a queue.
 void QueueAfterTorrentFinished() {
-    if (!g_afterTorrentFinished)
+    if (!g_afterTorrentFinished.Get())
         return;
     if (const rt::com_ptr<xaml::DispatcherQueue> queue =
             xaml::DispatcherQueue::GetForCurrentThread())
-        queue->TryEnqueue(xaml::DispatcherQueueHandler(g_afterTorrentFinished));
+        queue->TryEnqueue(xaml::DispatcherQueueHandler(g_afterTorrentFinished.Get()));
 }
 
 } // namespace
@@ -49,18 +49,18 @@ win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM 
         QueueAfterTorrentFinished();
         return 0;
     }
-    if (message == win32::WM_SETTINGCHANGE && lParam != 0 && g_afterDesktopThemeChanged &&
+    if (message == win32::WM_SETTINGCHANGE && lParam != 0 && g_afterDesktopThemeChanged.Get() &&
         std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) ==
             win32::kImmersiveColorSet) {
-        g_afterDesktopThemeChanged();
+        g_afterDesktopThemeChanged.Get()();
         return 0;
     }
     if (message == WM_TRAYICON && lParam == win32::WM_LBUTTONDBLCLK) {
-        g_tray.reset(); // removes the icon
+        g_tray.Get().reset(); // removes the icon
         win32::ShowWindow(hwnd, win32::SW_SHOW);
         return 0;
     }
-    if (g_instanceMessage != 0 && message == g_instanceMessage) {
+    if (g_instanceMessage.Get() != 0 && message == g_instanceMessage.Get()) {
         AnswerInstanceMessage(hwnd, wParam, lParam);
         return 0;
     }
@@ -70,8 +70,8 @@ win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM 
             return win32::TRUE;
         // Taken: the platform sees the message too, and the second instance hears TRUE, its
         // sign that its command line arrived.
-        win32::CallWindowProcW(g_originalWndProc, hwnd, message, wParam, lParam);
+        win32::CallWindowProcW(g_originalWndProc.Get(), hwnd, message, wParam, lParam);
         return win32::TRUE;
     }
-    return win32::CallWindowProcW(g_originalWndProc, hwnd, message, wParam, lParam);
+    return win32::CallWindowProcW(g_originalWndProc.Get(), hwnd, message, wParam, lParam);
 }

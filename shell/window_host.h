@@ -12,22 +12,23 @@
 #include "win32/tray.h"
 #include "win32/types.h"
 
+#include "win32/thread_owned.h"
 #include <functional>
 #include <memory>
 #include <string>
 
 // The program icon: the window's icons and the notification-area icon. Set at launch.
-extern win32::HICON g_appIcon;
+extern win32::ThreadOwned<win32::HICON> g_appIcon;
 // The window procedure the platform had installed; MainWndProc passes on what it does not
 // handle. Set at launch.
-extern win32::WNDPROC g_originalWndProc;
+extern win32::ThreadOwned<win32::WNDPROC> g_originalWndProc;
 // The registered single-instance message (the same id in every instance). Set at launch.
-extern win32::UINT g_instanceMessage;
+extern win32::ThreadOwned<win32::UINT> g_instanceMessage;
 // This process is a second instance about to hand over its command line and end.
-extern bool g_isSecondInstance;
+extern win32::ThreadOwned<bool> g_isSecondInstance;
 // This process is the running instance: its core has started and holds the single-instance
 // mutex. Only then does it take another instance's command line.
-extern bool g_isRunningInstance;
+extern win32::ThreadOwned<bool> g_isRunningInstance;
 
 // The notification-area icon's callback message.
 inline constexpr win32::UINT WM_TRAYICON = win32::WM_USER + 300;
@@ -46,18 +47,18 @@ struct TRAY {
 };
 
 // The current icon; empty when the window has none.
-extern std::shared_ptr<TRAY> g_tray;
+extern win32::ThreadOwned<std::shared_ptr<TRAY>> g_tray;
 
 // What a finished torrent brings about besides its toast (FollowFinishedTorrents sets it: the
 // folder page reads the torrent folder again). MainWndProc queues it on the UI thread, so it
 // runs after the engine's notice has returned and the engine does not wait for it. Nothing
 // when empty.
-extern std::function<void()> g_afterTorrentFinished;
+extern win32::ThreadOwned<std::function<void()>> g_afterTorrentFinished;
 
 // What a change of the desktop's light or dark preference brings about (FollowDesktopTheme
 // sets it: a window whose style is "Default" turns with the desktop). MainWndProc runs it when
 // the desktop's WM_SETTINGCHANGE names that preference. Nothing when empty.
-extern std::function<void()> g_afterDesktopThemeChanged;
+extern win32::ThreadOwned<std::function<void()>> g_afterDesktopThemeChanged;
 
 // The main window's procedure, installed by the launch.
 win32::LRESULT MainWndProc(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,

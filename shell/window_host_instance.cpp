@@ -7,6 +7,7 @@
 #include "win32/text.h"
 #include "win32/time.h"
 
+#include "win32/thread_owned.h"
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ constexpr int kHandOverAttempts = 12;
 constexpr win32::DWORD kHandOverPauseMs = 250;
 
 // Set once the running instance has taken this process's command line.
-bool g_commandLineTaken = false;
+win32::ThreadOwned<bool> g_commandLineTaken{"g_commandLineTaken"};
 
 // The argument as the running instance must read it: a relative path made absolute here. A
 // magnet link, an option ("-...") and an empty argument stay as they are.
@@ -44,7 +45,7 @@ void SendCommandLine(win32::HWND to) {
     // The running instance answers TRUE once it has taken the command line; nothing (0) comes
     // back from a window that could not be reached.
     if (win32::SendMessageW(to, win32::WM_COPYDATA, 0, reinterpret_cast<win32::LPARAM>(&copy)) != 0)
-        g_commandLineTaken = true;
+        g_commandLineTaken.Get() = true;
 }
 
 // What the command line hands over, for the user: the magnet link (from "magnet:" on), else
@@ -69,11 +70,11 @@ std::u16string HandOverCommandLine() {
 }
 
 void HandOverToRunningInstance() {
-    g_isSecondInstance = true;
+    g_isSecondInstance.Get() = true;
     for (int attempt = 1;; ++attempt) {
-        win32::SendMessageW(win32::HWND_BROADCAST, g_instanceMessage,
+        win32::SendMessageW(win32::HWND_BROADCAST, g_instanceMessage.Get(),
                             reinterpret_cast<win32::WPARAM>(g_mainHwnd), 0);
-        if (g_commandLineTaken)
+        if (g_commandLineTaken.Get())
             win32::ExitProcess(0);
         if (attempt == kHandOverAttempts)
             break;
@@ -93,9 +94,10 @@ void AnswerInstanceMessage(win32::HWND hwnd, win32::WPARAM wParam, win32::LPARAM
     if (lParam == 0) {
         // Our own broadcast comes back to us; and a process whose core has not started (it
         // may yet turn out to be a second instance itself) has nowhere to add a link.
-        if (g_isSecondInstance || !g_isRunningInstance)
+        if (g_isSecondInstance.Get() || !g_isRunningInstance.Get())
             return;
-        win32::SendMessageW(other, g_instanceMessage, reinterpret_cast<win32::WPARAM>(hwnd), 1);
+        win32::SendMessageW(other, g_instanceMessage.Get(), reinterpret_cast<win32::WPARAM>(hwnd),
+                            1);
     } else if (lParam == 1) {
         SendCommandLine(other);
     }
@@ -104,7 +106,7 @@ void AnswerInstanceMessage(win32::HWND hwnd, win32::WPARAM wParam, win32::LPARAM
 bool TakeHandedOverCommandLine(const win32::COPYDATASTRUCT& copy) {
     // Only the running instance has a session and a store to add to.
     if (copy.cbData == 0 || copy.dwData != CDS_COMMANDLINE || copy.lpData == nullptr ||
-        !g_isRunningInstance)
+        !g_isRunningInstance.Get())
         return false;
     const auto* units = static_cast<const char16_t*>(copy.lpData);
     std::u16string_view text(units, copy.cbData / sizeof(char16_t));

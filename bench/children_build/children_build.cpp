@@ -10,6 +10,7 @@
 #include "shell/main_window_lists.h"
 
 #include "core/session.h"
+#include "fixtures/torrent/loopback_settings.h"
 
 #include <libtorrent/bencode.hpp>
 #include <libtorrent/create_torrent.hpp>
@@ -34,13 +35,9 @@ namespace {
 namespace lt = libtorrent;
 using Clock = std::chrono::steady_clock;
 
+// The test sessions' loopback settings; nothing pops this session's alerts, so it asks for none.
 lt::settings_pack LoopbackOnly() {
-    lt::settings_pack pack;
-    pack.set_str(lt::settings_pack::listen_interfaces, "127.0.0.1:0");
-    pack.set_bool(lt::settings_pack::enable_dht, false);
-    pack.set_bool(lt::settings_pack::enable_lsd, false);
-    pack.set_bool(lt::settings_pack::enable_upnp, false);
-    pack.set_bool(lt::settings_pack::enable_natpmp, false);
+    lt::settings_pack pack = fixtures::LoopbackSettings();
     pack.set_int(lt::settings_pack::alert_mask, 0);
     return pack;
 }
@@ -121,7 +118,7 @@ int main(int argc, char** argv) {
         kept = Children(u"UBUNTU")->Size();
         filtered.push_back(MillisecondsSince(start));
     }
-    g_torrentList = nullptr;
+    g_torrentList.Get() = nullptr;
 
     std::vector<double> peers;
     for (int round = 0; round < std::max(1, rounds / 5); ++round) {

@@ -38,7 +38,7 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         if (EventLoopPump())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         else
-            queue->WaitForWork(std::chrono::milliseconds(20));
+            queue->WaitForWork(kWaitPollInterval);
     }
 }
 

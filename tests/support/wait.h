@@ -10,11 +10,15 @@
 
 namespace testsupport {
 
+// How often a wait looks at a condition that nothing wakes it for: often enough that a test
+// waits for its condition rather than for the next look, seldom enough not to keep a core busy.
+inline constexpr std::chrono::milliseconds kWaitPollInterval{5};
+
 // Asks `condition` every `interval` until it holds or `limit` has passed; returns its last
 // answer.
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(60),
-               std::chrono::milliseconds interval = std::chrono::milliseconds(100)) {
+               std::chrono::milliseconds interval = kWaitPollInterval) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
@@ -29,7 +33,8 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chron
 void PumpPending();
 
 // Handles the calling thread's messages and work (PumpPending) until `done` holds or `limit`
-// has passed; returns the last answer of `done`.
+// has passed; returns the last answer of `done`. It wakes for every message or work that
+// arrives, and looks at `done` at least every kWaitPollInterval besides.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(40));
 

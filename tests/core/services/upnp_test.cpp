@@ -88,7 +88,7 @@ void FollowTheSettings() {
     MapPort("7010");
 
     ASSERT_TRUE(RefreshAndSettle());
-    ASSERT_NE(g_portMapping, nullptr);
+    ASSERT_NE(g_portMapping.Get(), nullptr);
     auto mappings = gateway.Mappings();
     ASSERT_EQ(mappings.count("TCP 7010"), 1u);
     EXPECT_EQ(mappings.at("TCP 7010").internalClient, "10.0.0.7");
@@ -108,7 +108,7 @@ void FollowTheSettings() {
     EXPECT_EQ(mappings.count("TCP 7011"), 1u);
 
     // Dropping the object removes the mapping; the next refresh maps even an unchanged port.
-    g_portMapping.reset();
+    g_portMapping.Get().reset();
     EXPECT_TRUE(gateway.Mappings().empty());
     ASSERT_TRUE(RefreshAndSettle());
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
@@ -117,11 +117,11 @@ void FollowTheSettings() {
     // adds a fresh one.
     Setting(SETTING_UPNPNAT, "0", /*write=*/true);
     RefreshPortMapping();
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return gateway.Mappings().empty(); }));
     Setting(SETTING_UPNPNAT, "1", /*write=*/true);
     ASSERT_TRUE(RefreshAndSettle());
-    ASSERT_NE(g_portMapping, nullptr);
+    ASSERT_NE(g_portMapping.Get(), nullptr);
     EXPECT_EQ(gateway.Mappings().count("TCP 7011"), 1u);
     StopPortMapping();
     EXPECT_TRUE(gateway.Mappings().empty());
@@ -167,7 +167,7 @@ void RefreshWithSlowGateway() {
     ASSERT_TRUE(gateway.started());
 
     RefreshPortMapping();
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_TRUE(PortMappingPending());
     // A second refresh for the same port while it is on its way asks for nothing more.
     RefreshPortMapping();
@@ -176,14 +176,14 @@ void RefreshWithSlowGateway() {
     gateway.AnswerHeldSearches();
 
     ASSERT_TRUE(PumpUntil([] { return !PortMappingPending(); }));
-    ASSERT_NE(g_portMapping, nullptr);
-    EXPECT_EQ(g_portMapping->port, 7013u);
+    ASSERT_NE(g_portMapping.Get(), nullptr);
+    EXPECT_EQ(g_portMapping.Get()->port, 7013u);
     EXPECT_EQ(gateway.Mappings().count("TCP 7013"), 1u);
     EXPECT_EQ(CountActions(gateway, "AddPortMapping"), 1);
 
     // The shutdown waits for the worker and drops the mapping.
     StopPortMapping();
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_TRUE(gateway.Mappings().empty());
 }
 
@@ -202,7 +202,7 @@ void ReleaseWhileOnItsWay() {
     ASSERT_TRUE(WaitUntil([&] { return CountActions(gateway, "AddPortMapping") == 1; }));
     // The late mapping reaches the UI thread, which hands it back for removal.
     ASSERT_TRUE(PumpUntil([&] { return CountActions(gateway, "DeletePortMapping") == 1; }));
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_TRUE(gateway.Mappings().empty());
     StopPortMapping();
 }
@@ -229,7 +229,7 @@ void KeepUpnpOff() {
     ASSERT_TRUE(gateway.started());
     Setting(SETTING_UPNPNAT, "0", /*write=*/true);
     RefreshPortMapping();
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_EQ(gateway.SearchCount(), 0);
     EXPECT_EQ(gateway.RequestCount(), 0);
 }
@@ -239,11 +239,11 @@ void MapWithoutGateway() {
     ASSERT_NE(g_database, nullptr);
     UseTwoAdapters();
     ASSERT_TRUE(RefreshAndSettle());
-    ASSERT_NE(g_portMapping, nullptr);
-    EXPECT_EQ(g_portMapping->mappings, nullptr);
-    EXPECT_EQ(g_portMapping->nat, nullptr);
-    EXPECT_EQ(g_portMapping->port, 7008u);
-    g_portMapping.reset(); // nothing to remove
+    ASSERT_NE(g_portMapping.Get(), nullptr);
+    EXPECT_EQ(g_portMapping.Get()->mappings, nullptr);
+    EXPECT_EQ(g_portMapping.Get()->nat, nullptr);
+    EXPECT_EQ(g_portMapping.Get()->port, 7008u);
+    g_portMapping.Get().reset(); // nothing to remove
 }
 
 // A stored port no socket can have is mapped as a value that is no number at all.
@@ -264,8 +264,8 @@ void MapAPortNoSocketCanHaveAsAMalformedOne() {
         Setting(SETTING_TCPPORT, c.stored, /*write=*/true);
         ReleasePortMapping();
         ASSERT_TRUE(RefreshAndSettle());
-        ASSERT_NE(g_portMapping, nullptr);
-        EXPECT_EQ(g_portMapping->port, c.mapped);
+        ASSERT_NE(g_portMapping.Get(), nullptr);
+        EXPECT_EQ(g_portMapping.Get()->port, c.mapped);
     }
     StopPortMapping();
 }
@@ -280,7 +280,7 @@ void MapWithUnusableAddresses() {
     });
     ASSERT_TRUE(RefreshAndSettle());
     EXPECT_TRUE(g_localAddresses.empty());
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
 }
 
 class UpnpTest : public ::testing::Test {

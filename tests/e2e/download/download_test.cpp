@@ -5,6 +5,7 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
+#include "e2e/support/seeded_magnet.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -42,15 +43,13 @@ bool RowsHashed(const ProgramHome& home, std::size_t count) {
 
 TEST(Download, MagnetLinkDownloadsIntoTheTorrentFolderAndIsStoredWithItsHash) {
     ProgramHome home;
-    const std::vector<fixtures::PayloadFile> files = {{"one.bin", 3 * kMiB + 17},
-                                                      {"inner/two.bin", kMiB}};
-    const std::filesystem::path seedFolder = home.Sub("seed");
-    const std::filesystem::path content = fixtures::WritePayload(seedFolder, "Night Album", files);
-    const fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, home.Sub("made") / "album.torrent");
-    fixtures::Seeder seeder;
-    const std::string link =
-        seeder.MagnetWithPeer(seeder.Seed(made.torrentFile, seedFolder), made.name);
+    const e2e::SeededMagnet seeded(home, "Night Album",
+                                   {{"one.bin", 3 * kMiB + 17}, {"inner/two.bin", kMiB}},
+                                   "album.torrent");
+    const std::vector<fixtures::PayloadFile>& files = seeded.Files();
+    const std::filesystem::path& content = seeded.Content();
+    const fixtures::MadeTorrent& made = seeded.Made();
+    const std::string& link = seeded.Link();
 
     ProgramRun program({link}, home);
 

@@ -5,9 +5,7 @@
 #include "e2e/support/payload_copy.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
-#include "fixtures/torrent/payload.h"
-#include "fixtures/torrent/seeder.h"
-#include "fixtures/torrent/torrent_maker.h"
+#include "e2e/support/seeded_magnet.h"
 #include "support/qt_application.h"
 #include "support/stand_in_services.h"
 #include "support/wait.h"
@@ -23,23 +21,19 @@ TEST(Notification, FinishedTorrentIsShownOnTheDesktop) {
     e2e::ProgramHome home;
     home.SetVariable("DBUS_SESSION_BUS_ADDRESS", desktop.Address());
 
-    const std::vector<fixtures::PayloadFile> files = {{"song.bin", 2 * fixtures::kMiB + 5}};
-    const std::filesystem::path seedFolder = home.Sub("seed");
-    const std::filesystem::path content = fixtures::WritePayload(seedFolder, "Evening Song", files);
-    const fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, home.Sub("made") / "song.torrent");
-    fixtures::Seeder seeder;
-    const std::string link =
-        seeder.MagnetWithPeer(seeder.Seed(made.torrentFile, seedFolder), made.name);
+    const e2e::SeededMagnet seeded(home, "Evening Song", {{"song.bin", 2 * fixtures::kMiB + 5}},
+                                   "song.torrent");
+    const fixtures::MadeTorrent& made = seeded.Made();
 
-    e2e::ProgramRun program({link}, home);
+    e2e::ProgramRun program({seeded.Link()}, home);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !desktop.Notifications().empty(); }))
         << program.Output();
     const auto notifications = desktop.Notifications();
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_EQ(notifications[0].first.toStdString(), "Torrent Finished");
     EXPECT_EQ(notifications[0].second.toStdString(), made.name);
-    EXPECT_TRUE(e2e::SamePayload(content, home.TorrentFolder() / made.name, files));
+    EXPECT_TRUE(
+        e2e::SamePayload(seeded.Content(), home.TorrentFolder() / made.name, seeded.Files()));
     EXPECT_TRUE(program.Running()) << program.Output();
 }
 

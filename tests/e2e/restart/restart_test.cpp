@@ -6,6 +6,7 @@
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
+#include "e2e/support/seeded_magnet.h"
 #include "fixtures/torrent/payload.h"
 #include "fixtures/torrent/seeder.h"
 #include "fixtures/torrent/torrent_maker.h"
@@ -35,15 +36,13 @@ TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
     const std::uint16_t programPort = testsupport::FreePort();
     e2e::StoreSettings(home.Database(), {{SETTING_TCPPORT, std::to_string(programPort)}});
 
-    const std::vector<fixtures::PayloadFile> files = {{"part.bin", 2 * kMiB + 99},
-                                                      {"notes/read me.txt", 40000}};
-    const std::filesystem::path seedFolder = home.Sub("seed");
-    const std::filesystem::path content = fixtures::WritePayload(seedFolder, "Kept", files, 3);
-    const fixtures::MadeTorrent made =
-        fixtures::MakeTorrent(content, home.Sub("made") / "kept.torrent");
-    auto seeder = std::make_unique<fixtures::Seeder>();
-    const std::string link =
-        seeder->MagnetWithPeer(seeder->Seed(made.torrentFile, seedFolder), made.name);
+    e2e::SeededMagnet seeded(home, "Kept",
+                             {{"part.bin", 2 * kMiB + 99}, {"notes/read me.txt", 40000}},
+                             "kept.torrent", /*payloadSeed=*/3);
+    const std::vector<fixtures::PayloadFile>& files = seeded.Files();
+    const std::filesystem::path& content = seeded.Content();
+    const fixtures::MadeTorrent& made = seeded.Made();
+    const std::string& link = seeded.Link();
     const std::filesystem::path copy = home.TorrentFolder() / made.name;
 
     std::vector<e2e::TorrentRow> before;
@@ -57,7 +56,7 @@ TEST(Restart, KeepsTheTorrentAndServesItFromItsResumeDataWithNoPeer) {
             return before.size() == 1 && !before[0].resumeData.empty();
         })) << first.Output();
     }
-    seeder.reset(); // from here on the program has no peer but the client below
+    seeded.StopSeeding(); // from here on the program has no peer but the client below
 
     ProgramRun second({}, home);
 

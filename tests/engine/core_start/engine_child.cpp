@@ -85,6 +85,16 @@ void WaitForAdds() {
         std::this_thread::sleep_for(20ms);
 }
 
+// What the launch does when the core finds another instance, made visible: a line, then the
+// end of the process.
+class PrintingHandOver final : public IAlreadyRunning {
+  public:
+    void HandOverToRunningInstance() override {
+        std::cout << "HANDED OVER" << std::endl;
+        win32::ExitProcess(0);
+    }
+};
+
 } // namespace
 
 int main() {
@@ -94,20 +104,15 @@ int main() {
     if (const char* name = std::getenv("HARROWMERE_TEST_INSTANCE")) {
         g_instanceMutexName = enginetest::Wide(name);
     }
-    if (std::getenv("HARROWMERE_CHILD_HANDOVER")) {
-        g_alreadyRunningHandler = [] {
-            std::cout << "HANDED OVER" << std::endl;
-            win32::ExitProcess(0);
-        };
-    }
+    PrintingHandOver handOver;
     InitDataStore();
     if (modeText == "list") {
         rt::com_ptr<ListingWindow> window = rt::make_self<ListingWindow>();
-        StartCore(window.as<IMainWindow>());
+        StartCore(window.as<IMainWindow>(), nullptr);
         while (true)
             enginetest::PumpFor(1h);
     }
-    StartCore(nullptr);
+    StartCore(nullptr, std::getenv("HARROWMERE_CHILD_HANDOVER") ? &handOver : nullptr);
     std::cout << "STARTED" << std::endl;
 
     if (modeText == "hold") {

@@ -42,7 +42,7 @@ void TestMainWindow::Refresh() {
     ++refreshes_;
 }
 
-void TestMainWindow::UpdateProgress() {
+void TestMainWindow::UpdateProgress(StateUpdates) {
     CheckThread();
     ++progress_;
 }

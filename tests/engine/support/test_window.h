@@ -23,7 +23,7 @@ class TestMainWindow : public testsupport::NullMainWindowT<TestMainWindow> {
     ~TestMainWindow() override;
 
     void Refresh() override;
-    void UpdateProgress() override;
+    void UpdateProgress(StateUpdates) override;
 
     int RefreshCount() const { return refreshes_; }
     int ProgressCount() const { return progress_; }

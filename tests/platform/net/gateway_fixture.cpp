@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <sstream>
+#include <stdexcept>
 
 namespace testing_net {
 
@@ -63,29 +63,6 @@ std::string Element(const std::string& body, const std::string& name) {
                                     : body.substr(start + open.size(), end - start - open.size());
 }
 
-std::string HeaderValue(const std::string& headers, const std::string& name) {
-    std::istringstream lines(headers);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string key = line.substr(0, colon);
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (key == name) {
-            std::string value = line.substr(colon + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '"'))
-                value.erase(value.begin());
-            while (!value.empty() &&
-                   (value.back() == '\r' || value.back() == ' ' || value.back() == '"'))
-                value.pop_back();
-            return value;
-        }
-    }
-    return {};
-}
-
 std::string SoapResponse(const std::string& action, const std::string& content) {
     return std::string(R"(<?xml version="1.0"?>
 <s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" s:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><s:Body><u:)") +
@@ -109,12 +86,10 @@ bool WaitReadable(int fd) {
 
 GatewayFixture::GatewayFixture() {
     ssdpSocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    httpSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (ssdpSocket_ < 0 || httpSocket_ < 0)
+    if (ssdpSocket_ < 0)
         return;
     const int yes = 1;
     setsockopt(ssdpSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(httpSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 
     sockaddr_in ssdp{};
     ssdp.sin_family = AF_INET;
@@ -127,30 +102,24 @@ GatewayFixture::GatewayFixture() {
         setsockopt(ssdpSocket_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0)
         return;
 
-    sockaddr_in http{};
-    http.sin_family = AF_INET;
-    http.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof http;
-    if (bind(httpSocket_, reinterpret_cast<sockaddr*>(&http), sizeof http) != 0 ||
-        listen(httpSocket_, 16) != 0 ||
-        getsockname(httpSocket_, reinterpret_cast<sockaddr*>(&http), &length) != 0)
+    try {
+        http_ = std::make_unique<testsupport::LoopbackHttpServer>(
+            [this](const testsupport::HttpRequest& request) { return HandleRequest(request); });
+    } catch (const std::runtime_error&) {
         return;
-    httpPort_ = ntohs(http.sin_port);
+    }
+    httpPort_ = http_->Port();
     started_ = true;
     ssdpThread_ = std::thread([this] { AnswerSearches(); });
-    httpThread_ = std::thread([this] { ServeHttp(); });
 }
 
 GatewayFixture::~GatewayFixture() {
     stopping_ = true;
     if (ssdpThread_.joinable())
         ssdpThread_.join();
-    if (httpThread_.joinable())
-        httpThread_.join();
+    http_.reset();
     if (ssdpSocket_ >= 0)
         close(ssdpSocket_);
-    if (httpSocket_ >= 0)
-        close(httpSocket_);
 }
 
 std::map<std::string, PortMapping> GatewayFixture::Mappings() const {
@@ -204,7 +173,7 @@ void GatewayFixture::AnswerSearches() {
         if (message.rfind("M-SEARCH", 0) != 0)
             continue;
         ++searches_;
-        const std::string target = HeaderValue(message, "st");
+        const std::string target = testsupport::HttpHeaderValue(message, "st");
         if (target != kGatewayType && target != "ssdp:all" && target != "upnp:rootdevice")
             continue;
         {
@@ -218,68 +187,24 @@ void GatewayFixture::AnswerSearches() {
     }
 }
 
-void GatewayFixture::ServeHttp() {
-    while (!stopping_) {
-        if (!WaitReadable(httpSocket_))
-            continue;
-        const int connection = accept4(httpSocket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        HandleConnection(connection);
-        close(connection);
-    }
-}
-
-void GatewayFixture::HandleConnection(int connection) {
-    std::string request;
-    std::size_t headerEnd = std::string::npos;
-    std::size_t contentLength = 0;
-    char buffer[4096];
-    while (true) {
-        if (headerEnd != std::string::npos && request.size() >= headerEnd + 4 + contentLength)
-            break;
-        pollfd entry{connection, POLLIN, 0};
-        if (poll(&entry, 1, 2000) <= 0)
-            return;
-        const ssize_t size = recv(connection, buffer, sizeof buffer, 0);
-        if (size <= 0)
-            return;
-        request.append(buffer, static_cast<std::size_t>(size));
-        if (headerEnd == std::string::npos) {
-            headerEnd = request.find("\r\n\r\n");
-            if (headerEnd != std::string::npos) {
-                const std::string length =
-                    HeaderValue(request.substr(0, headerEnd), "content-length");
-                contentLength = length.empty() ? 0 : std::stoul(length);
-            }
-        }
-    }
+testsupport::HttpResponse GatewayFixture::HandleRequest(const testsupport::HttpRequest& request) {
     ++requests_;
-    const std::string headers = request.substr(0, headerEnd);
-    const std::string body = request.substr(headerEnd + 4);
     int status = 200;
     std::string content;
     std::string contentType = "text/xml; charset=\"utf-8\"";
-    if (headers.rfind("GET /rootDesc.xml", 0) == 0) {
+    if (request.headers.rfind("GET /rootDesc.xml", 0) == 0) {
         content = DeviceDescription();
-    } else if (headers.rfind("POST /ctl/IPConn", 0) == 0) {
-        std::string action = HeaderValue(headers, "soapaction");
+    } else if (request.headers.rfind("POST /ctl/IPConn", 0) == 0) {
+        std::string action = testsupport::HttpHeaderValue(request.headers, "soapaction");
         const auto hash = action.find('#');
         action = hash == std::string::npos ? std::string() : action.substr(hash + 1);
-        content = HandleAction(action, body, status);
+        content = HandleAction(action, request.body, status);
     } else {
         status = 404;
         content = "not found";
         contentType = "text/plain";
     }
-    const std::string reason = status == 200   ? "OK"
-                               : status == 500 ? "Internal Server Error"
-                                               : "Not Found";
-    const std::string response = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                                 "\r\nContent-Type: " + contentType +
-                                 "\r\nContent-Length: " + std::to_string(content.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + content;
-    send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+    return {status, contentType, content};
 }
 
 std::string GatewayFixture::HandleAction(const std::string& action, const std::string& body,

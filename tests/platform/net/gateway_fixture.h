@@ -7,10 +7,13 @@
 // SSDP port 1900.
 #pragma once
 
+#include "support/loopback_http_server.h"
+
 #include <netinet/in.h>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,12 +56,10 @@ class GatewayFixture {
   private:
     void AnswerSearches();
     void Answer(const sockaddr_in& sender, const std::string& target);
-    void ServeHttp();
-    void HandleConnection(int connection);
+    testsupport::HttpResponse HandleRequest(const testsupport::HttpRequest& request);
     std::string HandleAction(const std::string& action, const std::string& body, int& status);
 
     int ssdpSocket_ = -1;
-    int httpSocket_ = -1;
     int httpPort_ = 0;
     bool started_ = false;
     std::atomic<bool> stopping_{false};
@@ -70,7 +71,7 @@ class GatewayFixture {
     bool holdingSearches_ = false;
     std::vector<std::pair<sockaddr_in, std::string>> heldSearches_;
     std::thread ssdpThread_;
-    std::thread httpThread_;
+    std::unique_ptr<testsupport::LoopbackHttpServer> http_;
 };
 
 } // namespace testing_net

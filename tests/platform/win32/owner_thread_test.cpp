@@ -1,4 +1,5 @@
 #include "win32/owner_thread.h"
+#include "win32/thread_owned.h"
 
 #include "support/thread_check.h"
 
@@ -52,6 +53,25 @@ TEST_F(OwnerThreadDeathTest, AnEntryPointCalledFromAnotherThreadAbortsNamingIt) 
     Owned owned;
     EXPECT_CAUGHT_ON_ANOTHER_THREAD(owned.Touch(), "Owned::Touch");
     EXPECT_EQ(owned.Touch(), 1) << "the owner's own call passes";
+}
+
+// A process-wide value of one thread, as the UI thread's are kept.
+win32::ThreadOwned<int> g_countOfTheMainThread{"g_countOfTheMainThread"};
+
+void CountOnce() {
+    ++g_countOfTheMainThread.Get();
+}
+
+TEST(ThreadOwned, TheThreadThatMadeTheValueReadsAndWritesIt) {
+    win32::ThreadOwned<int> value{"value", 41};
+    ++value.Get();
+    EXPECT_EQ(value.Get(), 42);
+}
+
+TEST_F(OwnerThreadDeathTest, AValueUsedFromAnotherThreadAbortsNamingItAndTheCaller) {
+    EXPECT_CAUGHT_ON_ANOTHER_THREAD(CountOnce(), "g_countOfTheMainThread used in .*CountOnce");
+    CountOnce();
+    EXPECT_EQ(g_countOfTheMainThread.Get(), 1) << "the owner's own use passes";
 }
 
 } // namespace

@@ -51,10 +51,10 @@ class Dialogs : public MainWindowTest {
     ~Dialogs() override {
         if (const auto open = xaml::ContentDialog::OpenDialog())
             open->Hide();
-        g_trayNoticeShown = false;
-        g_tray.reset();
+        g_trayNoticeShown.Get() = false;
+        g_tray.Get().reset();
         g_mainHwnd = nullptr;
-        g_portMapping.reset();
+        g_portMapping.Get().reset();
         g_requests.LockWrite([](std::queue<TREQUEST>& queue) { queue = {}; });
     }
     rt::com_ptr<xaml::ContentDialog> OpenDialog() { return xaml::ContentDialog::OpenDialog(); }
@@ -114,8 +114,8 @@ TEST_F(Dialogs, ThePortDialogStoresTheTypedPortOr7008) {
     for (const auto& c : cases) {
         SCOPED_TRACE(rt::to_utf8(c.typed));
         // A mapping of the old port goes, and none replaces it while UPnP is off.
-        g_portMapping = std::make_shared<UPNP>(1234, u"", nullptr);
-        const std::weak_ptr<UPNP> old = g_portMapping;
+        g_portMapping.Get() = std::make_shared<UPNP>(1234, u"", nullptr);
+        const std::weak_ptr<UPNP> old = g_portMapping.Get();
         window->TCPPortButton()->PerformClick();
         ASSERT_TRUE(IsOpen(window->Input1()));
         EXPECT_EQ(window->Input2()->Message(), u"TCP Port");
@@ -125,7 +125,7 @@ TEST_F(Dialogs, ThePortDialogStoresTheTypedPortOr7008) {
         EXPECT_EQ(StoredSetting(SETTING_TCPPORT), c.stored);
         EXPECT_EQ(rt::to_utf8(window->TCPPortButton()->ContentText()), c.stored);
         EXPECT_TRUE(old.expired());
-        EXPECT_EQ(g_portMapping, nullptr);
+        EXPECT_EQ(g_portMapping.Get(), nullptr);
         shown = c.stored;
     }
 }
@@ -176,21 +176,21 @@ TEST_F(Dialogs, HidingAsksUntilTheNoticeIsAcceptedThenHidesAtOnce) {
     window->YesNo1()->PressSecondaryButton();
     EXPECT_EQ(OpenDialog(), nullptr);
     EXPECT_NE(win32::GetShowCommand(hwnd), win32::SW_HIDE);
-    EXPECT_EQ(g_tray, nullptr);
+    EXPECT_EQ(g_tray.Get(), nullptr);
 
     tap();
     ASSERT_TRUE(IsOpen(window->YesNo1())) << "asked again after Cancel";
     window->YesNo1()->PressPrimaryButton();
-    EXPECT_TRUE(g_trayNoticeShown);
-    EXPECT_NE(g_tray, nullptr);
+    EXPECT_TRUE(g_trayNoticeShown.Get());
+    EXPECT_NE(g_tray.Get(), nullptr);
     EXPECT_EQ(win32::GetShowCommand(hwnd), win32::SW_HIDE);
 
     // Back on the screen (as a double-click on the icon brings it): the next tap hides at once.
-    g_tray.reset();
+    g_tray.Get().reset();
     win32::ShowWindow(hwnd, win32::SW_SHOW);
     tap();
     EXPECT_EQ(OpenDialog(), nullptr);
-    EXPECT_NE(g_tray, nullptr);
+    EXPECT_NE(g_tray.Get(), nullptr);
     EXPECT_EQ(win32::GetShowCommand(hwnd), win32::SW_HIDE);
 }
 

@@ -169,9 +169,9 @@ TEST_F(DownloadingTorrent, TheRemovalNoticeRefreshesTheListsWithoutTheTorrent) {
     std::thread engine([&] { NotifyTorrentRemoved(target); });
     engine.join();
     ASSERT_TRUE(PumpUntil([] { return !g_removalPending; }));
-    EXPECT_EQ(g_torrentList->Size(), 0u);
+    EXPECT_EQ(g_torrentList.Get()->Size(), 0u);
     EXPECT_EQ(window->List1()->ItemCount(), 0u) << "the deleted torrent is no longer listed";
-    EXPECT_EQ(g_fileList->Size(), 0u);
+    EXPECT_EQ(g_fileList.Get()->Size(), 0u);
     EXPECT_EQ(window->List2()->ItemCount(), 0u) << "nor its files";
 
     // Let go, the torrent's handle answers no more; the next refresh lists nothing either.

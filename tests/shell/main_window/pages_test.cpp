@@ -160,9 +160,9 @@ TEST_F(Pages, TheFolderPageIsReadAgainWhenATorrentFinishes) {
     EXPECT_TRUE(testsupport::PumpUntil([&] {
         return FolderEntries(*window) == std::vector<std::u16string>{u"finished", u"old"};
     }));
-    g_afterTorrentFinished = nullptr;
+    g_afterTorrentFinished.Get() = nullptr;
     g_mainHwnd = nullptr;
-    g_originalWndProc = nullptr;
+    g_originalWndProc.Get() = nullptr;
 }
 
 TEST_F(Pages, TheNavigationViewsOwnSettingsItemShowsTheSettings) {

@@ -103,9 +103,10 @@ TEST_F(TorrentCommands, SelectionCommandsLeaveTorrentsTheFilterHidesAsTheyAre) {
 TEST_F(TorrentCommands, PauseAndResumeRecolourTheMarkedRowAtOnce) {
     AddTorrent("Seeding", /*complete=*/true);
     Show();
-    window->UpdateProgress(); // the row's colour follows its checked state: seeding
+    window->UpdateProgress(
+        StateUpdates::Changed); // the row's colour follows its checked state: seeding
     Mark("Seeding");
-    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(0);
+    const rt::com_ptr<ITorrentItem> row = g_torrentList.Get()->GetAt(0);
     const auto colour = [&] { return row->ColorX().as<xaml::SolidColorBrush>()->Color(); };
     EXPECT_EQ(colour(), (xaml::Color{255, 0, 255, 0}));
 
@@ -274,9 +275,9 @@ TEST_F(FileCommands, SelectionFollowsTheFileFilterAndPrioritiesReachLibtorrent) 
 }
 
 TEST_F(FileCommands, APriorityWithNoMarkedFileChangesNothingAndRebuildsTheList) {
-    const auto before = g_fileList;
+    const auto before = g_fileList.Get();
     Choose(u"Off");
-    EXPECT_NE(g_fileList, before);
+    EXPECT_NE(g_fileList.Get(), before);
     for (const char* path : {"one.flac", "two.flac", "cover.jpg"})
         EXPECT_EQ(
             static_cast<int>(torrent.file_priority(FileAt(torrent, std::string("Album/") + path))),

@@ -60,8 +60,8 @@ class ProgressPass : public MainWindowTest {
         // As the engine's notice after the torrents were added: the file list is built from
         // the torrent list that the first activation built.
         window->Refresh();
-        log.Follow(g_torrentList);
-        log.Follow(g_fileList);
+        log.Follow(g_torrentList.Get());
+        log.Follow(g_fileList.Get());
     }
 
     std::int64_t Done() { return transfer.status().total_done; }
@@ -84,18 +84,18 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     // The first pass finds every torrent changed (nothing was checked yet); the marked one's
     // files repaint unless they already showed the whole file (done.bin, complete from the
     // start, never repaints).
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}, {big, 1}}));
 
     // Nothing moves: nothing repaints.
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), Counts{});
 
     // The download runs: the marked torrent and its unfinished file repaint.
     const std::int64_t before = Done();
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {big, 1}}));
 
     // Unmarked, the torrent still repaints, its files no more.
@@ -103,31 +103,31 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     const std::int64_t later = Done();
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return Done() > later || Done() == 2 * kPieceSize + 3 * kMiB; }, 60s, 20ms));
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}}));
 }
 
 TEST_F(ProgressPass, TheFinishingPassRepaintsAnUnfinishedFileOnceMore) {
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     log.Take();
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
     // The pass that finds the torrent finished repaints the big file once more: the row reads
     // the whole file then.
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}));
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     EXPECT_EQ(log.Take(), Counts{});
 }
 
 // The rows show what the pass read for the whole list: after the pass that finds the torrent
 // finished, its row shows the whole size alone and a full bar.
 TEST_F(ProgressPass, RowsShowTheStatusesThePassRead) {
-    window->UpdateProgress();
+    window->UpdateProgress(StateUpdates::Changed);
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
-    window->UpdateProgress();
-    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(1);
+    window->UpdateProgress(StateUpdates::Changed);
+    const rt::com_ptr<ITorrentItem> row = g_torrentList.Get()->GetAt(1);
     ASSERT_EQ(row->Name1(), u"Transfer");
     EXPECT_EQ(row->Size_X().str(), FormatSize(2 * kPieceSize + 3 * kMiB).w);
     EXPECT_FALSE(row->Indt());
@@ -160,10 +160,9 @@ TEST_F(ProgressPass, ANoticeAfterQuietStateUpdatesGoesOverANewListOnly) {
 
     // A new list: its rows were never checked.
     window->Refresh();
-    log.Follow(g_torrentList);
+    log.Follow(g_torrentList.Get());
     notice(/*anyChanged=*/false);
     EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}}));
-    EXPECT_FALSE(StateUpdatesQuiet()) << "only while a notice runs";
 }
 
 } // namespace

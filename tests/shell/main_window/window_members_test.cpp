@@ -216,15 +216,15 @@ TEST_F(FilteredWindow, TypingInTheTorrentFilterKeepsTheRowsARefreshMakesAnew) {
     EXPECT_FALSE(rt::same_object(window->List1()->ItemsSource(), before));
     ASSERT_EQ(Rows(), 1u);
     EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(0), alpha));
-    EXPECT_TRUE(rt::same_object(g_torrentList->GetAt(0), alpha));
-    ASSERT_EQ(g_torrentStatuses.size(), 1u);
-    EXPECT_EQ(g_torrentStatuses[0].name, "Alpha Centauri");
+    EXPECT_TRUE(rt::same_object(g_torrentList.Get()->GetAt(0), alpha));
+    ASSERT_EQ(g_torrentStatuses.Get().size(), 1u);
+    EXPECT_EQ(g_torrentStatuses.Get()[0].name, "Alpha Centauri");
     window->TorrentFilter()->Text(u"");
     ASSERT_EQ(Rows(), 3u);
     EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(0), alpha));
     EXPECT_TRUE(rt::same_object(window->List1()->ItemAt(1), beta));
-    ASSERT_EQ(g_torrentStatuses.size(), 3u);
-    EXPECT_EQ(g_torrentStatuses[1].name, "Beta");
+    ASSERT_EQ(g_torrentStatuses.Get().size(), 3u);
+    EXPECT_EQ(g_torrentStatuses.Get()[1].name, "Beta");
 
     // A refresh (a torrent added or removed) makes the rows anew, under the filter.
     window->TorrentFilter()->Text(u"bet");

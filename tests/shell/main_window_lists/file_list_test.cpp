@@ -53,7 +53,7 @@ class FileList_ : public ::testing::Test {
 
 TEST_F(FileList_, IsBuiltOnlyForExactlyOneMarkedListedTorrentWithMetadata) {
     EXPECT_EQ(Files(u"")->Size(), 0u); // no torrent list yet
-    EXPECT_TRUE(g_fileList);
+    EXPECT_TRUE(g_fileList.Get());
 
     struct Case {
         const char* what;
@@ -76,7 +76,7 @@ TEST_F(FileList_, IsBuiltOnlyForExactlyOneMarkedListedTorrentWithMetadata) {
         Children(c.torrentFilter);
         const FileList rows = Files(u"");
         EXPECT_EQ(rows->Size(), c.files) << c.what;
-        EXPECT_EQ(g_fileList, rows) << c.what;
+        EXPECT_EQ(g_fileList.Get(), rows) << c.what;
     }
 }
 

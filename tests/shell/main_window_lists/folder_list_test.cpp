@@ -48,7 +48,7 @@ TEST_F(FolderList, ListsFoldersFirstThenByPathWithFullPaths) {
         paths.push_back(row->Path().str());
     }
     EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end(), DirectoryFirstLess));
-    EXPECT_NE(g_fileList, rows); // held only by its caller
+    EXPECT_NE(g_fileList.Get(), rows); // held only by its caller
 }
 
 TEST_F(FolderList, IsEmptyWhenTheFolderCannotBeListed) {

@@ -19,11 +19,11 @@ TEST(TorrentList, IsEmptyWithoutASessionAndReplacedAtEveryRead) {
     const TorrentList first = Children(u"");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Size(), 0u);
-    EXPECT_EQ(g_torrentList, first);
+    EXPECT_EQ(g_torrentList.Get(), first);
     const TorrentList second = Children(u"x");
     EXPECT_NE(second, first);
-    EXPECT_EQ(g_torrentList, second);
-    g_torrentList = nullptr;
+    EXPECT_EQ(g_torrentList.Get(), second);
+    g_torrentList.Get() = nullptr;
 }
 
 class TorrentListOfSession : public ::testing::Test {
@@ -69,7 +69,7 @@ TEST_F(TorrentListOfSession, KeepsTheTorrentsWhoseNameHoldsTheFilter) {
     for (const Case& c : cases) {
         const TorrentList rows = Children(c.filter);
         EXPECT_EQ(NamesOf(rows), c.names) << rt::to_utf8(c.filter);
-        EXPECT_EQ(g_torrentList, rows);
+        EXPECT_EQ(g_torrentList.Get(), rows);
     }
 }
 

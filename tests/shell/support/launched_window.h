@@ -10,8 +10,8 @@ namespace shelltest {
 
 inline void SubclassAsLaunched(win32::HWND hwnd) {
     g_mainHwnd = hwnd;
-    g_appIcon = win32::LoadIconW(nullptr, u"ICON_1");
-    g_originalWndProc =
+    g_appIcon.Get() = win32::LoadIconW(nullptr, u"ICON_1");
+    g_originalWndProc.Get() =
         reinterpret_cast<win32::WNDPROC>(win32::GetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC));
     win32::SetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC,
                              reinterpret_cast<win32::LONG_PTR>(&MainWndProc));

@@ -23,8 +23,8 @@ using testsupport::Wide;
 class ShellSession : public testsupport::LoopbackSession {
   public:
     ~ShellSession() {
-        g_fileList = nullptr;
-        g_torrentList = nullptr;
+        g_fileList.Get() = nullptr;
+        g_torrentList.Get() = nullptr;
     }
 };
 

@@ -55,9 +55,9 @@ class WindowHostOnDesktop : public ::testing::Test {
   protected:
     void SetUp() override { testsupport::EnsureApplication(); }
     void TearDown() override {
-        g_tray.reset();
+        g_tray.Get().reset();
         g_mainHwnd = nullptr;
-        g_originalWndProc = nullptr;
+        g_originalWndProc.Get() = nullptr;
         window_ = nullptr;
         session_.reset();
     }
@@ -101,7 +101,7 @@ TEST_F(WindowHostOnDesktop, HiddenToTheTrayTheWindowComesBackOnADoubleClickOnly)
     emit Icon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(win32::HasTrayIcon(hwnd_));
     EXPECT_EQ(Icon(), nullptr);
-    EXPECT_EQ(g_tray, nullptr);
+    EXPECT_EQ(g_tray.Get(), nullptr);
     EXPECT_TRUE(widget_->isVisible());
     EXPECT_FALSE(widget_->isMinimized());
 }
@@ -109,12 +109,12 @@ TEST_F(WindowHostOnDesktop, HiddenToTheTrayTheWindowComesBackOnADoubleClickOnly)
 TEST_F(WindowHostOnDesktop, HidingAgainReplacesTheIcon) {
     Open(/*desktopHasTray=*/true);
     MinimizeToTray();
-    const std::shared_ptr<TRAY> first = g_tray;
+    const std::shared_ptr<TRAY> first = g_tray.Get();
     MinimizeToTray();
-    EXPECT_NE(g_tray, first);
+    EXPECT_NE(g_tray.Get(), first);
     ASSERT_NE(Icon(), nullptr);
-    EXPECT_EQ(g_tray->nid.uCallbackMessage, WM_TRAYICON);
-    EXPECT_EQ(g_tray->nid.dwInfoFlags, 0x24u);
+    EXPECT_EQ(g_tray.Get()->nid.uCallbackMessage, WM_TRAYICON);
+    EXPECT_EQ(g_tray.Get()->nid.dwInfoFlags, 0x24u);
     EXPECT_FALSE(widget_->isVisible());
     emit Icon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(win32::HasTrayIcon(hwnd_));

@@ -70,19 +70,20 @@ class HandOver : public ::testing::Test {
         other = win32::CreateNativeWindow(&Recording);
         g_received.clear(); // the new window's WM_CREATE
         g_mainHwnd = host;
-        g_originalWndProc = &Recording;
-        g_instanceMessage = win32::RegisterWindowMessageW(u"Harrowmere test instance message");
-        g_isRunningInstance = true;
-        g_isSecondInstance = false;
+        g_originalWndProc.Get() = &Recording;
+        g_instanceMessage.Get() =
+            win32::RegisterWindowMessageW(u"Harrowmere test instance message");
+        g_isRunningInstance.Get() = true;
+        g_isSecondInstance.Get() = false;
     }
     void TearDown() override {
         win32::DestroyWindow(host);
         win32::DestroyWindow(other);
         g_mainHwnd = nullptr;
-        g_originalWndProc = nullptr;
-        g_instanceMessage = 0;
-        g_isRunningInstance = false;
-        g_isSecondInstance = false;
+        g_originalWndProc.Get() = nullptr;
+        g_instanceMessage.Get() = 0;
+        g_isRunningInstance.Get() = false;
+        g_isSecondInstance.Get() = false;
     }
 
     win32::LRESULT SendCopy(win32::ULONG_PTR tag, win32::DWORD bytes, const void* data) {
@@ -113,10 +114,10 @@ class HandOver : public ::testing::Test {
 const std::string kLink = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567&dn=a b";
 
 TEST_F(HandOver, AnnouncementIsAnsweredWithThisWindowOnlyByTheRunningInstance) {
-    win32::SendMessageW(host, g_instanceMessage, reinterpret_cast<win32::WPARAM>(other), 0);
+    win32::SendMessageW(host, g_instanceMessage.Get(), reinterpret_cast<win32::WPARAM>(other), 0);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].hwnd, other);
-    EXPECT_EQ(g_received[0].message, g_instanceMessage);
+    EXPECT_EQ(g_received[0].message, g_instanceMessage.Get());
     EXPECT_EQ(g_received[0].wParam, reinterpret_cast<win32::WPARAM>(host));
     EXPECT_EQ(g_received[0].lParam, 1);
 
@@ -129,9 +130,9 @@ TEST_F(HandOver, AnnouncementIsAnsweredWithThisWindowOnlyByTheRunningInstance) {
     } const ignored[] = {{true, false, 0}, {false, false, 0}, {false, true, 2}, {true, true, -1}};
     for (const auto& c : ignored) {
         g_received.clear();
-        g_isSecondInstance = c.second;
-        g_isRunningInstance = c.running;
-        EXPECT_EQ(win32::SendMessageW(host, g_instanceMessage,
+        g_isSecondInstance.Get() = c.second;
+        g_isRunningInstance.Get() = c.running;
+        EXPECT_EQ(win32::SendMessageW(host, g_instanceMessage.Get(),
                                       reinterpret_cast<win32::WPARAM>(other), c.lParam),
                   0);
         EXPECT_TRUE(g_received.empty()) << c.second << c.running << c.lParam;
@@ -139,9 +140,9 @@ TEST_F(HandOver, AnnouncementIsAnsweredWithThisWindowOnlyByTheRunningInstance) {
 }
 
 TEST_F(HandOver, AskedForItsCommandLineASecondInstanceSendsItWithTheTagAndTenZeroBytes) {
-    g_isSecondInstance = true;
-    g_isRunningInstance = false;
-    win32::SendMessageW(host, g_instanceMessage, reinterpret_cast<win32::WPARAM>(other), 1);
+    g_isSecondInstance.Get() = true;
+    g_isRunningInstance.Get() = false;
+    win32::SendMessageW(host, g_instanceMessage.Get(), reinterpret_cast<win32::WPARAM>(other), 1);
     ASSERT_EQ(g_received.size(), 1u);
     const Received& copy = g_received[0];
     EXPECT_EQ(copy.hwnd, other);
@@ -213,7 +214,7 @@ TEST_F(HandOver, CopiesWithoutACommandLineAreAnsweredTrueAndAddNothing) {
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, 0, buffer.data()), win32::TRUE);
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, bytes, nullptr), win32::TRUE);
     EXPECT_EQ(win32::SendMessageW(host, win32::WM_COPYDATA, 0, 0), win32::TRUE);
-    g_isRunningInstance = false; // still launching: no session to add to
+    g_isRunningInstance.Get() = false; // still launching: no session to add to
     EXPECT_EQ(SendCopy(CDS_COMMANDLINE, bytes, buffer.data()), win32::TRUE);
     EXPECT_TRUE(g_received.empty());
     EXPECT_TRUE(enginetest::TorrentRows().empty());

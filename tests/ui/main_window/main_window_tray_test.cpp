@@ -42,10 +42,10 @@ class HideToTray : public ::testing::Test {
         if (auto open = xaml::ContentDialog::OpenDialog())
             open->Hide();
         testsupport::PumpPending();
-        g_trayNoticeShown = false;
-        g_tray.reset();
+        g_trayNoticeShown.Get() = false;
+        g_tray.Get().reset();
         g_mainHwnd = nullptr;
-        g_originalWndProc = nullptr;
+        g_originalWndProc.Get() = nullptr;
         // The window goes without being closed: closing the program's window ends the program.
         fixture_.reset();
         desktop_.reset();

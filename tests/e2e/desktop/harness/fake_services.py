@@ -8,9 +8,15 @@ status-notifier items register with, with a host registered) and org.freedesktop
 SetColorScheme of org.harrowmere.TestDesktop on the same object), and appends one JSON object per
 call to the record file: {"service": ..., "method": ..., "args": [...], "sender": ...}. It
 prints "ready" once every name is owned and runs until it is terminated.
+
+The notification server and the file manager follow the contract that the C++ tests' stand-ins
+share (tests/support/desktop_services.json): before it owns a name, the process checks its own
+objects against that file and ends with a message naming what differs. `fake_services.py
+--check` makes only that check.
 """
 
 import json
+import os
 import signal
 import sys
 
@@ -26,6 +32,9 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 PORTAL = "org.freedesktop.portal.Desktop"
 SETTINGS = "org.freedesktop.portal.Settings"
 TEST_DESKTOP = "org.harrowmere.TestDesktop"
+
+CONTRACT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                        os.pardir, "support", "desktop_services.json")
 
 
 class Recorder:
@@ -54,8 +63,10 @@ def plain(value):
 
 
 class Notifications(dbus.service.Object):
+    PATH = "/org/freedesktop/Notifications"
+
     def __init__(self, bus, record):
-        super().__init__(bus, "/org/freedesktop/Notifications")
+        super().__init__(bus, self.PATH)
         self._record = record
         self._next = 0
 
@@ -81,8 +92,10 @@ class Notifications(dbus.service.Object):
 
 
 class FileManager(dbus.service.Object):
+    PATH = "/org/freedesktop/FileManager1"
+
     def __init__(self, bus, record):
-        super().__init__(bus, "/org/freedesktop/FileManager1")
+        super().__init__(bus, self.PATH)
         self._record = record
 
     @dbus.service.method(FILE_MANAGER, in_signature="ass", out_signature="",
@@ -214,7 +227,47 @@ class SettingsPortal(dbus.service.Object):
                             dbus.UInt32(self._scheme))
 
 
+# The objects that serve the contract's services, by bus name.
+CONTRACT_OBJECTS = {NOTIFICATIONS: Notifications, FILE_MANAGER: FileManager}
+
+
+def contract_differences(path=CONTRACT):
+    """What the objects here do otherwise than the contract says, as lines; none when they
+    follow it. Every call is recorded with all its arguments, so what the contract says a
+    stand-in records is always among them."""
+    with open(path, encoding="utf-8") as source:
+        contract = json.load(source)
+    differences = []
+    for service in contract["services"]:
+        served = CONTRACT_OBJECTS.get(service["name"])
+        if served is None:
+            differences.append("no object serves %s" % service["name"])
+            continue
+        if served.PATH != service["path"]:
+            differences.append("%s is served at %s, not %s"
+                               % (service["name"], served.PATH, service["path"]))
+        for method in service["methods"]:
+            where = "%s.%s" % (service["name"], method["name"])
+            function = getattr(served, method["name"], None)
+            if function is None or not getattr(function, "_dbus_is_method", False):
+                differences.append("%s is missing" % where)
+                continue
+            offered = (function._dbus_interface, function._dbus_in_signature or "",
+                       function._dbus_out_signature or "")
+            wanted = (service["interface"], method["in"], method["out"])
+            if offered != wanted:
+                differences.append("%s offers %s, the contract says %s" % (where, offered, wanted))
+    return differences
+
+
 def main():
+    differences = contract_differences()
+    if differences:
+        sys.exit("the stand-in services differ from %s:\n  %s"
+                 % (CONTRACT, "\n  ".join(differences)))
+    if sys.argv[1:] == ["--check"]:
+        print("the stand-in services follow the contract")
+        return
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     record = Recorder(sys.argv[1])
     bus = dbus.SessionBus()

@@ -20,7 +20,9 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 std::atomic<bool> g_removalPending{false};
@@ -179,9 +181,15 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
     else if (auto* fileError = lt::alert_cast<lt::file_error_alert>(alert))
         FileError(*fileError);
     else if (auto* update = lt::alert_cast<lt::state_update_alert>(alert)) {
-        RecordStateUpdate(!update->status.empty());
+        RecordChangedStatuses(update->status);
         if (!g_removalPending)
             NotifyStateUpdate(context.window);
+    } else if (auto* dropped = lt::alert_cast<lt::alerts_dropped_alert>(alert)) {
+        // A state update that was dropped took the changes of its torrents with it: the next
+        // progress notice reads every status.
+        if (dropped->dropped_alerts.test(
+                static_cast<std::size_t>(lt::state_update_alert::alert_type)))
+            RecordStateUpdate(/*anyChanged=*/true);
     }
     // A torrent_error_alert needs nothing: the torrent stays in its error state (paused, with
     // its error shown in its status) and every other torrent and request goes on.
@@ -259,10 +267,26 @@ namespace {
 
 std::atomic<bool> g_refreshQueued{false};
 std::atomic<bool> g_progressQueued{false};
-// A state update carried a changed torrent since the last progress notice ran.
-std::atomic<bool> g_statusChanged{false};
-// Set (on the UI thread) while a progress notice that followed only quiet state updates runs.
-bool g_quietNoticeRunning = false;
+
+// What the state updates since the last progress notice ran carried, gathered on the engine
+// thread and taken by the next notice.
+struct PendingStatusChanges {
+    std::mutex mutex;
+    StatusChanges changes;
+    // Where each torrent's status stands in changes.statuses.
+    std::unordered_map<lt::torrent_handle, std::size_t> places;
+};
+PendingStatusChanges g_pendingChanges;
+
+// The changes the progress notice that runs now carries (UI thread); null at any other time.
+const StatusChanges* g_noticeChanges = nullptr;
+
+// The changes gathered so far, leaving none.
+StatusChanges TakeStatusChanges() {
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    g_pendingChanges.places.clear();
+    return std::exchange(g_pendingChanges.changes, StatusChanges());
+}
 
 // Clears its flag when the posted work goes: run, dropped, or never posted.
 struct QueuedFlag {
@@ -298,22 +322,43 @@ void NotifyTorrentRemoved(const MainWindowRef& window) {
 void NotifyStateUpdate(const MainWindowRef& window) {
     PostUnlessQueued(g_progressQueued, window, [](IMainWindow& target) {
         // Taken when the notice runs: a change recorded after this point is the next one's.
-        const bool quiet = !g_statusChanged.exchange(false);
-        g_quietNoticeRunning = quiet;
+        const StatusChanges changes = TakeStatusChanges();
+        g_noticeChanges = &changes;
         struct Reset {
-            ~Reset() { g_quietNoticeRunning = false; }
+            ~Reset() { g_noticeChanges = nullptr; }
         } reset;
         target.UpdateProgress();
     });
 }
 
 void RecordStateUpdate(bool anyChanged) {
-    if (anyChanged)
-        g_statusChanged = true;
+    if (!anyChanged)
+        return;
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    g_pendingChanges.changes.unknown = true;
+}
+
+void RecordChangedStatuses(const std::vector<lt::torrent_status>& statuses) {
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    std::vector<lt::torrent_status>& gathered = g_pendingChanges.changes.statuses;
+    for (const lt::torrent_status& status : statuses) {
+        const auto [place, added] = g_pendingChanges.places.try_emplace(status.handle, 0);
+        if (added) {
+            place->second = gathered.size();
+            gathered.push_back(status);
+        } else {
+            gathered[place->second] = status; // the later status of the same torrent
+        }
+    }
+}
+
+const StatusChanges* NoticeStatusChanges() {
+    return g_noticeChanges;
 }
 
 bool StateUpdatesQuiet() {
-    return g_quietNoticeRunning;
+    return g_noticeChanges != nullptr && !g_noticeChanges->unknown &&
+           g_noticeChanges->statuses.empty();
 }
 
 bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {

@@ -66,27 +66,16 @@ void MainWindow::UpdateProgress() {
     HARROWMERE_CHECK_THREAD(DispatcherQueue()->HasThreadAccess());
     if (!g_torrentList)
         return;
-    // After state updates that carried no changed torrent, the rows that a pass has checked
-    // already would find nothing: only a list built since the last pass is gone over.
-    if (StateUpdatesQuiet() && passedList_ == g_torrentList)
+    // After state updates that named the torrents that changed, the rows that a pass has
+    // checked already take those torrents' statuses alone; a list built since the last pass,
+    // or a pass that is no such notice, goes over every row.
+    const StatusChanges* changes = NoticeStatusChanges();
+    const bool onlyChanged = changes && !changes->unknown && passedList_ == g_torrentList;
+    if (onlyChanged && changes->statuses.empty())
         return;
     passedList_ = g_torrentList;
-    // The statuses of all listed torrents in one call into the session, not one per row.
-    RefreshTorrentStatuses();
-    int changedAndMarked = 0;
-    const std::uint32_t count = g_torrentList->Size();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(i);
-        TorrentItem* item = rt::get_self<TorrentItem>(row);
-        // A row whose status is not the one at its place (which no list build leaves) is asked
-        // on its own.
-        const bool listed =
-            i < g_torrentStatuses.size() && g_torrentStatuses[i].handle == item->Handle();
-        const bool changed =
-            listed ? item->UpdateWith(g_torrentStatuses[i]) : row->Update(/*onlyIfChanged=*/true);
-        if (changed && row->Sel())
-            ++changedAndMarked;
-    }
+    const int changedAndMarked =
+        onlyChanged ? UpdateChangedRows(changes->statuses) : UpdateListedRows();
     if (changedAndMarked != 1 || !g_fileList)
         return;
 

@@ -3,6 +3,7 @@
 #include "shell/filter_text.h"
 #include "shell/row_support.h"
 
+#include "core/alerts.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/torrent_record.h"
@@ -37,11 +38,15 @@ struct BuiltTorrentRows {
 };
 BuiltTorrentRows g_builtTorrentRows;
 
+// Where each torrent's row stands in g_torrentList (and its status in g_torrentStatuses).
+std::unordered_map<lt::torrent_handle, std::uint32_t> g_listedPlaces;
+
 // A new g_torrentList of the built rows that the filter passes, with their statuses in
 // g_torrentStatuses.
 TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
     g_torrentList = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
     g_torrentStatuses.clear();
+    g_listedPlaces.clear();
     const NameFilter filter(torrentFilter);
     std::u16string name;
     for (std::size_t i = 0; i < g_builtTorrentRows.rows.size(); ++i) {
@@ -51,6 +56,7 @@ TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
             if (!filter.Passes(name))
                 continue;
         }
+        g_listedPlaces.emplace(status.handle, static_cast<std::uint32_t>(g_torrentStatuses.size()));
         g_torrentList->Append(g_builtTorrentRows.rows[i]);
         g_torrentStatuses.push_back(status);
     }
@@ -59,8 +65,7 @@ TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
 
 // What the rows show of a status beyond what every status holds: the name, and the done bytes
 // with those of the pieces still under way (as a status asked with every flag counts them).
-constexpr lt::status_flags_t kListedStatus =
-    lt::torrent_handle::query_name | lt::torrent_handle::query_accurate_download_counters;
+constexpr lt::status_flags_t kListedStatus = kShownStatusFlags;
 
 // What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
 // unsigned values (as std::string compares).
@@ -232,6 +237,47 @@ FileList Torrents() {
 void RefreshTorrentStatuses() {
     if (g_session)
         g_session->refresh_torrent_status(&g_torrentStatuses, kListedStatus);
+}
+
+int UpdateListedRows() {
+    // The statuses of all listed torrents in one call into the session, not one per row.
+    RefreshTorrentStatuses();
+    int changedAndMarked = 0;
+    const std::uint32_t count = g_torrentList->Size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(i);
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        // A row whose status is not the one at its place (which no list build leaves) is asked
+        // on its own.
+        const bool listed =
+            i < g_torrentStatuses.size() && g_torrentStatuses[i].handle == item->Handle();
+        const bool changed =
+            listed ? item->UpdateWith(g_torrentStatuses[i]) : row->Update(/*onlyIfChanged=*/true);
+        if (changed && row->Sel())
+            ++changedAndMarked;
+    }
+    return changedAndMarked;
+}
+
+int UpdateChangedRows(const std::vector<lt::torrent_status>& statuses) {
+    int changedAndMarked = 0;
+    const std::uint32_t count = g_torrentList->Size();
+    for (const lt::torrent_status& status : statuses) {
+        // A torrent the list does not show (the filter leaves it out, or it came after the
+        // list was built) has no row to update.
+        const auto place = g_listedPlaces.find(status.handle);
+        if (place == g_listedPlaces.end() || place->second >= count ||
+            place->second >= g_torrentStatuses.size())
+            continue;
+        const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(place->second);
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        if (item->Handle() != status.handle)
+            continue;
+        g_torrentStatuses[place->second] = status;
+        if (item->UpdateWith(status) && row->Sel())
+            ++changedAndMarked;
+    }
+    return changedAndMarked;
 }
 
 bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {

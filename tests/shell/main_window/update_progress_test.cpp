@@ -6,6 +6,7 @@
 #include "core/alerts.h"
 #include "core/torrent_record.h"
 #include "fixtures/torrent/seeder.h"
+#include "shell/row_display.h"
 #include "support/wait.h"
 
 #include <libtorrent/torrent_status.hpp>
@@ -163,6 +164,51 @@ TEST_F(ProgressPass, ANoticeAfterQuietStateUpdatesGoesOverANewListOnly) {
     log.Follow(g_torrentList);
     notice(/*anyChanged=*/false);
     EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}}));
+    EXPECT_FALSE(StateUpdatesQuiet()) << "only while a notice runs";
+}
+
+// A notice that carries the statuses of the torrents that changed, as the engine's state
+// updates give them, updates the rows of those torrents alone, each with the status carried
+// (not one read again); the rows of torrents it does not name stay as they are.
+TEST_F(ProgressPass, ANoticeUpdatesTheRowsOfTheTorrentsItCarries) {
+    const MainWindowRef target = window.as<IMainWindow>();
+    const auto notice = [&](const std::vector<lt::torrent_status>& statuses) {
+        std::thread engine([&] {
+            RecordChangedStatuses(statuses);
+            NotifyStateUpdate(target);
+        });
+        engine.join();
+        testsupport::PumpPending();
+    };
+    RecordStateUpdate(/*anyChanged=*/true);
+    notice({}); // the first pass: every row
+    log.Take();
+
+    // The marked torrent downloads; the notice carries its status from part of the way.
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > 2 * kPieceSize; }, 60s, 20ms));
+    const lt::torrent_status partWay = transfer.status(kShownStatusFlags);
+    ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
+    notice({partWay});
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}))
+        << "the torrent that changed repaints, the one that did not stays";
+    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(1);
+    ASSERT_EQ(row->Name1(), u"Transfer");
+    EXPECT_EQ(row->Size_X().str(), TorrentSizeText(partWay.total, partWay.total_done))
+        << "the row shows the status the notice carried";
+
+    // Its finish reaches the row with the next notice that carries it.
+    notice({transfer.status(kShownStatusFlags)});
+    const Counts finishing = log.Take();
+    EXPECT_EQ(finishing.count(u"Transfer"), 1u);
+    EXPECT_EQ(finishing.count(u"Still"), 0u);
+    EXPECT_EQ(row->Size_X().str(), FormatSize(2 * kPieceSize + 3 * kMiB).w);
+    EXPECT_FLOAT_EQ(row->Indv(), 100.0f);
+
+    // A status that shows nothing new, or one of a torrent the list does not show, repaints
+    // nothing.
+    notice({stillTorrent.status(kShownStatusFlags), lt::torrent_status()});
+    EXPECT_EQ(log.Take(), Counts{});
     EXPECT_FALSE(StateUpdatesQuiet()) << "only while a notice runs";
 }
 

@@ -181,7 +181,9 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
     else if (auto* fileError = lt::alert_cast<lt::file_error_alert>(alert))
         FileError(*fileError);
     else if (auto* update = lt::alert_cast<lt::state_update_alert>(alert)) {
-        RecordChangedStatuses(update->status);
+        // The statuses are taken over, not copied: the batch's alerts are the engine's until
+        // its next pop, and nothing reads this one again.
+        RecordChangedStatuses(std::move(const_cast<lt::state_update_alert*>(update)->status));
         if (!g_removalPending)
             NotifyStateUpdate(context.window);
     } else if (auto* dropped = lt::alert_cast<lt::alerts_dropped_alert>(alert)) {
@@ -273,8 +275,6 @@ std::atomic<bool> g_progressQueued{false};
 struct PendingStatusChanges {
     std::mutex mutex;
     StatusChanges changes;
-    // Where each torrent's status stands in changes.statuses.
-    std::unordered_map<lt::torrent_handle, std::size_t> places;
 };
 PendingStatusChanges g_pendingChanges;
 
@@ -284,7 +284,6 @@ const StatusChanges* g_noticeChanges = nullptr;
 // The changes gathered so far, leaving none.
 StatusChanges TakeStatusChanges() {
     const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
-    g_pendingChanges.places.clear();
     return std::exchange(g_pendingChanges.changes, StatusChanges());
 }
 
@@ -338,18 +337,14 @@ void RecordStateUpdate(bool anyChanged) {
     g_pendingChanges.changes.unknown = true;
 }
 
-void RecordChangedStatuses(const std::vector<lt::torrent_status>& statuses) {
+void RecordChangedStatuses(std::vector<lt::torrent_status> statuses) {
     const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
     std::vector<lt::torrent_status>& gathered = g_pendingChanges.changes.statuses;
-    for (const lt::torrent_status& status : statuses) {
-        const auto [place, added] = g_pendingChanges.places.try_emplace(status.handle, 0);
-        if (added) {
-            place->second = gathered.size();
-            gathered.push_back(status);
-        } else {
-            gathered[place->second] = status; // the later status of the same torrent
-        }
-    }
+    if (gathered.empty())
+        gathered = std::move(statuses);
+    else
+        gathered.insert(gathered.end(), std::make_move_iterator(statuses.begin()),
+                        std::make_move_iterator(statuses.end()));
 }
 
 const StatusChanges* NoticeStatusChanges() {

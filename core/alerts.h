@@ -109,8 +109,8 @@ struct StatusChanges {
     // Some update's torrents are not known (a test's update, or one libtorrent dropped): every
     // status is to be read again.
     bool unknown = false;
-    // The status of each torrent that changed, the latest one of each, in the order the
-    // torrents first changed.
+    // The statuses of the torrents that changed, in the order the updates carried them: a
+    // torrent that changed in several updates is here as often, its latest status last.
     std::vector<libtorrent::torrent_status> statuses;
 };
 
@@ -119,7 +119,7 @@ struct StatusChanges {
 void RecordStateUpdate(bool anyChanged);
 // Records the statuses a state update of the engine carried: those of the torrents that
 // changed since the one before. Any thread.
-void RecordChangedStatuses(const std::vector<libtorrent::torrent_status>& statuses);
+void RecordChangedStatuses(std::vector<libtorrent::torrent_status> statuses);
 
 // While the progress notice runs (UI thread): what the state updates since the previous notice
 // carried. Null at any other time, so a progress pass that is not such a notice reads

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -260,7 +261,8 @@ int UpdateListedRows() {
 }
 
 int UpdateChangedRows(const std::vector<lt::torrent_status>& statuses) {
-    int changedAndMarked = 0;
+    // A torrent may come more than once (its latest status last): a marked row counts once.
+    std::unordered_set<const TorrentItem*> changedAndMarked;
     const std::uint32_t count = g_torrentList->Size();
     for (const lt::torrent_status& status : statuses) {
         // A torrent the list does not show (the filter leaves it out, or it came after the
@@ -275,9 +277,9 @@ int UpdateChangedRows(const std::vector<lt::torrent_status>& statuses) {
             continue;
         g_torrentStatuses[place->second] = status;
         if (item->UpdateWith(status) && row->Sel())
-            ++changedAndMarked;
+            changedAndMarked.insert(item);
     }
-    return changedAndMarked;
+    return static_cast<int>(changedAndMarked.size());
 }
 
 bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {

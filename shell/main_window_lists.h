@@ -53,9 +53,9 @@ void RefreshTorrentStatuses();
 // a change and are marked.
 int UpdateListedRows();
 // The progress pass over the rows of g_torrentList whose torrents have these statuses (those
-// that changed): each such row, and its place in g_torrentStatuses, takes its torrent's
-// status; the other rows stay as they are. Returns how many rows reported a change and are
-// marked.
+// that changed, a torrent perhaps more than once, its latest status last): each such row, and
+// its place in g_torrentStatuses, takes its torrent's statuses in order; the other rows stay as
+// they are. Returns how many rows reported a change and are marked.
 int UpdateChangedRows(const std::vector<libtorrent::torrent_status>& statuses);
 
 // One row per file of the one marked row of g_torrentList, in file order, leaving out the files

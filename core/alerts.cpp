@@ -20,7 +20,9 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 std::atomic<bool> g_removalPending{false};
@@ -178,9 +180,17 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
     else if (auto* fileError = lt::alert_cast<lt::file_error_alert>(alert))
         FileError(*fileError);
     else if (auto* update = lt::alert_cast<lt::state_update_alert>(alert)) {
-        RecordStateUpdate(!update->status.empty());
+        // The statuses are taken over, not copied: the batch's alerts are the engine's until
+        // its next pop, and nothing reads this one again.
+        RecordChangedStatuses(std::move(const_cast<lt::state_update_alert*>(update)->status));
         if (!g_removalPending)
             NotifyStateUpdate(context.window);
+    } else if (auto* dropped = lt::alert_cast<lt::alerts_dropped_alert>(alert)) {
+        // A state update that was dropped took the changes of its torrents with it: the next
+        // progress notice reads every status.
+        if (dropped->dropped_alerts.test(
+                static_cast<std::size_t>(lt::state_update_alert::alert_type)))
+            RecordStateUpdate(/*anyChanged=*/true);
     }
     // A torrent_error_alert needs nothing: the torrent stays in its error state (paused, with
     // its error shown in its status) and every other torrent and request goes on.
@@ -258,8 +268,20 @@ namespace {
 
 std::atomic<bool> g_refreshQueued{false};
 std::atomic<bool> g_progressQueued{false};
-// A state update carried a changed torrent since the last progress notice ran.
-std::atomic<bool> g_statusChanged{false};
+
+// What the state updates since the last progress notice ran carried, gathered on the engine
+// thread and taken by the next notice.
+struct PendingStatusChanges {
+    std::mutex mutex;
+    StatusChanges changes;
+};
+PendingStatusChanges g_pendingChanges;
+
+// The changes gathered so far, leaving none.
+StatusChanges TakeStatusChanges() {
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    return std::exchange(g_pendingChanges.changes, StatusChanges());
+}
 
 // Clears its flag when the posted work goes: run, dropped, or never posted.
 struct QueuedFlag {
@@ -295,14 +317,30 @@ void NotifyTorrentRemoved(const MainWindowRef& window) {
 void NotifyStateUpdate(const MainWindowRef& window) {
     PostUnlessQueued(g_progressQueued, window, [](IMainWindow& target) {
         // Taken when the notice runs: a change recorded after this point is the next one's.
-        const bool changed = g_statusChanged.exchange(false);
-        target.UpdateProgress(changed ? StateUpdates::Changed : StateUpdates::Quiet);
+        const StatusChanges changes = TakeStatusChanges();
+        g_noticeChanges = &changes;
+        struct Reset {
+            ~Reset() { g_noticeChanges = nullptr; }
+        } reset;
+        target.UpdateProgress();
     });
 }
 
 void RecordStateUpdate(bool anyChanged) {
-    if (anyChanged)
-        g_statusChanged = true;
+    if (!anyChanged)
+        return;
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    g_pendingChanges.changes.unknown = true;
+}
+
+void RecordChangedStatuses(std::vector<lt::torrent_status> statuses) {
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    std::vector<lt::torrent_status>& gathered = g_pendingChanges.changes.statuses;
+    if (gathered.empty())
+        gathered = std::move(statuses);
+    else
+        gathered.insert(gathered.end(), std::make_move_iterator(statuses.begin()),
+                        std::make_move_iterator(statuses.end()));
 }
 
 bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {

@@ -9,6 +9,7 @@
 
 #include <libtorrent/alert.hpp>
 #include <libtorrent/torrent_handle.hpp>
+#include <libtorrent/torrent_status.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -93,13 +94,32 @@ bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)>
 // thousand stored torrents would otherwise queue a thousand rebuilds of the whole list).
 void NotifyTorrentAdded(const MainWindowRef& window);
 void NotifyTorrentRemoved(const MainWindowRef& window);
-// The progress notice tells the window whether any state update since the previous notice
-// carried a changed torrent.
+// The progress notice hands the window what the state updates since the previous notice
+// carried.
 void NotifyStateUpdate(const MainWindowRef& window);
 
-// Records a state update of the engine: whether it carried the status of a torrent that
-// changed since the one before. Any thread.
+// The torrent statuses the session's state updates ask for: what the torrent rows show (the
+// name, and the done bytes with those of the pieces still under way), nothing more.
+inline constexpr libtorrent::status_flags_t kShownStatusFlags =
+    libtorrent::torrent_handle::query_name |
+    libtorrent::torrent_handle::query_accurate_download_counters;
+
+// What the state updates since the previous progress notice carried.
+struct StatusChanges {
+    // Some update's torrents are not known (a test's update, or one libtorrent dropped): every
+    // status is to be read again.
+    bool unknown = false;
+    // The statuses of the torrents that changed, in the order the updates carried them: a
+    // torrent that changed in several updates is here as often, its latest status last.
+    std::vector<libtorrent::torrent_status> statuses;
+};
+
+// Records a state update of the engine: whether it carried a torrent that changed since the
+// one before, without saying which (the next notice then reads every status). Any thread.
 void RecordStateUpdate(bool anyChanged);
+// Records the statuses a state update of the engine carried: those of the torrents that
+// changed since the one before. Any thread.
+void RecordChangedStatuses(std::vector<libtorrent::torrent_status> statuses);
 
 // Resume data as stored in TORRENTS: base64 in lines of 64 characters, each ended by CR LF;
 // empty for no bytes.

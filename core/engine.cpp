@@ -137,7 +137,7 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
             g_session->pop_alerts(&state.alerts);
             HandleAlertBatch(state, HandleAlert);
             win32::Sleep(250);
-            g_session->post_torrent_updates();
+            g_session->post_torrent_updates(kShownStatusFlags);
             if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
                 g_torrentHandles.LockRead([&state](const std::vector<lt::torrent_handle>& list) {
                     SaveAllResumeData(list, state.context);

@@ -18,13 +18,8 @@ namespace xaml {
 class TextChangedEventArgs;
 }
 
-// What the engine's state updates since the previous progress notice carried.
-enum class StateUpdates : bool {
-    // Some torrent changed, or nothing is known of them: a progress pass reads every row.
-    Changed,
-    // No torrent changed: the statuses the window read last still hold.
-    Quiet,
-};
+// What the engine's state updates since the previous progress notice carried (core/alerts.h).
+struct StatusChanges;
 
 struct IMainWindow : rt::IInspectable {
     static constexpr std::u16string_view interface_name = u"Harrowmere.IMainWindow";
@@ -33,8 +28,9 @@ struct IMainWindow : rt::IInspectable {
     // Every binding of the window reads again (the lists are rebuilt).
     virtual void Refresh() = 0;
     // The torrent rows, and the file rows of the selected torrent, refresh their progress;
-    // `since` tells what the state updates since the previous pass carried.
-    virtual void UpdateProgress(StateUpdates since) = 0;
+    // `changes` holds what the state updates since the previous progress notice carried, null
+    // for a pass that is no such notice (every row is read again).
+    virtual void UpdateProgress(const StatusChanges* changes) = 0;
     // The torrent rows.
     virtual rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() = 0;
     // The file rows of the one selected torrent.

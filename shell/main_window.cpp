@@ -2,6 +2,8 @@
 
 #include "shell/filter_text.h"
 
+#include "core/alerts.h"
+
 #include "core/settings.h"
 #include "core/ui_strings.h"
 #include "win32/owner_thread.h"
@@ -29,28 +31,6 @@ int LanguageTagNumber(const rt::com_ptr<rt::IInspectable>& tag) {
 rt::com_ptr<xaml::ComboBoxItem> LanguageItem(xaml::ComboBox& list, std::uint32_t index) {
     const rt::com_ptr<rt::IInspectable> item = list.Items()->GetAt(index);
     return item ? item.as<xaml::ComboBoxItem>() : nullptr;
-}
-
-// Repaints the rows of the list whose torrent changed since they last looked; returns how many
-// of those are marked. The statuses of all listed torrents are read in one call into the
-// session, not one per row.
-int RepaintChangedTorrentRows(const TorrentList& torrents) {
-    RefreshTorrentStatuses();
-    const std::vector<lt::torrent_status>& statuses = g_torrentStatuses.Get();
-    int changedAndMarked = 0;
-    const std::uint32_t count = torrents->Size();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const rt::com_ptr<ITorrentItem> row = torrents->GetAt(i);
-        TorrentItem* item = rt::get_self<TorrentItem>(row);
-        // A row whose status is not the one at its place (which no list build leaves) is asked
-        // on its own.
-        const bool listed = i < statuses.size() && statuses[i].handle == item->Handle();
-        const bool changed =
-            listed ? item->UpdateWith(statuses[i]) : row->Update(/*onlyIfChanged=*/true);
-        if (changed && row->Sel())
-            ++changedAndMarked;
-    }
-    return changedAndMarked;
 }
 
 // The first marked row of the list, or null.
@@ -110,17 +90,21 @@ void MainWindow::Refresh() {
     RaisePropertyChanged(u"");
 }
 
-void MainWindow::UpdateProgress(StateUpdates since) {
+void MainWindow::UpdateProgress(const StatusChanges* changes) {
     HARROWMERE_CHECK_THREAD(DispatcherQueue()->HasThreadAccess());
     const TorrentList& torrents = g_torrentList.Get();
     if (!torrents)
         return;
-    // After state updates that carried no changed torrent, the rows that a pass has checked
-    // already would find nothing: only a list built since the last pass is gone over.
-    if (since == StateUpdates::Quiet && passedList_ == torrents)
+    // After state updates that named the torrents that changed, the rows that a pass has
+    // checked already take those torrents' statuses alone; a list built since the last pass,
+    // or a pass that is no such notice, goes over every row.
+    const bool onlyChanged = changes && !changes->unknown && passedList_ == torrents;
+    if (onlyChanged && changes->statuses.empty())
         return;
     passedList_ = torrents;
-    if (RepaintChangedTorrentRows(torrents) != 1 || !g_fileList.Get())
+    const int changedAndMarked =
+        onlyChanged ? UpdateChangedRows(changes->statuses) : UpdateListedRows();
+    if (changedAndMarked != 1 || !g_fileList.Get())
         return;
     if (TorrentItem* marked = FirstMarkedRow(torrents))
         RepaintUnfinishedFileRows(*marked, g_fileList.Get());

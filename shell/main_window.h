@@ -47,7 +47,7 @@ class MainWindow final : public markup::MainWindowT<MainWindow> {
     // marked, the file rows whose shown amount is not the file's size repaint too. The statuses
     // of all rows are read in one call into the session. A pass after state updates that
     // carried no changed torrent (Quiet) reads nothing unless the list is new.
-    void UpdateProgress(StateUpdates since) override;
+    void UpdateProgress(const StatusChanges* changes) override;
     TorrentList Children() override;
     FileList Files() override;
     FileList Torrents() override;

@@ -3,6 +3,7 @@
 #include "shell/filter_text.h"
 #include "shell/row_support.h"
 
+#include "core/alerts.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/torrent_record.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,25 +66,33 @@ const std::u16string& FilterNameOf(std::size_t i) {
     return cached.lower;
 }
 
+// Where each torrent's row stands in g_torrentList (and its status in g_torrentStatuses).
+win32::ThreadOwned<std::unordered_map<lt::torrent_handle, std::uint32_t>> g_listedPlaces{
+    "g_listedPlaces"};
+
 // A new g_torrentList of the built rows that the filter passes, with their statuses in
 // g_torrentStatuses.
 TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
     g_torrentList.Get() = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
     g_torrentStatuses.Get().clear();
+    g_listedPlaces.Get().clear();
     const NameFilter filter(torrentFilter);
-    for (std::size_t i = 0; i < g_builtTorrentRows.Get().rows.size(); ++i) {
+    const BuiltTorrentRows& built = g_builtTorrentRows.Get();
+    for (std::size_t i = 0; i < built.rows.size(); ++i) {
         if (!filter.Empty() && !filter.PassesLowerText(FilterNameOf(i)))
             continue;
-        g_torrentList.Get()->Append(g_builtTorrentRows.Get().rows[i]);
-        g_torrentStatuses.Get().push_back(g_builtTorrentRows.Get().statuses[i]);
+        const lt::torrent_status& status = built.statuses[i];
+        g_listedPlaces.Get().emplace(status.handle,
+                                     static_cast<std::uint32_t>(g_torrentStatuses.Get().size()));
+        g_torrentList.Get()->Append(built.rows[i]);
+        g_torrentStatuses.Get().push_back(status);
     }
     return g_torrentList.Get();
 }
 
 // What the rows show of a status beyond what every status holds: the name, and the done bytes
 // with those of the pieces still under way (as a status asked with every flag counts them).
-constexpr lt::status_flags_t kListedStatus =
-    lt::torrent_handle::query_name | lt::torrent_handle::query_accurate_download_counters;
+constexpr lt::status_flags_t kListedStatus = kShownStatusFlags;
 
 // What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
 // unsigned values (as std::string compares).
@@ -255,6 +265,51 @@ FileList Torrents() {
 void RefreshTorrentStatuses() {
     if (g_session)
         g_session->refresh_torrent_status(&g_torrentStatuses.Get(), kListedStatus);
+}
+
+int UpdateListedRows() {
+    // The statuses of all listed torrents in one call into the session, not one per row.
+    RefreshTorrentStatuses();
+    const TorrentList& torrents = g_torrentList.Get();
+    const std::vector<lt::torrent_status>& statuses = g_torrentStatuses.Get();
+    int changedAndMarked = 0;
+    const std::uint32_t count = torrents->Size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const rt::com_ptr<ITorrentItem> row = torrents->GetAt(i);
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        // A row whose status is not the one at its place (which no list build leaves) is asked
+        // on its own.
+        const bool listed = i < statuses.size() && statuses[i].handle == item->Handle();
+        const bool changed =
+            listed ? item->UpdateWith(statuses[i]) : row->Update(/*onlyIfChanged=*/true);
+        if (changed && row->Sel())
+            ++changedAndMarked;
+    }
+    return changedAndMarked;
+}
+
+int UpdateChangedRows(const std::vector<lt::torrent_status>& statuses) {
+    const TorrentList& torrents = g_torrentList.Get();
+    std::vector<lt::torrent_status>& listed = g_torrentStatuses.Get();
+    const auto& places = g_listedPlaces.Get();
+    // A torrent may come more than once (its latest status last): a marked row counts once.
+    std::unordered_set<const TorrentItem*> changedAndMarked;
+    const std::uint32_t count = torrents->Size();
+    for (const lt::torrent_status& status : statuses) {
+        // A torrent the list does not show (the filter leaves it out, or it came after the
+        // list was built) has no row to update.
+        const auto place = places.find(status.handle);
+        if (place == places.end() || place->second >= count || place->second >= listed.size())
+            continue;
+        const rt::com_ptr<ITorrentItem> row = torrents->GetAt(place->second);
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        if (item->Handle() != status.handle)
+            continue;
+        listed[place->second] = status;
+        if (item->UpdateWith(status) && row->Sel())
+            changedAndMarked.insert(item);
+    }
+    return static_cast<int>(changedAndMarked.size());
 }
 
 bool TorrentNameLess(const lt::torrent_handle& a, const lt::torrent_handle& b) {

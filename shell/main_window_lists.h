@@ -48,6 +48,17 @@ TorrentList FilteredChildren(std::u16string_view torrentFilter);
 // place (a status whose torrent has gone keeps what it held); nothing without a session.
 void RefreshTorrentStatuses();
 
+// The progress pass over every row of g_torrentList: reads the statuses again
+// (RefreshTorrentStatuses) and updates each row with its own (TorrentItem::UpdateWith; a row
+// whose status is not the one at its place is asked on its own). Returns how many rows reported
+// a change and are marked.
+int UpdateListedRows();
+// The progress pass over the rows of g_torrentList whose torrents have these statuses (those
+// that changed, a torrent perhaps more than once, its latest status last): each such row, and
+// its place in g_torrentStatuses, takes its torrent's statuses in order; the other rows stay as
+// they are. Returns how many rows reported a change and are marked.
+int UpdateChangedRows(const std::vector<libtorrent::torrent_status>& statuses);
+
 // One row per file of the one marked row of g_torrentList, in file order, leaving out the files
 // whose path inside the torrent the filter does not pass and libtorrent's padding files; empty
 // unless exactly one row is marked and its torrent has metadata. Every file but the padding gets

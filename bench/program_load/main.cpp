@@ -1,21 +1,31 @@
-// The real program with many stored torrents. For each count of torrents (by default 0, 1000
-// and 5000; the run with none is the floor the others are compared with) the benchmark
-// stores that many magnet links of torrents no peer serves in a fresh database, starts the
-// harrowmere executable on an X server of its own and measures:
-//   - load: from the start until every stored torrent was added (its info-hash stored) and
+// The real program with many torrents, beside transmission-daemon and qbittorrent-nox given the
+// same torrents. For each count of torrents (by default 1000, 5000 and 10000) the benchmark
+// writes that many small complete torrents (a payload file and a .torrent each) and gives them
+// to each program in a private profile folder, with the payload folder as its download folder
+// (Harrowmere: stored .torrent rows and TORRENTDIR, on an X server of its own; transmission: its
+// watch folder; qbittorrent: its command line, without checking them), so that they seed. It
+// measures, per program:
+//   - load: from the start until every torrent is added (Harrowmere: every stored row has its
+//     info-hash; it checks the torrents as its session's queue starts them) or listed complete
+//     (the others, asked over their local RPC / Web API: they check every torrent first), and
 //     the process then went idle (under 5 % of one core for half a second);
 //   - idle CPU: the process's CPU time over the soak period, in % of one core;
-//   - resident memory at the start and at the end of the soak period, and its peak; and its
-//     growth from 45 s into the soak (past the first timed resume-data save) to the end;
-//   - close: from the window manager's close request to the window until the process ended
-//     (and with which exit code).
-// Usage: program_load [soak-seconds (default 60)] [counts...]; run it through run.sh. The
-// ten-minute memory check is `run.sh 600 1000`.
+//   - resident memory at the end of the soak period, and its peak during it.
+// The programs take turns, round robin, so that the load of the shared machine falls on all of
+// them alike; with several rounds each figure is the median. Each figure is printed beside the
+// yardsticks' and with its ratio to them. The benchmark prints figures; it fails nothing.
+// Usage: program_load [--soak seconds (60)] [--rounds n (1)] [--program name]... [counts...]
+// (--program, repeatable: only the programs named, by the names the table prints); run it
+// through run.sh.
+#include "child_process.h"
+#include "seeded_torrents.h"
+
 #include "e2e/support/program_database.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "fixtures/display/virtual_display.h"
 #include "fixtures/display/window_manager_view.h"
+#include "support/sandbox_folder.h"
 #include "support/wait.h"
 
 #include <unistd.h>
@@ -25,6 +35,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,12 +69,6 @@ double CpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The first timed resume-data save runs 30 s after the start and grows the program's memory
-// once, by the resume data it keeps; memory counts as flat when it grows by at most
-// kFlatMiB from kSettleSeconds into the soak to its end (judged with a soak that long).
-constexpr double kSettleSeconds = 45;
-constexpr double kFlatMiB = 5;
-
 // The resident memory of a process, in MiB.
 double ResidentMiB(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
@@ -73,51 +80,25 @@ double ResidentMiB(pid_t pid) {
 }
 
 struct Figures {
-    std::size_t torrents = 0;
     double loadS = -1;
     double idleCpuPercent = -1;
-    double rssStartMiB = 0;
-    // Resident memory once the first timed resume-data save has run (which grows it once, by
-    // the resume data it keeps); negative when the soak ended before.
-    double rssSettledMiB = -1;
-    double rssEndMiB = 0;
-    double rssPeakMiB = 0;
-    double closeS = -1;
-    int exitCode = -2;
+    double rssMiB = -1;
+    double rssPeakMiB = -1;
 };
 
-Figures Measure(std::size_t torrents, const std::string& display, double soakSeconds) {
+// Waits until `loaded` holds (looked at every two seconds) and the process then goes idle, and
+// measures the soak that follows.
+Figures MeasureProcess(pid_t pid, const std::function<bool()>& running,
+                       const std::function<bool()>& loaded, Clock::time_point start,
+                       double soakSeconds, const std::string& what) {
     Figures figures;
-    figures.torrents = torrents;
-    e2e::ProgramHome home;
-    home.SetVariable("DISPLAY", display);
-    home.SetVariable("QT_QPA_PLATFORM", "xcb");
-    if (torrents > 0)
-        e2e::StoreMagnets(home.Database(), e2e::UnservedMagnets(torrents));
-
-    const auto start = Clock::now();
-    e2e::ProgramRun run({}, home);
-    const pid_t pid = run.Pid();
-    // Looked at twice a second: a reader holds the database the program writes to.
-    const bool added = testsupport::WaitUntil(
-        [&] {
-            if (!run.Running())
-                return true;
-            const auto rows = e2e::TorrentRows(home.Database());
-            return rows.size() == torrents &&
-                   std::all_of(rows.begin(), rows.end(),
-                               [](const e2e::TorrentRow& row) { return !row.hash.empty(); });
-        },
-        600s, 500ms);
-    if (!added || !run.Running()) {
-        std::fprintf(stderr, "%zu torrents: the program did not load them\n%s\n", torrents,
-                     run.Output().c_str());
+    if (!testsupport::WaitUntil([&] { return !running() || loaded(); }, 1800s, 2s) || !running()) {
+        std::fprintf(stderr, "%s: did not load its torrents\n", what.c_str());
         return figures;
     }
-    // Idle: under 5 % of one core over half a second.
     constexpr auto kWindow = 500ms;
     const auto limit = Clock::now() + 300s;
-    while (Clock::now() < limit && run.Running()) {
+    while (Clock::now() < limit && running()) {
         const auto windowStart = Clock::now();
         const double before = CpuSeconds(pid);
         std::this_thread::sleep_for(kWindow);
@@ -126,90 +107,240 @@ Figures Measure(std::size_t torrents, const std::string& display, double soakSec
             break;
         }
     }
-
-    figures.rssStartMiB = figures.rssPeakMiB = ResidentMiB(pid);
+    figures.rssPeakMiB = ResidentMiB(pid);
     const double cpuBefore = CpuSeconds(pid);
     const auto soakStart = Clock::now();
-    while (Seconds(Clock::now() - soakStart) < soakSeconds && run.Running()) {
+    while (Seconds(Clock::now() - soakStart) < soakSeconds && running()) {
         std::this_thread::sleep_for(250ms);
-        const double resident = ResidentMiB(pid);
-        figures.rssPeakMiB = std::max(figures.rssPeakMiB, resident);
-        if (figures.rssSettledMiB < 0 && Seconds(Clock::now() - soakStart) >= kSettleSeconds)
-            figures.rssSettledMiB = resident;
+        figures.rssPeakMiB = std::max(figures.rssPeakMiB, ResidentMiB(pid));
     }
     figures.idleCpuPercent =
         100.0 * (CpuSeconds(pid) - cpuBefore) / Seconds(Clock::now() - soakStart);
-    figures.rssEndMiB = ResidentMiB(pid);
-
-    const auto closing = Clock::now();
-    fixtures::WindowManagerView view(display);
-    const std::optional<std::uint32_t> window = view.FindTopLevel("Harrowmere");
-    if (!window) {
-        std::fprintf(stderr, "%zu torrents: no window to close\n", torrents);
-        return figures;
-    }
-    view.RequestClose(*window);
-    if (const auto code = run.WaitForExit(60s)) {
-        figures.closeS = Seconds(Clock::now() - closing);
-        figures.exitCode = *code;
-    }
+    figures.rssMiB = ResidentMiB(pid);
     return figures;
 }
 
-double Ratio(double value, double floor) {
-    return floor > 0 ? value / floor : 0;
+// Harrowmere with the torrents stored as .torrent rows and the payload folder as TORRENTDIR.
+Figures MeasureHarrowmere(const bench::SeededTorrents& torrents, const std::string& display,
+                          double soakSeconds) {
+    e2e::ProgramHome home;
+    home.SetVariable("DISPLAY", display);
+    home.SetVariable("QT_QPA_PLATFORM", "xcb");
+    e2e::StoreSettings(home.Database(), {{"TORRENTDIR", torrents.payloadFolder.string()}});
+    e2e::StoreTorrentFiles(home.Database(), torrents.torrentFiles);
+    const std::size_t count = torrents.torrentFiles.size();
+
+    const auto start = Clock::now();
+    e2e::ProgramRun run({}, home);
+    // Every stored row has its info-hash: every torrent was added. (The session checks the
+    // torrents as its queue lets them start, a few at a time: the soak sees that.) A reader holds
+    // the database the program writes to: looked at every two seconds only.
+    const auto loaded = [&] {
+        const auto rows = e2e::TorrentRows(home.Database());
+        return rows.size() == count && std::all_of(rows.begin(), rows.end(), [](const auto& row) {
+                   return !row.hash.empty();
+               });
+    };
+    Figures figures = MeasureProcess(
+        run.Pid(), [&] { return run.Running(); }, loaded, start, soakSeconds, "harrowmere");
+    if (figures.loadS < 0)
+        std::fprintf(stderr, "%s\n", run.Output().c_str());
+    fixtures::WindowManagerView view(display);
+    if (const std::optional<std::uint32_t> window = view.FindTopLevel("Harrowmere"))
+        view.RequestClose(*window);
+    run.WaitForExit(60s);
+    return figures;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::size_t Count(const std::string& text, const std::regex& pattern) {
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+}
+
+// transmission-daemon, its config folder private, adding the .torrent files of its watch
+// folder into the payload folder; asked with transmission-remote.
+Figures MeasureTransmission(const bench::SeededTorrents& torrents, double soakSeconds) {
+    testsupport::SandboxFolder profile("bench-transmission");
+    const std::string port = "19091";
+    // Its watch folder holds copies: it renames the files it has added.
+    const std::filesystem::path watch = profile.Sub("watch");
+    for (const std::filesystem::path& file : torrents.torrentFiles)
+        std::filesystem::copy_file(file, watch / file.filename());
+    WriteText(profile.Path() / "config" / "settings.json",
+              "{\n"
+              "  \"download-dir\": \"" +
+                  torrents.payloadFolder.string() +
+                  "\",\n"
+                  "  \"watch-dir\": \"" +
+                  watch.string() +
+                  "\",\n"
+                  "  \"watch-dir-enabled\": true,\n"
+                  "  \"rpc-port\": " +
+                  port +
+                  ",\n"
+                  "  \"rpc-authentication-required\": false,\n"
+                  "  \"peer-port\": 51413\n"
+                  "}\n");
+    const std::size_t count = torrents.torrentFiles.size();
+    const auto start = Clock::now();
+    bench::ChildProcess daemon(
+        {"transmission-daemon", "-f", "-g", (profile.Path() / "config").string()},
+        {"HOME=" + profile.Path().string()}, profile.Path() / "daemon.log");
+    // Every torrent listed, 100 % done and none waiting for or under verification.
+    const std::regex complete("\\n\\s*\\d+\\*?\\s+100%");
+    const std::regex verifying("Verif");
+    const auto loaded = [&] {
+        const std::string list = bench::CommandOutput({"transmission-remote", port, "-l"});
+        return Count(list, complete) == count && Count(list, verifying) == 0;
+    };
+    return MeasureProcess(
+        daemon.Pid(), [&] { return daemon.Running(); }, loaded, start, soakSeconds,
+        "transmission-daemon");
+}
+
+// qbittorrent-nox, its profile private, given the .torrent files on its command line with the
+// payload folder as their save path, told to skip their check (the files are complete: its
+// session, like Harrowmere's, checks queued torrents about one a second, which would hold a
+// load of thousands for hours); asked over its Web API (no login from localhost). Torrents its
+// queue holds back (queuedUP) count as loaded.
+Figures MeasureQbittorrent(const bench::SeededTorrents& torrents, double soakSeconds) {
+    testsupport::SandboxFolder profile("bench-qbittorrent");
+    const std::string port = "18080";
+    WriteText(profile.Path() / "qBittorrent" / "config" / "qBittorrent.conf",
+              "[LegalNotice]\nAccepted=true\n\n"
+              "[Preferences]\nWebUI\\Port=" +
+                  port +
+                  "\nWebUI\\LocalHostAuth=false\nWebUI\\HostHeaderValidation=false\n"
+                  "WebUI\\CSRFProtection=false\n");
+    std::vector<std::string> arguments = {
+        "qbittorrent-nox",      "--profile=" + profile.Path().string(),
+        "--webui-port=" + port, "--save-path=" + torrents.payloadFolder.string(),
+        "--skip-dialog=true",   "--skip-hash-check"};
+    for (const std::filesystem::path& file : torrents.torrentFiles)
+        arguments.push_back(file.string());
+    const std::size_t count = torrents.torrentFiles.size();
+    const auto start = Clock::now();
+    bench::ChildProcess program(arguments, {"HOME=" + profile.Path().string()},
+                                profile.Path() / "qbittorrent.log");
+    const std::regex listed("\"hash\":");
+    const std::regex complete("\"progress\":1[,}]");
+    const std::regex checking("\"state\":\"(checking|meta|allocating|moving)");
+    const auto loaded = [&] {
+        const std::string list = bench::CommandOutput(
+            {"curl", "-s", "http://127.0.0.1:" + port + "/api/v2/torrents/info"});
+        return Count(list, listed) == count && Count(list, complete) == count &&
+               Count(list, checking) == 0;
+    };
+    return MeasureProcess(
+        program.Pid(), [&] { return program.Running(); }, loaded, start, soakSeconds,
+        "qbittorrent-nox");
+}
+
+const char* const kPrograms[] = {"harrowmere", "transmission-daemon", "qbittorrent-nox"};
+constexpr std::size_t kProgramCount = 3;
+
+double Median(std::vector<double> values) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
+                 values.end());
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string Ratio(double value, double yardstick) {
+    if (value < 0 || yardstick <= 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", value / yardstick);
+    return text;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const double soakSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    double soakSeconds = 60.0;
+    int rounds = 1;
     std::vector<std::size_t> counts;
-    for (int i = 2; i < argc; ++i)
-        counts.push_back(static_cast<std::size_t>(std::atol(argv[i])));
+    std::vector<std::string> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--soak" && i + 1 < argc)
+            soakSeconds = std::atof(argv[++i]);
+        else if (argument == "--program" && i + 1 < argc)
+            chosen.push_back(argv[++i]);
+        else if (argument == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            counts.push_back(static_cast<std::size_t>(std::atol(argv[i])));
+    }
     if (counts.empty())
-        counts = {1000, 5000};
-    counts.insert(counts.begin(), 0); // the floor
+        counts = {1000, 5000, 10000};
 
     fixtures::VirtualDisplay display;
     if (display.Display().empty()) {
         std::fprintf(stderr, "Xvfb could not be started\n");
         return 2;
     }
-    std::vector<Figures> all;
-    for (std::size_t count : counts) {
-        all.push_back(Measure(count, display.Display(), soakSeconds));
-        const Figures& f = all.back();
-        std::printf("%5zu torrents: load %.2f s, idle CPU %.2f %%, RSS %.1f -> %.1f MiB (peak "
-                    "%.1f), close %.2f s (exit code %d)\n",
-                    f.torrents, f.loadS, f.idleCpuPercent, f.rssStartMiB, f.rssEndMiB, f.rssPeakMiB,
-                    f.closeS, f.exitCode);
-        std::fflush(stdout);
-    }
+    testsupport::SandboxFolder work("bench-program-load");
+    std::map<std::size_t, bench::SeededTorrents> made;
+    for (std::size_t count : counts)
+        made[count] = bench::MakeSeededTorrents(work.Path() / std::to_string(count), count);
 
-    const Figures& floor = all.front();
-    std::printf("\n%8s  %8s  %10s  %9s  %10s  %9s  %13s  %8s  %10s\n", "torrents", "load s",
-                "load/floor", "idle CPU%", "RSS MiB", "RSS/floor", "settled growth", "close s",
-                "close/floor");
-    bool met = true;
-    bool memoryJudged = true;
-    for (const Figures& f : all) {
-        const bool settled = f.rssSettledMiB >= 0;
-        const double growth = settled ? f.rssEndMiB - f.rssSettledMiB : 0;
-        char growthText[32] = "-";
-        if (settled)
-            std::snprintf(growthText, sizeof growthText, "%.1f", growth);
-        std::printf("%8zu  %8.2f  %10.2f  %9.2f  %10.1f  %9.2f  %13s  %8.2f  %10.2f\n", f.torrents,
-                    f.loadS, Ratio(f.loadS, floor.loadS), f.idleCpuPercent, f.rssEndMiB,
-                    Ratio(f.rssEndMiB, floor.rssEndMiB), growthText, f.closeS,
-                    Ratio(f.closeS, floor.closeS));
-        met = met && f.loadS >= 0 && f.idleCpuPercent < 2.0 && f.closeS >= 0 && f.closeS <= 2.0 &&
-              f.exitCode == 0 && growth <= kFlatMiB;
-        memoryJudged = memoryJudged && settled;
+    // figures[count][program] per round.
+    std::map<std::size_t, std::vector<std::vector<Figures>>> all;
+    for (int round = 1; round <= rounds; ++round)
+        for (std::size_t count : counts) {
+            auto& byProgram = all[count];
+            byProgram.resize(kProgramCount);
+            for (std::size_t program = 0; program < kProgramCount; ++program) {
+                if (!chosen.empty() &&
+                    std::find(chosen.begin(), chosen.end(), kPrograms[program]) == chosen.end())
+                    continue;
+                const bench::SeededTorrents& torrents = made[count];
+                Figures f = program == 0
+                                ? MeasureHarrowmere(torrents, display.Display(), soakSeconds)
+                            : program == 1 ? MeasureTransmission(torrents, soakSeconds)
+                                           : MeasureQbittorrent(torrents, soakSeconds);
+                std::printf("round %d, %5zu torrents, %-20s load %7.2f s, idle CPU %5.2f %%, RSS "
+                            "%6.1f MiB (peak %.1f)\n",
+                            round, count, kPrograms[program], f.loadS, f.idleCpuPercent, f.rssMiB,
+                            f.rssPeakMiB);
+                std::fflush(stdout);
+                byProgram[program].push_back(f);
+            }
+        }
+
+    std::printf("\n%8s  %-20s  %9s  %9s  %9s  %9s  %9s  %9s  %9s  %9s  %9s\n", "torrents",
+                "program", "load s", "/trans", "/qbit", "idle CPU%", "/trans", "/qbit", "RSS MiB",
+                "/trans", "/qbit");
+    for (std::size_t count : counts) {
+        double load[kProgramCount], cpu[kProgramCount], rss[kProgramCount];
+        for (std::size_t program = 0; program < kProgramCount; ++program) {
+            std::vector<double> l, c, r;
+            for (const Figures& f : all[count][program]) {
+                l.push_back(f.loadS);
+                c.push_back(f.idleCpuPercent);
+                r.push_back(f.rssMiB);
+            }
+            load[program] = Median(l);
+            cpu[program] = Median(c);
+            rss[program] = Median(r);
+        }
+        for (std::size_t program = 0; program < kProgramCount; ++program)
+            std::printf("%8zu  %-20s  %9.2f  %9s  %9s  %9.2f  %9s  %9s  %9.1f  %9s  %9s\n", count,
+                        kPrograms[program], load[program], Ratio(load[program], load[1]).c_str(),
+                        Ratio(load[program], load[2]).c_str(), cpu[program],
+                        Ratio(cpu[program], cpu[1]).c_str(), Ratio(cpu[program], cpu[2]).c_str(),
+                        rss[program], Ratio(rss[program], rss[1]).c_str(),
+                        Ratio(rss[program], rss[2]).c_str());
     }
-    std::printf("\ngoals: idle CPU under 2 %% of one core, close within 2 s with exit code 0, "
-                "memory growing by at most %.0f MiB after the first timed save%s: %s\n",
-                kFlatMiB, memoryJudged ? "" : " (not judged: the soak ended before it settled)",
-                met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::printf("\n(medians of %d round(s); a soak of %.0f s; -1 or - : not measured)\n", rounds,
+                soakSeconds);
+    return 0;
 }

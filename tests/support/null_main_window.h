@@ -12,7 +12,7 @@ namespace testsupport {
 template <typename D> class NullMainWindowT : public rt::composes<D, xaml::Window, IMainWindow> {
   public:
     void Refresh() override {}
-    void UpdateProgress(StateUpdates) override {}
+    void UpdateProgress(const StatusChanges*) override {}
     rt::com_ptr<rt::IObservableVector<rt::com_ptr<ITorrentItem>>> Children() override {
         return nullptr;
     }

@@ -138,6 +138,18 @@ void StoreMagnets(const std::filesystem::path& database, const std::vector<std::
                "INSERT INTO TORRENTS (MAGNET) VALUES (?)", rows);
 }
 
+void StoreTorrentFiles(const std::filesystem::path& database,
+                       const std::vector<std::filesystem::path>& files) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(files.size());
+    for (const std::filesystem::path& file : files)
+        rows.push_back({file.string()});
+    InsertRows(database,
+               "CREATE TABLE IF NOT EXISTS TORRENTS (ID INTEGER PRIMARY KEY, MAGNET TEXT,FILE "
+               "TEXT,TORRENTFILE TEXT,HASH TEXT,RD TEXT,SCANNED INTEGER)",
+               "INSERT INTO TORRENTS (FILE) VALUES (?)", rows);
+}
+
 std::vector<std::string> UnservedMagnets(std::size_t count) {
     std::vector<std::string> links;
     links.reserve(count);

@@ -34,6 +34,11 @@ void StoreSettings(const std::filesystem::path& database,
 // TORRENTS, as the program keeps a torrent it was given a link to; one transaction.
 void StoreMagnets(const std::filesystem::path& database, const std::vector<std::string>& links);
 
+// Creates the database (and its folder) when missing and stores each .torrent path as a row of
+// TORRENTS, as the program keeps a torrent it was given a file of; one transaction.
+void StoreTorrentFiles(const std::filesystem::path& database,
+                       const std::vector<std::filesystem::path>& files);
+
 // `count` magnet links of made-up torrents (distinct info-hashes, names "torrent 0", ...)
 // that no peer serves.
 std::vector<std::string> UnservedMagnets(std::size_t count);

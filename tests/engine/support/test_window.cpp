@@ -42,9 +42,23 @@ void TestMainWindow::Refresh() {
     ++refreshes_;
 }
 
-void TestMainWindow::UpdateProgress(StateUpdates) {
+void TestMainWindow::UpdateProgress(const StatusChanges* changes) {
     CheckThread();
     ++progress_;
+    if (changes) {
+        Notice notice;
+        notice.unknown = changes->unknown;
+        for (const libtorrent::torrent_status& status : changes->statuses)
+            notice.statuses.push_back(
+                {status.name, static_cast<int>(status.state), status.total_done});
+        std::lock_guard<std::mutex> guard(lock_);
+        notices_.push_back(std::move(notice));
+    }
+}
+
+std::vector<TestMainWindow::Notice> TestMainWindow::Notices() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return notices_;
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> TestMainWindow::Finished() const {

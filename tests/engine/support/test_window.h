@@ -6,6 +6,7 @@
 #include "support/null_main_window.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -23,12 +24,26 @@ class TestMainWindow : public testsupport::NullMainWindowT<TestMainWindow> {
     ~TestMainWindow() override;
 
     void Refresh() override;
-    void UpdateProgress(StateUpdates) override;
+    void UpdateProgress(const StatusChanges* changes) override;
 
     int RefreshCount() const { return refreshes_; }
     int ProgressCount() const { return progress_; }
     // False once a notice ran on another thread than the one that made the window.
     bool AllOnOwnThread() const { return onOwnThread_; }
+    // What one progress notice carried of a torrent.
+    struct CarriedStatus {
+        std::string name;
+        int state = 0;
+        std::int64_t totalDone = 0;
+    };
+    // What each progress notice carried, in order: whether its torrents were not known, and
+    // the statuses of those that changed.
+    struct Notice {
+        bool unknown = false;
+        std::vector<CarriedStatus> statuses;
+    };
+    std::vector<Notice> Notices() const;
+
     // The (title, name) pairs of every WM_TORRENT_FINISHED received, in order.
     std::vector<std::pair<std::u16string, std::u16string>> Finished() const;
 
@@ -43,6 +58,7 @@ class TestMainWindow : public testsupport::NullMainWindowT<TestMainWindow> {
     win32::DWORD thread_;
     mutable std::mutex lock_;
     std::vector<std::pair<std::u16string, std::u16string>> finished_;
+    std::vector<Notice> notices_;
 };
 
 } // namespace enginetest

@@ -55,7 +55,7 @@ class TestApp final : public markup::AppT<TestApp> {
 class StubMainWindow final : public rt::implements<StubMainWindow, IMainWindow> {
   public:
     void Refresh() override {}
-    void UpdateProgress(StateUpdates) override {}
+    void UpdateProgress(const StatusChanges*) override {}
     TorrentList Children() override { return children; }
     FileList Files() override { return files; }
     FileList Torrents() override { return torrents; }
@@ -90,7 +90,7 @@ class TestWindow final : public markup::MainWindowT<TestWindow> {
 
     // IMainWindow: the stand-in's.
     void Refresh() override {}
-    void UpdateProgress(StateUpdates) override {}
+    void UpdateProgress(const StatusChanges*) override {}
     TorrentList Children() override { return stub_->Children(); }
     FileList Files() override { return stub_->Files(); }
     FileList Torrents() override { return stub_->Torrents(); }

@@ -103,8 +103,7 @@ TEST_F(TorrentCommands, SelectionCommandsLeaveTorrentsTheFilterHidesAsTheyAre) {
 TEST_F(TorrentCommands, PauseAndResumeRecolourTheMarkedRowAtOnce) {
     AddTorrent("Seeding", /*complete=*/true);
     Show();
-    window->UpdateProgress(
-        StateUpdates::Changed); // the row's colour follows its checked state: seeding
+    window->UpdateProgress(nullptr); // the row's colour follows its checked state: seeding
     Mark("Seeding");
     const rt::com_ptr<ITorrentItem> row = g_torrentList.Get()->GetAt(0);
     const auto colour = [&] { return row->ColorX().as<xaml::SolidColorBrush>()->Color(); };

@@ -6,6 +6,7 @@
 #include "core/alerts.h"
 #include "core/torrent_record.h"
 #include "fixtures/torrent/seeder.h"
+#include "shell/row_display.h"
 #include "support/wait.h"
 
 #include <libtorrent/torrent_status.hpp>
@@ -84,18 +85,18 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     // The first pass finds every torrent changed (nothing was checked yet); the marked one's
     // files repaint unless they already showed the whole file (done.bin, complete from the
     // start, never repaints).
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}, {big, 1}}));
 
     // Nothing moves: nothing repaints.
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), Counts{});
 
     // The download runs: the marked torrent and its unfinished file repaint.
     const std::int64_t before = Done();
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > before; }, 60s, 20ms));
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {big, 1}}));
 
     // Unmarked, the torrent still repaints, its files no more.
@@ -103,30 +104,30 @@ TEST_F(ProgressPass, RepaintsOnlyWhatChanged) {
     const std::int64_t later = Done();
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return Done() > later || Done() == 2 * kPieceSize + 3 * kMiB; }, 60s, 20ms));
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}}));
 }
 
 TEST_F(ProgressPass, TheFinishingPassRepaintsAnUnfinishedFileOnceMore) {
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     log.Take();
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
     // The pass that finds the torrent finished repaints the big file once more: the row reads
     // the whole file then.
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}));
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     EXPECT_EQ(log.Take(), Counts{});
 }
 
 // The rows show what the pass read for the whole list: after the pass that finds the torrent
 // finished, its row shows the whole size alone and a full bar.
 TEST_F(ProgressPass, RowsShowTheStatusesThePassRead) {
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
-    window->UpdateProgress(StateUpdates::Changed);
+    window->UpdateProgress(nullptr);
     const rt::com_ptr<ITorrentItem> row = g_torrentList.Get()->GetAt(1);
     ASSERT_EQ(row->Name1(), u"Transfer");
     EXPECT_EQ(row->Size_X().str(), FormatSize(2 * kPieceSize + 3 * kMiB).w);
@@ -163,6 +164,50 @@ TEST_F(ProgressPass, ANoticeAfterQuietStateUpdatesGoesOverANewListOnly) {
     log.Follow(g_torrentList.Get());
     notice(/*anyChanged=*/false);
     EXPECT_EQ(log.Take(), (Counts{{u"Still", 1}, {u"Transfer", 1}}));
+}
+
+// A notice that carries the statuses of the torrents that changed, as the engine's state
+// updates give them, updates the rows of those torrents alone, each with the status carried
+// (not one read again); the rows of torrents it does not name stay as they are.
+TEST_F(ProgressPass, ANoticeUpdatesTheRowsOfTheTorrentsItCarries) {
+    const MainWindowRef target = window.as<IMainWindow>();
+    const auto notice = [&](const std::vector<lt::torrent_status>& statuses) {
+        std::thread engine([&] {
+            RecordChangedStatuses(statuses);
+            NotifyStateUpdate(target);
+        });
+        engine.join();
+        testsupport::PumpPending();
+    };
+    RecordStateUpdate(/*anyChanged=*/true);
+    notice({}); // the first pass: every row
+    log.Take();
+
+    // The marked torrent downloads; the notice carries its status from part of the way.
+    transfer.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Done() > 2 * kPieceSize; }, 60s, 20ms));
+    const lt::torrent_status partWay = transfer.status(kShownStatusFlags);
+    ASSERT_TRUE(WaitForState(transfer, lt::torrent_status::seeding));
+    notice({partWay});
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}))
+        << "the torrent that changed repaints, the one that did not stays";
+    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(1);
+    ASSERT_EQ(row->Name1(), u"Transfer");
+    EXPECT_EQ(row->Size_X().str(), TorrentSizeText(partWay.total, partWay.total_done))
+        << "the row shows the status the notice carried";
+
+    // Its finish reaches the row with the next notice that carries it.
+    notice({transfer.status(kShownStatusFlags)});
+    const Counts finishing = log.Take();
+    EXPECT_EQ(finishing.count(u"Transfer"), 1u);
+    EXPECT_EQ(finishing.count(u"Still"), 0u);
+    EXPECT_EQ(row->Size_X().str(), FormatSize(2 * kPieceSize + 3 * kMiB).w);
+    EXPECT_FLOAT_EQ(row->Indv(), 100.0f);
+
+    // A status that shows nothing new, or one of a torrent the list does not show, repaints
+    // nothing.
+    notice({stillTorrent.status(kShownStatusFlags), lt::torrent_status()});
+    EXPECT_EQ(log.Take(), Counts{});
 }
 
 } // namespace

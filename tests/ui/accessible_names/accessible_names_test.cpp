@@ -95,7 +95,7 @@ class AccessibleNames : public ::testing::Test {
         scope_->session.AddWithoutMetadata("Fedora Workstation 40", CreateTorrentUserData(2));
         ASSERT_TRUE(WaitForState(marked_, lt::torrent_status::seeding));
         scope_->Show();
-        Window().UpdateProgress(StateUpdates::Changed);
+        Window().UpdateProgress(nullptr);
         auto rows = Window().List1();
         for (std::uint32_t i = 0; i < rows->ItemCount(); ++i)
             if (rows->ItemAt(i).as<ITorrentItem>()->Name1() == u"Big Buck Bunny")

@@ -144,7 +144,7 @@ class PresentedWindow : public ::testing::Test {
         QWidget* top = Present(width, height);
         ASSERT_NE(top, nullptr);
         // The states the rows show are those of the last progress pass.
-        window.UpdateProgress(StateUpdates::Changed);
+        window.UpdateProgress(nullptr);
         // One torrent marked: the detail panel shows its files.
         if (!GetTorrentUserData(fixture_->marked)->selected) {
             const auto rows = window.List1();
@@ -152,7 +152,7 @@ class PresentedWindow : public ::testing::Test {
                 if (rows->ItemAt(i).as<ITorrentItem>()->Name1() == u"Big Buck Bunny")
                     rows->ClickItem(i);
         }
-        window.UpdateProgress(StateUpdates::Changed);
+        window.UpdateProgress(nullptr);
         Shoot(*top, "torrents-" + suffix);
 
         window.NavView()->InvokeItem(window.ButtonFolders());

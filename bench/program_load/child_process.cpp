@@ -1,0 +1,110 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace bench {
+
+namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment,
+                           const std::filesystem::path& log) {
+    std::vector<std::string> argv = arguments;
+    std::vector<char*> argp = Pointers(argv);
+    std::vector<std::string> variables = environment;
+    const std::string logPath = log.string();
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        for (std::string& variable : variables)
+            putenv(variable.data());
+        const int input = open("/dev/null", O_RDONLY);
+        const int output = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (input >= 0)
+            dup2(input, 0);
+        if (output >= 0) {
+            dup2(output, 1);
+            dup2(output, 2);
+        }
+        execvp(argp[0], argp.data());
+        _exit(127);
+    }
+    if (pid_ < 0)
+        ended_ = true;
+}
+
+ChildProcess::~ChildProcess() {
+    Stop();
+}
+
+bool ChildProcess::Running() {
+    if (ended_)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_)
+        ended_ = true;
+    return !ended_;
+}
+
+void ChildProcess::Stop(std::chrono::seconds grace) {
+    if (!Running())
+        return;
+    kill(-pid_, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + grace;
+    while (Running() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (Running()) {
+        kill(-pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        ended_ = true;
+    }
+}
+
+std::string CommandOutput(const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    std::vector<std::string> argv = arguments;
+    std::vector<char*> argp = Pointers(argv);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, 2);
+        execvp(argp[0], argp.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return output;
+}
+
+} // namespace bench

@@ -1,0 +1,39 @@
+// A program the benchmark starts as a child of its own: its own process group, standard input
+// empty, its output in a log file; ended (SIGTERM, then SIGKILL) with the object.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace bench {
+
+class ChildProcess {
+  public:
+    // Starts `arguments` (the program first, found on PATH) with these environment variables
+    // set over this process's own ("NAME=value").
+    ChildProcess(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const std::filesystem::path& log);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // SIGTERM, then SIGKILL after `grace`; waits for the end.
+    void Stop(std::chrono::seconds grace = std::chrono::seconds(30));
+
+  private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// What a command prints on its standard output (its standard error dropped); empty when it
+// cannot run. Runs without a shell.
+std::string CommandOutput(const std::vector<std::string>& arguments);
+
+} // namespace bench

@@ -1,0 +1,44 @@
+/* Runtime options of the sanitizer builds, compiled into every executable of such a build
+ * (cmake/sanitizers.cmake). The runtime asks for them before main, so they hold wherever the
+ * program runs, also where a test starts it with a clean environment; an *SAN_OPTIONS variable
+ * that is set still adds to them. */
+
+#define HARROWMERE_SANITIZER_HOOK __attribute__((visibility("default"), used))
+
+#if defined(HARROWMERE_SANITIZE_ADDRESS)
+
+HARROWMERE_SANITIZER_HOOK const char* __asan_default_options(void);
+HARROWMERE_SANITIZER_HOOK const char* __ubsan_default_options(void);
+HARROWMERE_SANITIZER_HOOK const char* __lsan_default_suppressions(void);
+
+const char* __asan_default_options(void) {
+    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:"
+           "detect_odr_violation=2:abort_on_error=0";
+}
+
+/* A report of undefined behaviour stops the program with its stack (the build also compiles
+ * with -fno-sanitize-recover=undefined). */
+const char* __ubsan_default_options(void) {
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+/* Leaks that are not ours: memory that libraries the program loads keep for the life of the
+ * process and never give back. */
+const char* __lsan_default_suppressions(void) {
+    return "";
+}
+
+#elif defined(HARROWMERE_SANITIZE_THREAD)
+
+HARROWMERE_SANITIZER_HOOK const char* __tsan_default_options(void);
+HARROWMERE_SANITIZER_HOOK const char* __tsan_default_suppressions(void);
+
+const char* __tsan_default_options(void) {
+    return "second_deadlock_stack=1:halt_on_error=0";
+}
+
+const char* __tsan_default_suppressions(void) {
+    return "";
+}
+
+#endif

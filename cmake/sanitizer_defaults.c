@@ -22,8 +22,8 @@ const char* __ubsan_default_options(void) {
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-/* Leaks that are not ours: memory that libraries the program loads keep for the life of the
- * process and never give back. */
+/* Leaks that are not ours, one "leak:<library>" line each with the reason: memory that a
+ * library the program loads keeps for the life of the process. None so far. */
 const char* __lsan_default_suppressions(void) {
     return "";
 }
@@ -37,6 +37,10 @@ const char* __tsan_default_options(void) {
     return "second_deadlock_stack=1:halt_on_error=0";
 }
 
+/* Reports that are not about our code, one line each with the reason: for instance
+ * "called_from_lib:<library>" for a library built without instrumentation (libtorrent, Qt,
+ * Boost), whose own locking the runtime does not see. None so far: a race in our code is
+ * fixed, never listed here. */
 const char* __tsan_default_suppressions(void) {
     return "";
 }

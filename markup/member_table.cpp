@@ -4,7 +4,7 @@
 // enumerations as their enumeration, GridLength as GridLength, objects unboxed); every setter
 // converts the object to the property's type (an exact box, an enumeration also from Int32,
 // an object cast to its class or interface) and writes it. Checked when compiled: 104 rows,
-// 75 writable and 76 dependency properties, a setter exactly where a row is writable.
+// 75 writable and 76 dependency properties.
 #include "markup/instance_access.h"
 #include "markup/type_index.h"
 #include "markup/type_info.h"
@@ -187,10 +187,13 @@ constexpr MemberInfo MemberInfos[kMemberCount] = {
 
 namespace {
 
-constexpr bool SettersMatchAccess() {
+// Every row is a plain member (not attached, no target type) of a type in the table. That a
+// row has a getter, and a setter exactly where it is writable, the markup tests check on every
+// row: a function's address cannot be compared with null in a constant expression where the
+// compiler instruments null checks (GCC under -fsanitize=undefined).
+constexpr bool RowsArePlainMembers() {
     for (const MemberInfo& member : MemberInfos)
-        if (member.isReadOnly != (member.setter == nullptr) || member.getter == nullptr ||
-            member.isAttachable || member.targetTypeIndex != kNoType || member.typeIndex < 0 ||
+        if (member.isAttachable || member.targetTypeIndex != kNoType || member.typeIndex < 0 ||
             member.typeIndex >= static_cast<std::int32_t>(kTypeCount))
             return false;
     return true;
@@ -204,7 +207,7 @@ constexpr std::size_t Count(bool (*test)(const MemberInfo&)) {
 }
 
 static_assert(std::size(MemberInfos) == 104);
-static_assert(SettersMatchAccess(), "a setter exactly on the writable rows");
+static_assert(RowsArePlainMembers(), "plain members of types in the table");
 static_assert(Count([](const MemberInfo& m) { return !m.isReadOnly; }) == 75);
 static_assert(Count([](const MemberInfo& m) { return m.isDependencyProperty; }) == 76);
 

@@ -45,8 +45,29 @@ FirstConstructible(const std::vector<rt::com_ptr<xaml::IXamlMetadataProvider>>& 
 
 } // namespace
 
+// What the owners' pointers share: the provider itself, released from its member cache when the
+// last owner's pointer goes.
+class XamlTypeInfoProvider::Owners {
+  public:
+    explicit Owners(std::shared_ptr<XamlTypeInfoProvider> provider)
+        : provider_(std::move(provider)) {}
+    ~Owners() { provider_->ReleaseMembers(); }
+    Owners(const Owners&) = delete;
+    Owners& operator=(const Owners&) = delete;
+
+    XamlTypeInfoProvider* Provider() const noexcept { return provider_.get(); }
+
+  private:
+    std::shared_ptr<XamlTypeInfoProvider> provider_;
+};
+
 std::shared_ptr<XamlTypeInfoProvider> XamlTypeInfoProvider::Create() {
-    return std::shared_ptr<XamlTypeInfoProvider>(new XamlTypeInfoProvider());
+    auto owners = std::make_shared<const Owners>(
+        std::shared_ptr<XamlTypeInfoProvider>(new XamlTypeInfoProvider()));
+    // The owners' pointers share the count of `owners`, not the provider's own, which is what
+    // the objects the provider makes hold (shared_from_this).
+    XamlTypeInfoProvider* const provider = owners->Provider();
+    return std::shared_ptr<XamlTypeInfoProvider>(std::move(owners), provider);
 }
 
 rt::com_ptr<xaml::IXamlType> XamlTypeInfoProvider::GetXamlTypeByType(const xaml::TypeName& type) {

@@ -2,8 +2,9 @@
 // (owner's full name, ".", member name) into an IXamlMember, built from the constant tables of
 // type_info.h. Types are cached weakly (the same object while someone holds it, a new one
 // afterwards), members strongly; names the tables do not describe fully are asked of the
-// control library's metadata provider. Always owned through a shared pointer, which the type
-// and member objects it makes hold too.
+// control library's metadata provider. Its owners hold the shared pointer Create returns; the
+// type and member objects it makes hold the provider through a pointer of their own, which does
+// not count as an owner.
 #pragma once
 
 #include "markup/type_info.h"
@@ -24,6 +25,10 @@ namespace markup {
 // takes no types lock.
 class XamlTypeInfoProvider : public std::enable_shared_from_this<XamlTypeInfoProvider> {
   public:
+    // A new provider, held by its owners through the pointer returned and its copies. When the
+    // last of them goes, the provider lets go of its cached members (a cached member holds its
+    // provider, which would otherwise keep itself and the cache alive for good) and caches none
+    // from then on; it ends once nothing it made is held any longer either.
     static std::shared_ptr<XamlTypeInfoProvider> Create();
 
     // For IXamlMetadataProvider::GetXamlType by type: the type of that name, or another
@@ -33,14 +38,9 @@ class XamlTypeInfoProvider : public std::enable_shared_from_this<XamlTypeInfoPro
     // The type of that full name from the cache, the tables or another provider; null when
     // nobody knows it (misses are not cached).
     rt::com_ptr<xaml::IXamlType> GetXamlTypeByName(std::u16string_view name);
-    // The member of that long name, made once and cached while the provider's owner lives;
-    // null for none.
+    // The member of that long name, made once and cached while the provider has an owner;
+    // null for none (and made anew each time once the owners are gone).
     rt::com_ptr<xaml::IXamlMember> GetMemberByLongName(std::u16string_view longName);
-
-    // Lets go of the cached members and caches none from here on. The owner calls it when it
-    // ends: a cached member holds its provider, so the cache would otherwise keep the provider
-    // (and itself) alive for good. Members asked for afterwards are made anew each time.
-    void ReleaseMembers() noexcept;
 
     // The row of a full type name: searched only among the rows of the name's length; none
     // for names of 88 units or more and for the empty name.
@@ -50,7 +50,12 @@ class XamlTypeInfoProvider : public std::enable_shared_from_this<XamlTypeInfoPro
     static const MemberInfo* GetMemberInfo(std::u16string_view longName);
 
   private:
+    class Owners;
+
     XamlTypeInfoProvider() = default;
+
+    // Lets go of the cached members and caches none from here on (when the last owner goes).
+    void ReleaseMembers() noexcept;
 
     rt::com_ptr<xaml::IXamlType> CreateXamlType(std::u16string_view name);
     rt::com_ptr<xaml::IXamlMember> CreateXamlMember(std::u16string_view longName);

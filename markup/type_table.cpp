@@ -292,15 +292,16 @@ constexpr bool RangesAscend() {
     return TypeInfos[0].firstMemberIndex == 0 && TypeInfos[0].firstEnumValueIndex == 0;
 }
 
-// At most one flag a row; only enumerations convert text, and each of them has enumerators.
-constexpr bool FlagsAndConvertersFit() {
+// At most one flag a row; a row with enumerators is an enumeration. That exactly the rows
+// with enumerators convert text the markup tests check on every row: a function's address
+// cannot be compared with null in a constant expression where the compiler instruments null
+// checks (GCC under -fsanitize=undefined).
+constexpr bool FlagsAndEnumerationsFit() {
     for (std::size_t row = 0; row < kTypeCount; ++row) {
         const TypeInfo& type = TypeInfos[row];
         if ((type.flags & (type.flags - 1)) != 0)
             return false;
         const bool enumerators = type.firstEnumValueIndex < TypeInfos[row + 1].firstEnumValueIndex;
-        if ((type.fromStringConverter != nullptr) != enumerators)
-            return false;
         if (enumerators && type.baseTypeIndex != kSystemEnum)
             return false;
         if (type.boxedTypeIndex != kNoType)
@@ -323,7 +324,7 @@ static_assert(LookupMatchesRows(), "the length index is the rows' own");
 static_assert(RangesAscend(), "member and enumerator ranges run in table order");
 static_assert(TypeInfos[kTypeCount].firstMemberIndex == kMemberCount);
 static_assert(TypeInfos[kTypeCount].firstEnumValueIndex == kEnumValueCount);
-static_assert(FlagsAndConvertersFit());
+static_assert(FlagsAndEnumerationsFit());
 static_assert(std::size(kNamedRows) == kTypeCount && NamedRowsStandAtTheirRows());
 
 } // namespace

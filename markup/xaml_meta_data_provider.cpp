@@ -2,11 +2,6 @@
 
 namespace markup {
 
-XamlMetaDataProvider::~XamlMetaDataProvider() {
-    if (provider_)
-        provider_->ReleaseMembers();
-}
-
 std::shared_ptr<XamlTypeInfoProvider> XamlMetaDataProvider::Provider() {
     if (!provider_)
         provider_ = XamlTypeInfoProvider::Create();

@@ -19,7 +19,6 @@ class XamlMetaDataProvider final
     static constexpr std::u16string_view runtime_class_name = u"Harrowmere.XamlMetaDataProvider";
 
     XamlMetaDataProvider() = default;
-    ~XamlMetaDataProvider() override;
 
     // The type-information provider of this object, made on the first call.
     std::shared_ptr<XamlTypeInfoProvider> Provider();

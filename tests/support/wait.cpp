@@ -25,9 +25,12 @@ void PumpPending() {
     win32::ThreadMessageQueue::ForCurrentThread()->PumpPending();
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+namespace {
+
+// PumpUntil with the limit as given: PumpFor's time is no limit to stretch.
+bool PumpUntilDeadline(const std::function<bool()>& done,
+                       std::chrono::steady_clock::time_point deadline) {
     const auto queue = win32::ThreadMessageQueue::ForCurrentThread();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
         PumpPending();
         if (done())
@@ -42,8 +45,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     }
 }
 
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return PumpUntilDeadline(done, std::chrono::steady_clock::now() + limit * kWaitLimitScale);
+}
+
 void PumpFor(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
+    PumpUntilDeadline([] { return false; }, std::chrono::steady_clock::now() + time);
 }
 
 } // namespace testsupport

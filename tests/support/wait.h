@@ -14,12 +14,21 @@ namespace testsupport {
 // waits for its condition rather than for the next look, seldom enough not to keep a core busy.
 inline constexpr std::chrono::milliseconds kWaitPollInterval{5};
 
+// How many times the limits given to WaitUntil and PumpUntil they wait at most in this build: a
+// sanitizer build runs the instrumented code several times slower and sets the factor; every
+// other build waits as long as given.
+#ifdef HARROWMERE_SANITIZER_SLOWDOWN
+inline constexpr int kWaitLimitScale = HARROWMERE_SANITIZER_SLOWDOWN;
+#else
+inline constexpr int kWaitLimitScale = 1;
+#endif
+
 // Asks `condition` every `interval` until it holds or `limit` has passed; returns its last
 // answer.
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(60),
                std::chrono::milliseconds interval = kWaitPollInterval) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit * kWaitLimitScale;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return condition();

@@ -63,6 +63,26 @@ TEST(ProviderCaches, AProviderAndEverythingItMadeEndWithTheirLastHolder) {
         << "cached members would otherwise keep their provider, and it them, for good";
 }
 
+TEST(ProviderCaches, AProviderEndsWithItsLastOwnerWithoutBeingReleased) {
+    const std::uint32_t before = rt::module_object_count();
+    std::weak_ptr<markup::XamlTypeInfoProvider> weak;
+    rt::com_ptr<xaml::IXamlMember> kept;
+    {
+        auto provider = markup::XamlTypeInfoProvider::Create();
+        weak = provider;
+        auto copy = provider;
+        kept = provider->GetMemberByLongName(u"Harrowmere.Resizer.Value");
+        ASSERT_TRUE(provider->GetMemberByLongName(u"Harrowmere.Resizer.Orientation"));
+        EXPECT_GT(rt::module_object_count(), before);
+    }
+    EXPECT_TRUE(weak.expired()) << "only the owners' pointers count as owners";
+    // A member still held works on: it holds the type information, made anew when asked.
+    EXPECT_EQ(kept->Type()->FullName(), u"Double");
+    kept = nullptr;
+    EXPECT_EQ(rt::module_object_count(), before)
+        << "the cached members would otherwise keep their provider, and it them, for good";
+}
+
 // --- The control library's provider --------------------------------------------------------
 
 // A type of another provider: its name, whether it is constructible; nothing more.

@@ -52,7 +52,8 @@ std::string HashToHex(const libtorrent::sha1_hash& hash) {
     std::string text;
     text.reserve(hash.size() * 2);
     for (std::size_t i = 0; i < hash.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(hash[i]);
+        const auto byte =
+            static_cast<unsigned char>(hash[static_cast<libtorrent::sha1_hash::index_type>(i)]);
         text.push_back(kDigits[byte >> 4]);
         text.push_back(kDigits[byte & 0x0F]);
     }

@@ -122,9 +122,10 @@ std::string UsableAddressText(const sockaddr_storage& address) {
 
 } // namespace
 
-UPNP::UPNP(std::uint32_t port, const char16_t* address, const char16_t* description) : port(port) {
-    if (description != nullptr)
-        this->description = description;
+UPNP::UPNP(std::uint32_t mappedPort, const char16_t* address, const char16_t* mappingDescription)
+    : port(mappedPort) {
+    if (mappingDescription != nullptr)
+        description = mappingDescription;
     if (address == nullptr || address[0] == u'\0')
         return;
     if (net::CreateUPnPNAT(&nat) != 0 || !nat)
@@ -135,7 +136,7 @@ UPNP::UPNP(std::uint32_t port, const char16_t* address, const char16_t* descript
         return;
     }
     mappings->Add(static_cast<net::LONG>(port), kTcp, static_cast<net::LONG>(port), address,
-                  /*enabled=*/true, this->description.c_str(), &mapping);
+                  /*enabled=*/true, description.c_str(), &mapping);
     protocols = 0;
 }
 

@@ -190,8 +190,10 @@ class MainWindow_obj1_Bindings final : public ReferenceTypeXamlBindings<IMainWin
     // Sets a property of a connected element; an element that was never connected is skipped.
     void SetTarget(std::int32_t id, const xaml::DependencyPropertyRef& property,
                    const Object& value) {
-        if (id >= 0 && id <= kLastId && elements_[id])
-            elements_[id]->SetValue(property, value);
+        if (id < 0 || id > kLastId)
+            return;
+        if (const auto& element = elements_[static_cast<std::size_t>(id)])
+            element->SetValue(property, value);
     }
 
     void QueueTextSteps(std::uint32_t phase);
@@ -243,12 +245,14 @@ void MainWindow_obj1_Bindings::Connect(std::int32_t connectionId, const Object& 
     for (const ConnectedElement& connected : kConnectedElements) {
         if (NumberOf(connected.id) != connectionId)
             continue;
-        elements_[connectionId] = connected.take(target);
-        if (!elements_[connectionId])
+        // connectionId is the number of a connected element, so 0 or more.
+        auto& element = elements_[static_cast<std::size_t>(connectionId)];
+        element = connected.take(target);
+        if (!element)
             return;
         for (const WriteBack& writeBack : kWriteBacks)
             if (NumberOf(writeBack.target) == connectionId)
-                AddWriteBack(writeBack, *elements_[connectionId]);
+                AddWriteBack(writeBack, *element);
         return;
     }
 }

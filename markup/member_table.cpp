@@ -202,7 +202,8 @@ constexpr bool RowsArePlainMembers() {
 constexpr std::size_t Count(bool (*test)(const MemberInfo&)) {
     std::size_t count = 0;
     for (const MemberInfo& member : MemberInfos)
-        count += test(member) ? 1 : 0;
+        if (test(member))
+            ++count;
     return count;
 }
 

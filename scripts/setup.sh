@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake ninja-build lld pkg-config git ccache
   libtorrent-rasterbar-dev libboost-dev libssl-dev
   libsqlite3-dev
   libminiupnpc-dev

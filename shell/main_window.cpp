@@ -162,12 +162,12 @@ bool MainWindow::IsUnPackaged() {
 
 std::int32_t MainWindow::WhatLanguage() {
     const int language = SettingNumber(SETTING_LANG);
-    const rt::com_ptr<xaml::ComboBox> list = LanguageList();
-    if (!list)
+    const rt::com_ptr<xaml::ComboBox> languages = LanguageList();
+    if (!languages)
         return 0;
-    const std::uint32_t count = list->Items()->Size();
+    const std::uint32_t count = languages->Items()->Size();
     for (std::uint32_t i = 0; i < count; ++i) {
-        const rt::com_ptr<xaml::ComboBoxItem> item = LanguageItem(*list, i);
+        const rt::com_ptr<xaml::ComboBoxItem> item = LanguageItem(*languages, i);
         if (!item)
             continue;
         const rt::com_ptr<rt::IInspectable> tag = item->Tag();
@@ -178,11 +178,11 @@ std::int32_t MainWindow::WhatLanguage() {
 }
 
 void MainWindow::WhatLanguage(std::int32_t index) {
-    const rt::com_ptr<xaml::ComboBox> list = LanguageList();
-    if (!list || index < 0)
+    const rt::com_ptr<xaml::ComboBox> languages = LanguageList();
+    if (!languages || index < 0)
         rt::throw_hresult(rt::E_BOUNDS);
     const rt::com_ptr<xaml::ComboBoxItem> item =
-        LanguageItem(*list, static_cast<std::uint32_t>(index));
+        LanguageItem(*languages, static_cast<std::uint32_t>(index));
     const int language = LanguageTagNumber(item ? item->Tag() : nullptr);
     WriteSetting(SETTING_LANG, std::to_string(language));
 }

@@ -133,8 +133,7 @@ rt::com_ptr<ITorrentItem> OnlyMarkedRow(const TorrentList& rows) {
 // A copy of the torrent handle of a row made by any code: read through the row's interface.
 lt::torrent_handle HandleOf(const rt::com_ptr<ITorrentItem>& row) {
     lt::torrent_handle handle;
-    const auto* address =
-        reinterpret_cast<const lt::torrent_handle*>(static_cast<std::intptr_t>(row->handle()));
+    const auto* address = reinterpret_cast<const lt::torrent_handle*>(row->handle());
     if (address != nullptr)
         handle = *address;
     return handle;

@@ -3,14 +3,13 @@
 #include <libtorrent/error_code.hpp>
 
 std::int64_t HandleAddress(libtorrent::torrent_handle& handle) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&handle));
+    return reinterpret_cast<std::intptr_t>(&handle);
 }
 
 void AssignHandleFrom(libtorrent::torrent_handle& target, std::int64_t address) {
     if (address == 0)
         rt::throw_hresult(rt::E_INVALIDARG);
-    target =
-        *reinterpret_cast<const libtorrent::torrent_handle*>(static_cast<std::intptr_t>(address));
+    target = *reinterpret_cast<const libtorrent::torrent_handle*>(address);
 }
 
 bool InSession(const libtorrent::torrent_handle& torrent) {

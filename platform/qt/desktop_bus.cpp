@@ -75,7 +75,7 @@ bool SendNotification(const QString& title, const QString& body, const QString& 
                                     body,
                                     QStringList(),
                                     hints,
-                                    QVariant::fromValue(static_cast<int>(-1))};
+                                    QVariant::fromValue(-1)};
     return Call(kNotificationsService, kNotificationsPath, kNotificationsService,
                 QStringLiteral("Notify"), arguments)
         .has_value();

@@ -55,7 +55,7 @@ rt::com_ptr<xaml::UIElement> AsElement(const rt::com_ptr<rt::IInspectable>& obje
     if (!object)
         return nullptr;
     if (auto* element = rt::get_self<xaml::UIElement>(object))
-        return rt::com_ptr<xaml::UIElement>(element->get_strong());
+        return element->get_strong();
     return nullptr;
 }
 
@@ -89,7 +89,7 @@ bool ElementView::ReportEvent(QEvent* event) {
         auto flyout = element_->ContextFlyout();
         if (!framework || !flyout)
             return false;
-        flyout->ShowAt(rt::com_ptr<xaml::FrameworkElement>(framework->get_strong()));
+        flyout->ShowAt(framework->get_strong());
         return true;
     }
     default:

@@ -52,7 +52,8 @@ bool MoveFocusInReadingOrder(QWidget& window, bool next) {
     std::ptrdiff_t at = -1;
     if (QWidget* focused = window.focusWidget())
         for (std::ptrdiff_t i = 0; i < count; ++i)
-            if (stops[i] == focused || stops[i]->isAncestorOf(focused)) {
+            if (stops[static_cast<std::size_t>(i)] == focused ||
+                stops[static_cast<std::size_t>(i)]->isAncestorOf(focused)) {
                 at = i;
                 break;
             }
@@ -61,7 +62,8 @@ bool MoveFocusInReadingOrder(QWidget& window, bool next) {
         target = next ? 0 : count - 1;
     else
         target = (at + (next ? 1 : count - 1)) % count;
-    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason
+                                                           : Qt::BacktabFocusReason);
     return true;
 }
 

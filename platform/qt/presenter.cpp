@@ -270,7 +270,7 @@ WindowWidget* QtPresenter::EnsureWindow(xaml::Window& window) {
     auto found = windows_.find(&window);
     if (found != windows_.end() && found->second)
         return found->second;
-    auto* widget = new WindowWidget(registry_, rt::com_ptr<xaml::Window>(window.get_strong()));
+    auto* widget = new WindowWidget(registry_, window.get_strong());
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!QApplication::windowIcon().isNull())
         widget->setWindowIcon(QApplication::windowIcon());
@@ -439,7 +439,7 @@ void QtPresenter::OnDialogShown(xaml::ContentDialog& dialog) {
     }
     if (!parent)
         parent = DialogParent(nullptr);
-    auto* window = new DialogWindow(parent, rt::com_ptr<xaml::ContentDialog>(dialog.get_strong()));
+    auto* window = new DialogWindow(parent, dialog.get_strong());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialogs_[&dialog] = window;

@@ -21,7 +21,9 @@ namespace {
 
 rt::com_ptr<xaml::FrameworkElement> AsFramework(const rt::com_ptr<xaml::UIElement>& element) {
     auto* framework = dynamic_cast<xaml::FrameworkElement*>(element.get());
-    return framework ? rt::com_ptr<xaml::FrameworkElement>(framework->get_strong()) : nullptr;
+    if (!framework)
+        return nullptr;
+    return framework->get_strong();
 }
 
 GridCell CellOf(const rt::com_ptr<xaml::UIElement>& child) {

@@ -37,7 +37,7 @@ struct guid {
         Data3 = static_cast<std::uint16_t>(hex(text, 14, 4));
         Data4[0] = static_cast<std::uint8_t>(hex(text, 19, 2));
         Data4[1] = static_cast<std::uint8_t>(hex(text, 21, 2));
-        for (int i = 0; i < 6; ++i)
+        for (std::size_t i = 0; i < 6; ++i)
             Data4[2 + i] = static_cast<std::uint8_t>(hex(text, 24 + 2 * i, 2));
     }
 

@@ -51,8 +51,7 @@ inline void raise_property_changed(event<PropertyChangedEventHandler>& changed,
                                    const com_ptr<IInspectable>& sender,
                                    const hstring& propertyName) {
     if (!changed.empty())
-        changed(sender,
-                com_ptr<IPropertyChangedEventArgs>(make<PropertyChangedEventArgs>(propertyName)));
+        changed(sender, make<PropertyChangedEventArgs>(propertyName));
 }
 
 } // namespace rt

@@ -216,8 +216,9 @@ class Formatter {
     }
 
     void AppendPadded(std::u16string_view text, int width, bool leftAlign) {
-        const std::size_t pad =
-            width > 0 && static_cast<std::size_t>(width) > text.size() ? width - text.size() : 0;
+        const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > text.size()
+                                    ? static_cast<std::size_t>(width) - text.size()
+                                    : 0;
         if (!leftAlign)
             out_.append(pad, u' ');
         out_.append(text);
@@ -234,14 +235,14 @@ class Formatter {
                 narrow = "(null)";
             std::string_view view(narrow);
             if (spec.precision >= 0 && view.size() > static_cast<std::size_t>(spec.precision))
-                view = view.substr(0, spec.precision);
+                view = view.substr(0, static_cast<std::size_t>(spec.precision));
             converted = Utf8ToUtf16(view);
             text = converted;
         } else {
             const char16_t* wide = va_arg(args_, const char16_t*);
             text = wide == nullptr ? u"(null)" : wide;
             if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-                text = text.substr(0, spec.precision);
+                text = text.substr(0, static_cast<std::size_t>(spec.precision));
         }
         AppendPadded(text, spec.width, spec.leftAlign);
     }

@@ -100,7 +100,7 @@ LRESULT SendToOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         !MakeRequest(ipc::Kind::Send, hwnd, message, wParam, lParam, header, data) ||
         !Exchange(path, header, data, reply))
         return 0;
-    return static_cast<LRESULT>(reply.result);
+    return reply.result;
 }
 
 void BroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam) {

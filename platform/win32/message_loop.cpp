@@ -118,7 +118,7 @@ struct ThreadMessageQueue::State {
             if (finished && finished())
                 return;
             pollfd fds[2] = {{eventFd, POLLIN, 0}, {fd, POLLIN, 0}};
-            const int count = fd >= 0 ? 2 : 1;
+            const nfds_t count = fd >= 0 ? 2 : 1;
             const int ready = ::poll(fds, count, -1);
             if (ready < 0 && errno != EINTR)
                 throw std::system_error(errno, std::generic_category(), "poll");

@@ -92,7 +92,7 @@ struct LockPaths {
 };
 
 std::optional<LockPaths> PathsOf(LPCWSTR name) {
-    const auto fileName = LockFileName(name, static_cast<unsigned>(::geteuid()));
+    const auto fileName = LockFileName(name, ::geteuid());
     if (!fileName)
         return std::nullopt;
     LockPaths paths;
@@ -280,7 +280,8 @@ std::optional<std::string> LockFileName(std::u16string_view name, unsigned userI
     if (name.empty() || name.find(u'\\') != std::u16string_view::npos)
         return std::nullopt;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const unsigned char byte : Utf16ToUtf8(name)) {
+    for (const char character : Utf16ToUtf8(name)) {
+        const auto byte = static_cast<unsigned char>(character);
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
                            (byte >= '0' && byte <= '9') || byte == '_' || byte == '-' ||
                            byte == '{' || byte == '}';

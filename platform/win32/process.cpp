@@ -149,8 +149,9 @@ HLOCAL LocalFree(HLOCAL memory) {
 
 LPWSTR WideArgv::operator[](int index) const {
     const auto& pointers = Arguments().pointers;
-    return index >= 0 && static_cast<std::size_t>(index) < pointers.size() ? pointers[index]
-                                                                           : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < pointers.size()
+               ? pointers[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 WideArgv::operator LPWSTR*() const {

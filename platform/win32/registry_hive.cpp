@@ -17,7 +17,8 @@ constexpr DWORD kExpandString = 2; // REG_EXPAND_SZ
 std::string Escape(std::string_view text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : text) {
+    for (const char character : text) {
+        const auto c = static_cast<unsigned char>(character);
         if (c == '%' || c < 0x20 || c == 0x7F) {
             out += '%';
             out += digits[c >> 4];

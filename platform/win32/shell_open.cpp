@@ -66,7 +66,8 @@ std::u16string_view Unquote(std::u16string_view text) {
 std::string FileAddress(const std::string& path) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string address = "file://";
-    for (unsigned char c : path) {
+    for (const char character : path) {
+        const auto c = static_cast<unsigned char>(character);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
                            c == '/';

@@ -98,7 +98,7 @@ void AppendUtf8(char32_t cp, std::string& out) {
         cp >>= 6;
     }
     buffer[0] = static_cast<char>(kLeadMarks[length] | cp);
-    out.append(buffer, length);
+    out.append(buffer, static_cast<std::size_t>(length));
 }
 
 void AppendUtf16(char32_t cp, std::u16string& out) {

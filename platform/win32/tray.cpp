@@ -138,8 +138,7 @@ void DeliverTrayIconEvent(HWND hwnd, UINT id, UINT mouseMessage, int x, int y) {
     if (version >= NOTIFYICON_VERSION_4) {
         const auto position = static_cast<WPARAM>((static_cast<std::uint32_t>(y) << 16) |
                                                   (static_cast<std::uint32_t>(x) & 0xFFFFu));
-        const auto word = static_cast<LPARAM>((static_cast<std::uint32_t>(id & 0xFFFFu) << 16) |
-                                              (mouseMessage & 0xFFFFu));
+        const auto word = static_cast<LPARAM>(((id & 0xFFFFu) << 16) | (mouseMessage & 0xFFFFu));
         SendMessageW(hwnd, callbackMessage, position, word);
     } else {
         SendMessageW(hwnd, callbackMessage, static_cast<WPARAM>(id),

@@ -78,7 +78,7 @@ std::uint32_t CurrentProcessTag() {
 }
 
 HandleParts SplitHandle(HWND hwnd) {
-    const auto value = static_cast<std::uint64_t>(Value(hwnd));
+    const std::uint64_t value = Value(hwnd);
     return {static_cast<std::uint32_t>(value >> 32),
             static_cast<std::uint32_t>(value >> kSerialBits) & kTagMask,
             static_cast<std::uint32_t>(value) & kSerialMask};

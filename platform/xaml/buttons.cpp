@@ -43,7 +43,7 @@ rt::com_ptr<rt::IInspectable> RadioButtons::SelectedItem() {
     const std::int32_t index = SelectedIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= items_->Items().size())
         return nullptr;
-    return items_->Items()[index];
+    return items_->Items()[static_cast<std::size_t>(index)];
 }
 
 void RadioButtons::ForEachLogicalChild(const std::function<void(DependencyObject&)>& visit) {

@@ -67,7 +67,7 @@ void ContentDialog::Press(rt::event<ContentDialogButtonClickEventHandler>* event
                           ContentDialogResult result) {
     if (!operation_)
         return;
-    auto self = rt::com_ptr<ContentDialog>(get_strong());
+    rt::com_ptr<ContentDialog> self = get_strong();
     if (event) {
         auto args = rt::make_self<ContentDialogButtonClickEventArgs>();
         try {

@@ -80,7 +80,7 @@ void FrameworkElement::OnPropertyValueChanged(const DependencyProperty& property
         }
     }
     if (&property == DataContextProperty().get()) {
-        auto self = rt::com_ptr<FrameworkElement>(get_strong());
+        rt::com_ptr<FrameworkElement> self = get_strong();
         dataContextChanged_(self, rt::make_self<DataContextChangedEventArgs>(newValue));
     }
 }

@@ -218,9 +218,10 @@ void RegisterModelTypes() {
         RegisterModelProperties();
         for (const TypeRow& row : TypeRows())
             if (Activator activate = row.activate)
-                rt::RegisterActivatableClass(Text(row.fullName), [activate] {
-                    return rt::com_ptr<rt::IActivationFactory>(rt::make<RowFactory>(activate));
-                });
+                rt::RegisterActivatableClass(Text(row.fullName),
+                                             [activate]() -> rt::com_ptr<rt::IActivationFactory> {
+                                                 return rt::make<RowFactory>(activate);
+                                             });
     });
 }
 

@@ -8,7 +8,7 @@ void NavigationViewItemBase::OnTapDelivered(const rt::com_ptr<TappedRoutedEventA
     ContentControl::OnTapDelivered(args);
     for (DependencyObject* node = LogicalParent(); node; node = node->LogicalParent())
         if (auto* view = dynamic_cast<NavigationView*>(node)) {
-            view->InvokeItem(rt::com_ptr<NavigationViewItemBase>(get_strong()));
+            view->InvokeItem(get_strong());
             return;
         }
 }
@@ -64,7 +64,7 @@ void NavigationView::InvokeItem(const rt::com_ptr<NavigationViewItemBase>& conta
     rt::com_ptr<rt::IInspectable> invoked = container->Content();
     if (!invoked)
         invoked = container->AsInspectable();
-    itemInvoked_(rt::com_ptr<NavigationView>(get_strong()),
+    itemInvoked_(get_strong(),
                  rt::make_self<NavigationViewItemInvokedEventArgs>(invoked, container, isSettings));
 }
 

@@ -110,12 +110,13 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
     std::vector<double> autoWidths(columnLengths.size(), 0.0);
     std::vector<double> autoHeights(rowLengths.size(), 0.0);
     auto cellOf = [&](FrameworkElement& child) {
-        auto self = rt::com_ptr<FrameworkElement>(child.get_strong());
+        rt::com_ptr<FrameworkElement> self = child.get_strong();
         const auto column = std::clamp<std::int32_t>(
             GetColumn(self), 0, static_cast<std::int32_t>(columnLengths.size()) - 1);
         const auto row = std::clamp<std::int32_t>(GetRow(self), 0,
                                                   static_cast<std::int32_t>(rowLengths.size()) - 1);
-        return std::pair{column, row};
+        // Both are clamped to 0 or more.
+        return std::pair{static_cast<std::size_t>(column), static_cast<std::size_t>(row)};
     };
     for (const auto& child : Children()->Items()) {
         auto* element = dynamic_cast<FrameworkElement*>(child.get());
@@ -146,19 +147,18 @@ void Grid::ArrangeChildren(double x, double y, double width, double height) {
         auto* element = dynamic_cast<FrameworkElement*>(child.get());
         if (!element)
             continue;
-        auto self = rt::com_ptr<FrameworkElement>(element->get_strong());
+        rt::com_ptr<FrameworkElement> self = element->get_strong();
         auto [column, row] = cellOf(*element);
         // Spans count in size_t: a span up to Int32's maximum cannot overflow.
-        const auto spanEnd = [](std::int32_t start, std::int32_t span, std::size_t count) {
-            return std::min(count, static_cast<std::size_t>(start) +
-                                       static_cast<std::size_t>(std::max(1, span)));
+        const auto spanEnd = [](std::size_t start, std::int32_t span, std::size_t count) {
+            return std::min(count, start + static_cast<std::size_t>(std::max(1, span)));
         };
         const auto columnEnd = spanEnd(column, GetColumnSpan(self), widths.size());
         const auto rowEnd = spanEnd(row, GetRowSpan(self), heights.size());
         double left = x, top = y, cellWidth = 0, cellHeight = 0;
-        for (std::int32_t i = 0; i < column; ++i)
+        for (std::size_t i = 0; i < column; ++i)
             left += widths[i];
-        for (std::int32_t i = 0; i < row; ++i)
+        for (std::size_t i = 0; i < row; ++i)
             top += heights[i];
         for (std::size_t i = column; i < columnEnd; ++i)
             cellWidth += widths[i];

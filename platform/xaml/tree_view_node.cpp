@@ -9,7 +9,9 @@ TreeViewNode::~TreeViewNode() {
 
 rt::com_ptr<TreeViewNode> TreeViewNode::Parent() {
     auto* parent = dynamic_cast<TreeViewNode*>(LogicalParent());
-    return parent ? rt::com_ptr<TreeViewNode>(parent->get_strong()) : nullptr;
+    if (!parent)
+        return nullptr;
+    return parent->get_strong();
 }
 
 std::int32_t TreeViewNode::Depth() {

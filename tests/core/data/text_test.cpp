@@ -60,8 +60,8 @@ TEST(Text, LongTextsConvertWhole) {
 
 TEST(Text, FormatWFormatsWideStringsNumbersAndPercent) {
     std::u16string out = u"stale";
-    std::u16string& result = FormatW(out, u"%s: %i%% of %llu, %02X", u"Загрузка", 42,
-                                     static_cast<unsigned long long>(1ull << 40), 0xAB);
+    std::u16string& result =
+        FormatW(out, u"%s: %i%% of %llu, %02X", u"Загрузка", 42, 1ull << 40, 0xAB);
     EXPECT_EQ(&result, &out);
     EXPECT_EQ(out, u"Загрузка: 42% of 1099511627776, AB");
     EXPECT_EQ(FormatW(out, u""), u"");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 
 namespace lt = libtorrent;
@@ -61,8 +62,8 @@ TEST(HashToHex, TorrentWithoutAV1HashIsKnownByItsV2Hash) {
     lt::sha256_hash first;
     lt::sha256_hash second;
     for (int i = 0; i < 32; ++i) {
-        first[i] = static_cast<char>(i + 1);
-        second[i] = static_cast<char>(0xF0 - i);
+        first[i] = static_cast<std::uint8_t>(i + 1);
+        second[i] = static_cast<std::uint8_t>(0xF0 - i);
     }
     const std::string firstText = HashToHex(lt::info_hash_t(first));
     EXPECT_EQ(firstText, "0102030405060708090A0B0C0D0E0F1011121314");

@@ -85,8 +85,8 @@ TEST_P(LaunchTheme, AppliesToTheApplicationAndTheTitleBar) {
 INSTANTIATE_TEST_SUITE_P(Themes, LaunchTheme,
                          ::testing::Values(ThemeCase{"2", true}, ThemeCase{"1", false},
                                            ThemeCase{"0", false}),
-                         [](const ::testing::TestParamInfo<ThemeCase>& info) {
-                             return std::string("Theme") + info.param.theme;
+                         [](const ::testing::TestParamInfo<ThemeCase>& instance) {
+                             return std::string("Theme") + instance.param.theme;
                          });
 
 } // namespace

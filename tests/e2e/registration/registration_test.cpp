@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "x-scheme-handler/magnet", "%u"},
                       Association{"/tinstall", "/tuninstall", "harrowmere-harrowmerefile.desktop",
                                   "application/x-bittorrent", "%f"}),
-    [](const ::testing::TestParamInfo<Association>& info) {
-        return std::string(info.param.install + 1);
+    [](const ::testing::TestParamInfo<Association>& instance) {
+        return std::string(instance.param.install + 1);
     });
 
 // The user's default list, whatever its shape, comes back byte for byte once both
@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Default Applications]\r\ntext/html=firefox.desktop;\r\n\r\n"
                  "[Default Applications]\r\napplication/x-bittorrent=transmission.desktop;",
                  true}),
-    [](const ::testing::TestParamInfo<UserList>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UserList>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // A switch that cannot write its registration ends with a code other than 0 and says so on
 // standard error: the user's configuration folder cannot be written, or the default list is a
@@ -207,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwritable{"ReadOnlyConfigUninstall", "/muninstall", &ReadOnlyConfigFolder},
                       Unwritable{"ListIsAFolderMagnet", "/minstall", &ListIsAFolder},
                       Unwritable{"ListIsAFolderTorrent", "/tinstall", &ListIsAFolder}),
-    [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Unwritable>& instance) {
+        return std::string(instance.param.name);
+    });
 
 } // namespace

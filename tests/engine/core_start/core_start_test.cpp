@@ -50,10 +50,10 @@ class CoreStart : public ::testing::Test {
 
     std::unique_ptr<ChildProcess> Start(const std::string& mode,
                                         const std::vector<std::string>& arguments,
-                                        std::vector<std::string> environment = {}) {
-        environment.push_back("HARROWMERE_CHILD_MODE=" + mode);
-        environment.push_back("HARROWMERE_TEST_INSTANCE=" + Narrow(g_instanceMutexName));
-        return std::make_unique<ChildProcess>(ENGINE_CHILD_PATH, arguments, environment);
+                                        std::vector<std::string> childEnvironment = {}) {
+        childEnvironment.push_back("HARROWMERE_CHILD_MODE=" + mode);
+        childEnvironment.push_back("HARROWMERE_TEST_INSTANCE=" + Narrow(g_instanceMutexName));
+        return std::make_unique<ChildProcess>(ENGINE_CHILD_PATH, arguments, childEnvironment);
     }
 
     fixtures::MadeTorrent Make(const std::string& name) {

@@ -183,8 +183,8 @@ TEST_P(DamagedDatabase, IsNamedOnceAndTheProgramRunsWithoutPersistence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDatabase, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Damage>& instance) {
+                             return std::string(instance.param.name);
                          });
 
 } // namespace

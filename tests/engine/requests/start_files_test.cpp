@@ -16,6 +16,8 @@
 #include <libtorrent/torrent_info.hpp>
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,8 +36,8 @@ std::vector<fixtures::MadeTorrent> MakeTorrents(const EngineEnvironment& environ
     std::vector<fixtures::MadeTorrent> made;
     for (int i = 0; i < kCount; ++i) {
         const std::string name = "start-" + std::to_string(i);
-        auto content =
-            fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 20000}}, i + 1);
+        auto content = fixtures::WritePayload(environment.Sub("src"), name, {{"f.bin", 20000}},
+                                              static_cast<std::uint32_t>(i + 1));
         made.push_back(fixtures::MakeTorrent(content, environment.Path() / (name + ".torrent")));
     }
     return made;
@@ -92,7 +94,9 @@ TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
     for (Row& row : rows)
         hashes.insert(row["HASH"]);
     for (int i = 0; i < kCount; ++i)
-        EXPECT_EQ(hashes.count(made[i].infoHashHex), (i == 7 || i == 30) ? 0u : 1u) << i;
+        EXPECT_EQ(hashes.count(made[static_cast<std::size_t>(i)].infoHashHex),
+                  (i == 7 || i == 30) ? 0u : 1u)
+            << i;
     StopEngine();
 }
 

@@ -42,7 +42,7 @@ TEST_F(ResizerMarkup, AHorizontalSplitterFromMarkupFollowsTheMouseUpAndDown) {
 
     int changes = 0;
     splitter->ValueChanged([&](const rt::com_ptr<IResizer>&, const Object&) { ++changes; });
-    auto mouse = rt::make_self<xaml::Pointer>(1, xaml::PointerDeviceType::Mouse);
+    auto mouse = rt::make_self<xaml::Pointer>(1u, xaml::PointerDeviceType::Mouse);
     auto send = [&](xaml::PointerEventKind kind, xaml::Point at) {
         auto args = rt::make_self<xaml::PointerRoutedEventArgs>(mouse, at);
         xaml::UIElement::DeliverPointerEvent(splitter.get(), kind, args);

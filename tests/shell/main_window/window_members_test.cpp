@@ -135,7 +135,7 @@ TEST_F(WindowMembers, SplitterOffsetAndFirstColumnFollowARealDrag) {
     const double first = column->ActualWidth();
     ASSERT_GT(first, 0.0);
 
-    auto mouse = rt::make_self<xaml::Pointer>(1, xaml::PointerDeviceType::Mouse);
+    auto mouse = rt::make_self<xaml::Pointer>(1u, xaml::PointerDeviceType::Mouse);
     auto send = [&](xaml::PointerEventKind kind, float x) {
         xaml::UIElement::DeliverPointerEvent(
             splitter.get(), kind,

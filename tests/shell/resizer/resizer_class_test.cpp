@@ -264,7 +264,7 @@ TEST(ResizerClass, OperationsItDoesNotOverrideAreTheComposedControls) {
     resizer.as<xaml::IControlOverrides>()->OnTapped(tap);
     EXPECT_FALSE(tap->Handled());
     auto wheel = rt::make_self<xaml::PointerRoutedEventArgs>(
-        rt::make_self<xaml::Pointer>(3, xaml::PointerDeviceType::Mouse), xaml::Point{});
+        rt::make_self<xaml::Pointer>(3u, xaml::PointerDeviceType::Mouse), xaml::Point{});
     resizer.as<xaml::IControlOverrides>()->OnPointerWheelChanged(wheel);
     EXPECT_FALSE(wheel->Handled());
     EXPECT_NO_THROW(resizer.as<xaml::IUIElementOverrides>()->OnDisconnectVisualChildren());

@@ -183,7 +183,7 @@ class ResizerOtherDevice : public ShownResizer,
                            public ::testing::WithParamInterface<xaml::PointerDeviceType> {};
 
 TEST_P(ResizerOtherDevice, APressStartsNothingAndIsNotHandled) {
-    auto pointer = rt::make_self<xaml::Pointer>(7, GetParam());
+    auto pointer = rt::make_self<xaml::Pointer>(7u, GetParam());
     resizer->Value(100);
     EXPECT_FALSE(Send(resizer.get(), Kind::Pressed, {0, 0}, pointer)->Handled());
     EXPECT_FALSE(xaml::UIElement::PointerCaptureOwner(pointer->PointerId()));

@@ -44,7 +44,7 @@ class ShownResizer : public ::testing::Test {
     rt::com_ptr<Resizer> resizer;
     rt::com_ptr<xaml::Grid> other;
     rt::com_ptr<xaml::Pointer> mouse =
-        rt::make_self<xaml::Pointer>(1, xaml::PointerDeviceType::Mouse);
+        rt::make_self<xaml::Pointer>(1u, xaml::PointerDeviceType::Mouse);
 };
 
 } // namespace resizer_test

@@ -107,7 +107,7 @@ class PointerCaptureTest : public ::testing::Test {
     rt::com_ptr<DragBar> bar;
     rt::com_ptr<xaml::Grid> other;
     rt::com_ptr<xaml::Pointer> mouse =
-        rt::make_self<xaml::Pointer>(1, xaml::PointerDeviceType::Mouse);
+        rt::make_self<xaml::Pointer>(1u, xaml::PointerDeviceType::Mouse);
 };
 
 TEST_F(PointerCaptureTest, ADragFollowsThePointerWhileCapturedAndEndsOnRelease) {
@@ -203,7 +203,7 @@ TEST_F(PointerCaptureTest, ATapReachesTheControlsOverride) {
 }
 
 TEST_F(PointerCaptureTest, ATouchPressIsNotADrag) {
-    auto finger = rt::make_self<xaml::Pointer>(2, xaml::PointerDeviceType::Touch);
+    auto finger = rt::make_self<xaml::Pointer>(2u, xaml::PointerDeviceType::Touch);
     auto args = rt::make_self<xaml::PointerRoutedEventArgs>(finger, xaml::Point{5, 5});
     xaml::UIElement::DeliverPointerEvent(bar.get(), xaml::PointerEventKind::Pressed, args);
     EXPECT_FALSE(bar->dragging);

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             const TorrentSpec spec = ParseSpec(argv[i]);
             const std::filesystem::path content =
-                fixtures::WritePayload(seedFolder, spec.name, spec.files, 1000 + i);
+                fixtures::WritePayload(seedFolder, spec.name, spec.files,
+                                       1000 + static_cast<std::uint32_t>(i)); // i >= 2
             const std::filesystem::path torrentFile = folder / (spec.name + ".torrent");
             const fixtures::MadeTorrent made =
                 spec.hybrid

@@ -4,7 +4,7 @@
 # that adds flags of its own can link or extend it the same way. The headers of the libraries we
 # use (libtorrent, Boost, Qt, GoogleTest) are system headers, whose warnings the compiler leaves
 # out. With HARROWMERE_WARNINGS_AS_ERRORS any warning stops the build.
-option(HARROWMERE_WARNINGS_AS_ERRORS "Stop the build at any compiler warning in our code" OFF)
+option(HARROWMERE_WARNINGS_AS_ERRORS "Stop the build at any compiler warning in our code" ON)
 
 add_library(harrowmere_warnings INTERFACE)
 target_compile_options(harrowmere_warnings INTERFACE

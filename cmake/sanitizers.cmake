@@ -19,6 +19,9 @@ else()
 endif()
 
 add_compile_options(${harrowmere_sanitizer_flags} -fno-omit-frame-pointer)
+# GCC's flow analysis sees uninitialised values inside libstdc++ (<regex>, std::function) that
+# the instrumentation leaves it unable to follow: warned, never an error here.
+add_compile_options(-Wno-error=maybe-uninitialized)
 add_link_options(${harrowmere_sanitizer_flags})
 # Instrumented code runs several times slower: the tests' waits (tests/support/wait.h, the
 # desktop harness's waiting.py) and their time limits (cmake/Testing.cmake) stretch by this

@@ -318,11 +318,7 @@ void NotifyStateUpdate(const MainWindowRef& window) {
     PostUnlessQueued(g_progressQueued, window, [](IMainWindow& target) {
         // Taken when the notice runs: a change recorded after this point is the next one's.
         const StatusChanges changes = TakeStatusChanges();
-        g_noticeChanges = &changes;
-        struct Reset {
-            ~Reset() { g_noticeChanges = nullptr; }
-        } reset;
-        target.UpdateProgress();
+        target.UpdateProgress(&changes);
     });
 }
 

@@ -51,7 +51,7 @@ std::shared_ptr<lt::torrent_info> MadeUpTorrent(const std::string& name, std::mt
     for (const lt::piece_index_t piece : files.piece_range()) {
         lt::sha1_hash hash;
         for (int i = 0; i < static_cast<int>(hash.size()); ++i)
-            hash[i] = static_cast<char>(random() & 0xFF);
+            hash[i] = static_cast<std::uint8_t>(random() & 0xFF);
         creator.set_hash(piece, hash);
     }
     std::vector<char> bytes;

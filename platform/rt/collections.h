@@ -262,7 +262,8 @@ class map_object final : public implements<map_object<K, V>, IMap<K, V>> {
         return false;
     }
     void Remove(const K& key) override {
-        entries_.erase(entries_.begin() + position(key, /*required=*/true));
+        entries_.erase(entries_.begin() +
+                       static_cast<std::ptrdiff_t>(position(key, /*required=*/true)));
     }
     void Clear() override { entries_.clear(); }
 

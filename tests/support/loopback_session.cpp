@@ -66,7 +66,7 @@ lt::torrent_handle LoopbackSession::AddWithoutMetadata(const std::string& name,
     lt::sha1_hash hash;
     const int number = ++magnets_;
     for (int i = 0; i < static_cast<int>(hash.size()); ++i)
-        hash[i] = static_cast<char>((number * 31 + i * 7) & 0xFF);
+        hash[i] = static_cast<std::uint8_t>((number * 31 + i * 7) & 0xFF);
     params.info_hashes = lt::info_hash_t(hash);
     params.name = name;
     params.save_path = Sub("magnets").string();

@@ -150,7 +150,7 @@ void ChangeThroughTheTable() {
     EXPECT_FALSE(PortMappingPending());
 
     ChangeSetting(SETTING_UPNPNAT, "0");
-    EXPECT_EQ(g_portMapping, nullptr);
+    EXPECT_EQ(g_portMapping.Get(), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return gateway.Mappings().empty(); }));
     ChangeSetting(SETTING_UPNPNAT, "1");
     ASSERT_TRUE(PumpUntil([] { return !PortMappingPending(); }));

@@ -29,7 +29,7 @@ TEST(TorrentWrites, EverythingGatheredIsWrittenInOneTransactionInItsOrder) {
     TorrentWrites writes;
     for (int i = 0; i < kRows; ++i) {
         // The resume data finds its row by the hash written just before it.
-        writes.StoreHash(std::stoll(rows[i]["ID"]), HashText(i));
+        writes.StoreHash(std::stoll(rows[static_cast<std::size_t>(i)]["ID"]), HashText(i));
         writes.StoreResumeData(HashText(i), "resume " + std::to_string(i), {});
     }
     EXPECT_FALSE(writes.Empty());
@@ -45,8 +45,8 @@ TEST(TorrentWrites, EverythingGatheredIsWrittenInOneTransactionInItsOrder) {
     EXPECT_EQ(writes.PendingBytes(), 0u);
     rows = TorrentRows();
     for (int i = 0; i < kRows; ++i) {
-        EXPECT_EQ(rows[i]["HASH"], HashText(i));
-        EXPECT_EQ(rows[i]["RD"], "resume " + std::to_string(i));
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)]["HASH"], HashText(i));
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)]["RD"], "resume " + std::to_string(i));
     }
 }
 

@@ -129,7 +129,7 @@ TEST_P(DownloadFrom, ReachesThePeerWithinTheDownloadLimit) {
 INSTANTIATE_TEST_SUITE_P(Transports, DownloadFrom,
                          ::testing::Values(SeederCase{"OnlyUtp", true, false},
                                            SeederCase{"OnlyTcp", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Upload, AcceptsAPeerThatConnectsOnlyOverUtpWithinTheUploadLimit) {
     EngineEnvironment environment;

@@ -48,8 +48,8 @@ TEST(MemberRows, EachMemberReportsItsRow) {
         EXPECT_FALSE(row.member->IsAttachable()) << row.index;
         EXPECT_EQ(row.member->IsReadOnly(), info.isReadOnly) << row.index;
         EXPECT_EQ(rt::get_class_name(row.member.get()), u"Microsoft.UI.Xaml.Markup.IXamlMember");
-        writable += row.member->IsReadOnly() ? 0 : 1;
-        dependencyProperties += row.member->IsDependencyProperty() ? 1 : 0;
+        writable += row.member->IsReadOnly() ? 0u : 1u;
+        dependencyProperties += row.member->IsDependencyProperty() ? 1u : 0u;
     }
     EXPECT_EQ(writable, 75u);
     EXPECT_EQ(dependencyProperties, 76u);

@@ -19,8 +19,8 @@ std::vector<std::u16string> Split(const char16_t* commandLine) {
     EXPECT_NE(argv, nullptr);
     std::vector<std::u16string> result;
     for (int i = 0; i < count; ++i)
-        result.emplace_back(argv[i]);
-    EXPECT_EQ(argv[count], nullptr);
+        result.emplace_back(argv[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(argv[static_cast<std::size_t>(count)], nullptr);
     return result;
 }
 
@@ -112,7 +112,7 @@ TEST(CommandLine, OwnCommandLineSplitsBackIntoTheArguments) {
     ArgvOwner split(CommandLineToArgvW(GetCommandLineW(), &count));
     ASSERT_EQ(count, static_cast<int>(__argc));
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(std::u16string(split[i]), std::u16string(__wargv[i]));
+        EXPECT_EQ(std::u16string(split[static_cast<std::size_t>(i)]), std::u16string(__wargv[i]));
     EXPECT_EQ(__wargv[count], nullptr);
     EXPECT_EQ(static_cast<LPWSTR*>(__wargv)[0], __wargv[0]);
 }

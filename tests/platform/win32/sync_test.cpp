@@ -191,16 +191,18 @@ TEST(SyncWaitAll, ThreadsRacingOnOverlappingSetsNeverShareAMutex) {
                 std::vector<int> indices = {0, 1, 2, 3, 4};
                 std::shuffle(indices.begin(), indices.end(), random);
                 indices.resize(3);
-                HANDLE set[3] = {m[indices[0]], m[indices[1]], m[indices[2]]};
+                HANDLE set[3] = {m[static_cast<std::size_t>(indices[0])],
+                                 m[static_cast<std::size_t>(indices[1])],
+                                 m[static_cast<std::size_t>(indices[2])]};
                 if (WaitForMultipleObjects(3, set, TRUE, INFINITE) != WAIT_OBJECT_0) {
                     ++violations;
                     continue;
                 }
                 for (int i : indices)
-                    if (holders[i].fetch_add(1) != 0)
+                    if (holders[static_cast<std::size_t>(i)].fetch_add(1) != 0)
                         ++violations;
                 for (int i : indices)
-                    holders[i].fetch_sub(1);
+                    holders[static_cast<std::size_t>(i)].fetch_sub(1);
                 for (HANDLE h : set)
                     ReleaseMutex(h);
             }

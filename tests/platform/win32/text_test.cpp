@@ -18,14 +18,14 @@ namespace {
 // conversion into a buffer 100 units larger, cut at the first NUL.
 std::string ToUtf8Like(const char16_t* wide) {
     const int needed = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::vector<char> buffer(needed + 100, '\0');
+    std::vector<char> buffer(static_cast<std::size_t>(needed + 100), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide, -1, buffer.data(), needed + 100, nullptr, nullptr);
     return buffer.data();
 }
 
 std::u16string ToWideLike(const char* narrow) {
     const int needed = MultiByteToWideChar(CP_UTF8, 0, narrow, -1, nullptr, 0);
-    std::vector<char16_t> buffer(needed + 100, u'\0');
+    std::vector<char16_t> buffer(static_cast<std::size_t>(needed + 100), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, narrow, -1, buffer.data(), needed + 100);
     return buffer.data();
 }
@@ -72,7 +72,7 @@ TEST(TextConversion, WideToUtf8Table) {
         const int needed = WideCharToMultiByte(CP_UTF8, 0, c.wide.data(),
                                                static_cast<int>(c.wide.size()), nullptr, 0);
         ASSERT_EQ(needed, static_cast<int>(c.utf8.size()));
-        std::string out(needed, '?');
+        std::string out(static_cast<std::size_t>(needed), '?');
         EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, c.wide.data(), static_cast<int>(c.wide.size()),
                                       out.data(), needed),
                   needed);
@@ -109,7 +109,7 @@ TEST(TextConversion, Utf8ToWideTableWithReplacementOfInvalidInput) {
         const int needed = MultiByteToWideChar(CP_UTF8, 0, c.utf8.data(),
                                                static_cast<int>(c.utf8.size()), nullptr, 0);
         ASSERT_EQ(needed, static_cast<int>(c.wide.size()));
-        std::u16string out(needed, u'?');
+        std::u16string out(static_cast<std::size_t>(needed), u'?');
         EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, c.utf8.data(), static_cast<int>(c.utf8.size()),
                                       out.data(), needed),
                   needed);

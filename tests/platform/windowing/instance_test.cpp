@@ -35,12 +35,12 @@ HWND FromHex(const std::string& text) {
 // This process plays the running instance on its UI thread.
 struct RunningInstance {
     UiThread ui{[] {
-        auto& self = instance_protocol::Current();
-        self.message = RegisterWindowMessageW(instance_protocol::kName);
-        self.isSecond = false;
-        std::lock_guard lock(self.mutex);
-        self.received.clear();
-        self.foreignCopies = 0;
+        auto& current = instance_protocol::Current();
+        current.message = RegisterWindowMessageW(instance_protocol::kName);
+        current.isSecond = false;
+        std::lock_guard lock(current.mutex);
+        current.received.clear();
+        current.foreignCopies = 0;
         return &instance_protocol::Procedure;
     }()};
     instance_protocol::Instance& self = instance_protocol::Current();

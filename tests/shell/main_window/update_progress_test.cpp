@@ -191,7 +191,7 @@ TEST_F(ProgressPass, ANoticeUpdatesTheRowsOfTheTorrentsItCarries) {
     notice({partWay});
     EXPECT_EQ(log.Take(), (Counts{{u"Transfer", 1}, {u"Transfer/big.bin", 1}}))
         << "the torrent that changed repaints, the one that did not stays";
-    const rt::com_ptr<ITorrentItem> row = g_torrentList->GetAt(1);
+    const rt::com_ptr<ITorrentItem> row = g_torrentList.Get()->GetAt(1);
     ASSERT_EQ(row->Name1(), u"Transfer");
     EXPECT_EQ(row->Size_X().str(), TorrentSizeText(partWay.total, partWay.total_done))
         << "the row shows the status the notice carried";

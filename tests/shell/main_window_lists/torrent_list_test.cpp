@@ -107,8 +107,8 @@ TEST_F(TorrentListOfSession, AFilterKeyMatchesTheNamesAsTheyAreNow) {
 
     const TorrentList listed = FilteredChildren(u"debian");
     ASSERT_EQ(listed->Size(), 1u);
-    ASSERT_EQ(g_torrentStatuses.size(), 1u);
-    g_torrentStatuses[0].name = "Trixie"; // as the progress pass reads a new name
+    ASSERT_EQ(g_torrentStatuses.Get().size(), 1u);
+    g_torrentStatuses.Get()[0].name = "Trixie"; // as the progress pass reads a new name
     EXPECT_EQ(FilteredChildren(u"trixie")->Size(), 1u);
     EXPECT_EQ(FilteredChildren(u"debian")->Size(), 0u);
 }

@@ -226,7 +226,9 @@ TEST(ResizerClass, IsTheRuntimeClassHarrowmereResizerComposingAControl) {
     };
     const auto iids = rt::get_interfaces(inspectable.get());
     ASSERT_GE(iids.size(), leading.size());
-    EXPECT_EQ(std::vector<rt::guid>(iids.begin(), iids.begin() + leading.size()), leading);
+    EXPECT_EQ(std::vector<rt::guid>(iids.begin(),
+                                    iids.begin() + static_cast<std::ptrdiff_t>(leading.size())),
+              leading);
     // Its look comes from the style keyed with its class name.
     EXPECT_EQ(
         rt::unbox_value<rt::hstring>(resizer->GetValue(xaml::Control::DefaultStyleKeyProperty())),

@@ -115,7 +115,7 @@ TEST_P(ResizerDrag, TheValueFollowsTheMouseWithinItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResizerDrag, ::testing::ValuesIn(kDragCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 using ResizerPointer = ShownResizer;
 
@@ -177,7 +177,7 @@ TEST_P(ResizerDragEnd, EndsTheDragAndLeavesNoCapture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResizerDragEnd, ::testing::ValuesIn(kDragEnds),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 class ResizerOtherDevice : public ShownResizer,
                            public ::testing::WithParamInterface<xaml::PointerDeviceType> {};
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, ResizerOtherDevice,
                          ::testing::Values(xaml::PointerDeviceType::Touch,
                                            xaml::PointerDeviceType::Pen,
                                            xaml::PointerDeviceType::Touchpad),
-                         [](const auto& info) -> std::string {
-                             switch (info.param) {
+                         [](const auto& testCase) -> std::string {
+                             switch (testCase.param) {
                              case xaml::PointerDeviceType::Touch:
                                  return "Touch";
                              case xaml::PointerDeviceType::Pen:
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  xaml::InputSystemCursorShape::SizeWestEast},
                       CursorCase{"HorizontalSizesNorthSouth", SplitOrientation::Horizontal,
                                  xaml::InputSystemCursorShape::SizeNorthSouth}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 } // namespace
 } // namespace resizer_test

@@ -75,7 +75,7 @@ rt::com_ptr<xaml::MenuFlyoutItem> WindowScope::MenuItem(std::u16string_view capt
     for (const ShownText& shown : CaptionsOf(*root))
         if (auto* item = dynamic_cast<xaml::MenuFlyoutItem*>(shown.element.get()))
             if (shown.Text() == caption)
-                return rt::com_ptr<xaml::MenuFlyoutItem>(item->get_strong());
+                return item->get_strong();
     ADD_FAILURE() << "no menu item " << rt::to_utf8(caption);
     return nullptr;
 }

@@ -115,7 +115,7 @@ TEST_P(MarkupErrorsTest, FailsNamingFileLineAndCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkupErrorsTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The message of the error a call raises (empty when it raises none).
 template <typename F> std::pair<rt::HRESULT, std::string> ErrorOf(F&& f) {

@@ -169,8 +169,7 @@ class PresentedListTest : public PresenterListTest {
         list_->IsItemClickEnabled(true);
         list_->ItemTemplate(fixtures::ThreeTextTemplate(&templatesMade_));
         rows_ = fixtures::MakeTextRows(1000);
-        list_->ItemsSource(
-            rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(rows_)));
+        list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(rows_));
         Show(list_, 500, 300);
         area_ = qobject_cast<QAbstractScrollArea*>(WidgetOf(*list_));
         ASSERT_NE(area_, nullptr);
@@ -230,8 +229,7 @@ TEST_F(PresentedListTest, ANewCollectionShowsEveryPhaseOfTheReusedRows) {
             name += static_cast<char16_t>(digit);
         next[i].as<fixtures::TextRow>()->SetText(0, name);
     }
-    list_->ItemsSource(
-        rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(next)));
+    list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(next));
     for (std::uint32_t index = 0; index < InView(); ++index)
         for (std::size_t column = 0; column < 3; ++column) {
             QLabel* label = LabelOf(index, column);
@@ -278,7 +276,7 @@ TEST_F(PresentedListTest, ANewSourceOfTheSameLengthKeepsTheRowWidgets) {
     Bar().setValue(static_cast<int>(200 * list_->ItemExtent()));
     Settle();
     const int made = templatesMade_;
-    const std::size_t labels = area_->findChildren<QLabel*>().size();
+    const auto labels = area_->findChildren<QLabel*>().size();
     std::set<QWidget*> before;
     for (QWidget* row : ShownRows())
         before.insert(row);
@@ -310,8 +308,7 @@ TEST_F(PresentedListTest, ProgressPassesAndRefreshesLeaveNothingBehind) {
                 row->Raise(u"");
         }
         // A refresh: the same rows in a new collection, as a rebuilt list arrives.
-        list_->ItemsSource(
-            rt::single_threaded_observable_vector<TextRowRef>(std::vector<TextRowRef>(rows_)));
+        list_->ItemsSource(rt::single_threaded_observable_vector<TextRowRef>(rows_));
         Bar().setValue((round * 97) % std::max(1, Bar().maximum()));
         Settle();
     };

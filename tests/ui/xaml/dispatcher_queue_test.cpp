@@ -37,7 +37,7 @@ TEST(DispatcherQueue, RunsWorkFromAnotherThreadInOrderOnTheOwningThread) {
     EXPECT_TRUE(order.empty()) << "work runs only when the owning thread pumps";
     ASSERT_TRUE(testsupport::PumpUntil([&] { return order.size() == 200; }));
     for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(order[i], i);
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(allOnUiThread);
 }
 

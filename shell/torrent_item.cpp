@@ -106,6 +106,13 @@ bool TorrentItem::CheckChange(const lt::torrent_status& status) {
         prev_state = state;
         changed = true;
     }
+    // A pause or resume by the user changes the row's colour alone: the state stays, and so do
+    // the amounts of a torrent that was not transferring.
+    const bool paused = IsPausedByUser(status.flags);
+    if (paused != prev_paused) {
+        prev_paused = paused;
+        changed = true;
+    }
     if (!changed)
         return false;
     RaiseAllChanged();

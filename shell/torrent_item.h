@@ -128,10 +128,12 @@ class TorrentItem final
     libtorrent::torrent_handle handle_;
     std::optional<Shown> shown_;             // set for a row of the window's list
     std::optional<TorrentUserData*> record_; // read at the first use; a torrent keeps its record
-    // torrent_status::total, total_done and state as the last Update(true) read them.
+    // torrent_status::total, total_done and state, and whether the user had paused the
+    // torrent, as the last Update(true) or UpdateWith read them.
     std::int64_t prev_total = 0;
     std::int64_t prev_total_done = 0;
     std::int32_t prev_state = 0; // no torrent state is 0: the first Update(true) reports a change
+    bool prev_paused = false;
     rt::event<rt::PropertyChangedEventHandler> propertyChanged_;
     win32::OwnerThread thread_; // the UI thread, which made the row
 };

@@ -180,6 +180,29 @@ TEST_F(TorrentRow, ColourFollowsCachedStateAndPausedFlagAndAlphaFollowsTheMark) 
     EXPECT_EQ(ColorOf(RowOf(torrent)->ColorX()), (xaml::Color{255, 0, 255, 255}));
 }
 
+// A pause by the user changes neither the state nor the amounts of a torrent that is not
+// transferring: the change check still reports it, so the row takes the paused colour from the
+// status a progress notice carries, and the colour of its state again once resumed.
+TEST_F(TorrentRow, ChangeCheckReportsAPauseAndAResumeByTheUser) {
+    const fixtures::MadeTorrent made = session.MakeTorrent("Seeding", {{"data.bin", kPieceSize}});
+    const lt::torrent_handle torrent =
+        session.Add(made, session.Root() / "content", CreateTorrentUserData(1));
+    ASSERT_TRUE(WaitForState(torrent, lt::torrent_status::seeding));
+    rt::com_ptr<TorrentItem> row = RowOf(torrent);
+    ASSERT_TRUE(row->UpdateWith(torrent.status()));
+    ASSERT_FALSE(row->UpdateWith(torrent.status()));
+
+    PauseForUser(torrent);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return IsPausedByUser(torrent.flags()); }));
+    EXPECT_TRUE(row->UpdateWith(torrent.status()));
+    EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 255})) << "paused seeding's cyan";
+
+    ResumeForUser(torrent);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !IsPausedByUser(torrent.flags()); }));
+    EXPECT_TRUE(row->UpdateWith(torrent.status()));
+    EXPECT_EQ(ColorOf(row->ColorX()), (xaml::Color{50, 0, 255, 0})) << "seeding's green";
+}
+
 // A torrent that libtorrent's queue holds back (paused, but auto-managed) was not paused by the
 // user: its row shows the state it waits in, not the paused colour.
 TEST_F(TorrentRow, TorrentTheQueueHoldsBackShowsItsStateNotThePausedColour) {

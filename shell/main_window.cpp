@@ -3,7 +3,6 @@
 #include "shell/filter_text.h"
 
 #include "core/alerts.h"
-
 #include "core/settings.h"
 #include "core/ui_strings.h"
 #include "win32/owner_thread.h"

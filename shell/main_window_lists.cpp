@@ -90,10 +90,6 @@ TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
     return g_torrentList.Get();
 }
 
-// What the rows show of a status beyond what every status holds: the name, and the done bytes
-// with those of the pieces still under way (as a status asked with every flag counts them).
-constexpr lt::status_flags_t kListedStatus = kShownStatusFlags;
-
 // What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
 // unsigned values (as std::string compares).
 bool NameBytesLess(const std::string& a, const std::string& b) {
@@ -157,7 +153,7 @@ TorrentList Children(std::u16string_view torrentFilter) {
     // what the sort and the filter look at (the torrents in the order get_torrents gives them),
     // and each row shows its torrent's status from it until the next progress pass.
     std::vector<lt::torrent_status> torrents = g_session->get_torrent_status(
-        [](const lt::torrent_status&) { return true; }, kListedStatus);
+        [](const lt::torrent_status&) { return true; }, kShownStatusFlags);
     std::sort(torrents.begin(), torrents.end(),
               [](const lt::torrent_status& a, const lt::torrent_status& b) {
                   return NameBytesLess(a.name, b.name);
@@ -263,7 +259,7 @@ FileList Torrents() {
 
 void RefreshTorrentStatuses() {
     if (g_session)
-        g_session->refresh_torrent_status(&g_torrentStatuses.Get(), kListedStatus);
+        g_session->refresh_torrent_status(&g_torrentStatuses.Get(), kShownStatusFlags);
 }
 
 int UpdateListedRows() {

@@ -2,70 +2,12 @@
 
 #include "local_http.h"
 #include "support/free_port.h"
-#include "support/text.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
-#include <thread>
 
 namespace bench {
 
 namespace fs = std::filesystem;
-
-ChildRun::ChildRun(const std::vector<std::string>& argv, const fs::path& log) : log_(log) {
-    std::vector<std::string> texts = argv;
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    const std::string logPath = log_.string();
-    pid_ = ::fork();
-    if (pid_ < 0)
-        throw std::runtime_error("cannot fork for " + argv.front());
-    if (pid_ == 0) {
-        ::setpgid(0, 0);
-        const int output = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int input = ::open("/dev/null", O_RDONLY);
-        if (output >= 0 && input >= 0) {
-            ::dup2(input, STDIN_FILENO);
-            ::dup2(output, STDOUT_FILENO);
-            ::dup2(output, STDERR_FILENO);
-            ::execvp(pointers[0], pointers.data());
-        }
-        ::_exit(127);
-    }
-    ::setpgid(pid_, pid_);
-}
-
-ChildRun::~ChildRun() {
-    if (!Running())
-        return;
-    ::kill(-pid_, SIGTERM);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Running() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (Running()) {
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-}
-
-bool ChildRun::Running() {
-    if (!ended_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_)
-        ended_ = true;
-    return !ended_;
-}
-
-std::string ChildRun::Output() const {
-    return testsupport::ReadFileText(log_);
-}
 
 namespace {
 
@@ -97,7 +39,7 @@ void Qbittorrent::Start(const std::vector<fs::path>& files) {
     run_.emplace(WithFiles({"qbittorrent-nox", "--profile=" + profile_.string(),
                             "--webui-port=" + std::to_string(port_)},
                            files),
-                 profile_ / "qbittorrent.log");
+                 std::vector<std::string>{}, profile_ / "qbittorrent.log");
 }
 
 std::optional<bool> Qbittorrent::ListsAtLeast(std::size_t count) {
@@ -132,7 +74,7 @@ Transmission::Transmission(const fs::path& profile, const std::vector<fs::path>&
 void Transmission::Start() {
     run_.emplace(std::vector<std::string>{"transmission-daemon", "--foreground", "--config-dir",
                                           profile_.string()},
-                 profile_ / "transmission.log");
+                 std::vector<std::string>{}, profile_ / "transmission.log");
 }
 
 std::optional<std::size_t> Transmission::Listed() {

@@ -3,6 +3,8 @@
 // torrents it lists.
 #pragma once
 
+#include "common/child_process.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,27 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace bench {
-
-// A program started as a child in a process group of its own, its output in a log file; ended
-// (SIGTERM, then SIGKILL) with the object.
-class ChildRun {
-  public:
-    ChildRun(const std::vector<std::string>& argv, const std::filesystem::path& log);
-    ~ChildRun();
-    ChildRun(const ChildRun&) = delete;
-    ChildRun& operator=(const ChildRun&) = delete;
-
-    bool Running();
-    std::string Output() const;
-
-  private:
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
 
 // qbittorrent-nox with a private profile, its Web UI on a free loopback port without a login
 // for local clients, given the files on its command line.
@@ -47,7 +29,7 @@ class Qbittorrent {
   private:
     std::filesystem::path profile_;
     std::uint16_t port_;
-    std::optional<ChildRun> run_;
+    std::optional<ChildProcess> run_;
 };
 
 // transmission-daemon with a private configuration folder, its RPC on a free loopback port
@@ -67,7 +49,7 @@ class Transmission {
     std::filesystem::path profile_;
     std::uint16_t port_;
     std::string sessionId_;
-    std::optional<ChildRun> run_;
+    std::optional<ChildProcess> run_;
 };
 
 } // namespace bench

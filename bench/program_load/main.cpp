@@ -17,7 +17,7 @@
 // Usage: program_load [--soak seconds (60)] [--rounds n (1)] [--program name]... [counts...]
 // (--program, repeatable: only the programs named, by the names the table prints); run it
 // through run.sh.
-#include "child_process.h"
+#include "common/child_process.h"
 #include "seeded_torrents.h"
 
 #include "e2e/support/program_database.h"

@@ -1,4 +1,7 @@
-#include "child_process.h"
+#include "common/child_process.h"
+
+#include "support/child_process.h"
+#include "support/text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,24 +13,12 @@
 
 namespace bench {
 
-namespace {
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    pointers.reserve(texts.size() + 1);
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-} // namespace
-
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment,
-                           const std::filesystem::path& log) {
+                           const std::filesystem::path& log)
+    : log_(log) {
     std::vector<std::string> argv = arguments;
-    std::vector<char*> argp = Pointers(argv);
+    std::vector<char*> argp = testsupport::NullTerminated(argv);
     std::vector<std::string> variables = environment;
     const std::string logPath = log.string();
     pid_ = fork();
@@ -78,12 +69,16 @@ void ChildProcess::Stop(std::chrono::seconds grace) {
     }
 }
 
+std::string ChildProcess::Output() const {
+    return testsupport::ReadFileText(log_);
+}
+
 std::string CommandOutput(const std::vector<std::string>& arguments) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return {};
     std::vector<std::string> argv = arguments;
-    std::vector<char*> argp = Pointers(argv);
+    std::vector<char*> argp = testsupport::NullTerminated(argv);
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeEnds[0]);

@@ -1,5 +1,6 @@
-// A program the benchmark starts as a child of its own: its own process group, standard input
-// empty, its output in a log file; ended (SIGTERM, then SIGKILL) with the object.
+// A program a benchmark starts as a child of its own (a yardstick, or the program measured): its
+// own process group, standard input empty, its output in a log file; ended (SIGTERM, then
+// SIGKILL) with the object.
 #pragma once
 
 #include <chrono>
@@ -24,10 +25,13 @@ class ChildProcess {
 
     pid_t Pid() const { return pid_; }
     bool Running();
+    // What it wrote to its log so far.
+    std::string Output() const;
     // SIGTERM, then SIGKILL after `grace`; waits for the end.
     void Stop(std::chrono::seconds grace = std::chrono::seconds(30));
 
   private:
+    std::filesystem::path log_;
     pid_t pid_ = -1;
     bool ended_ = false;
 };

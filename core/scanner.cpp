@@ -66,6 +66,15 @@ void RecordVerdict(const std::string& hash, bool detected) {
     update.Step();
 }
 
+// Sets g_scannerEnded when it goes out of scope: the shutdown waits for that
+// signal, so every exit of the worker must give it.
+struct ScannerEndSignal {
+    ScannerEndSignal() = default;
+    ~ScannerEndSignal() { g_scannerEnded = true; }
+    ScannerEndSignal(const ScannerEndSignal&) = delete;
+    ScannerEndSignal& operator=(const ScannerEndSignal&) = delete;
+};
+
 } // namespace
 
 MappedFile::~MappedFile() {
@@ -110,17 +119,19 @@ bool ScanNextJob(amsi::HAMSICONTEXT context) {
     return true;
 }
 
-void ScannerThread() {
+void RunScanner(ScanInterfaceOpener open) {
+    // Whichever way the worker leaves, the shutdown hears that it has ended.
+    const ScannerEndSignal endSignal;
     amsi::HAMSICONTEXT context = nullptr;
-    if (amsi::AmsiInitialize(UiString(kStringProductName), &context) != 0)
+    if (open(UiString(kStringProductName), &context) != 0)
         return;
     // The context stays open for the life of the process.
-    for (;;) {
-        if (g_quitRequested) {
-            g_scannerEnded = true;
-            return;
-        }
+    while (!g_quitRequested) {
         win32::Sleep(kPollMilliseconds);
         ScanNextJob(context);
     }
+}
+
+void ScannerThread() {
+    RunScanner(amsi::AmsiInitialize);
 }

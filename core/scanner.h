@@ -11,10 +11,17 @@
 #include <string>
 #include <vector>
 
-// Thread function, started once by the core start and detached. Polls the
-// queue once a second until g_quitRequested is set, then sets g_scannerEnded.
-// Ends at once, without setting it, when the scan interface cannot be opened.
+// Thread function, started once by the core start and detached: RunScanner with
+// the malware-scan interface.
 void ScannerThread();
+
+// Opens a scan context for the named application; 0 on success (as AmsiInitialize).
+using ScanInterfaceOpener = amsi::HRESULT (*)(amsi::LPCWSTR, amsi::HAMSICONTEXT*);
+
+// The worker's body: opens a scan context with `open`, then polls the queue once
+// a second until g_quitRequested is set. Ends at once when the context cannot be
+// opened. Sets g_scannerEnded however it ends.
+void RunScanner(ScanInterfaceOpener open);
 
 // Takes the front job of the queue (if any) into the worker's job variables.
 struct PopScanJob {

@@ -1,5 +1,6 @@
 #include "core/scanner.h"
 
+#include "core/core_start.h"
 #include "core/core_start_flags.h"
 #include "core/database.h"
 #include "core/shared_queues.h"
@@ -116,6 +117,25 @@ TEST_F(ScannerTest, WorkerScansQueuedJobsAndEndsOnQuit) {
     g_quitRequested = true;
     worker.join();
     EXPECT_TRUE(g_scannerEnded);
+}
+
+// A scan interface that cannot be opened, as the real one answers a bad argument.
+amsi::HRESULT FailToOpen(amsi::LPCWSTR, amsi::HAMSICONTEXT* context) {
+    *context = nullptr;
+    return static_cast<amsi::HRESULT>(0x80070057u);
+}
+
+// A worker whose scan interface cannot be opened ends at once and says so: the shutdown does
+// not wait out its ten seconds for it.
+TEST(ScannerWorker, EndsAndSaysSoWhenTheScanInterfaceCannotBeOpened) {
+    g_quitRequested = false;
+    g_scannerEnded = false;
+    g_engineEnded = true;
+    RunScanner(FailToOpen);
+    EXPECT_TRUE(g_scannerEnded);
+    EXPECT_EQ(WaitForWorkerThreads(), 0);
+    g_scannerEnded = false;
+    g_engineEnded = false;
 }
 
 TEST(MappedFile, StartsEmpty) {

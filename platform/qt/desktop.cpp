@@ -16,7 +16,51 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <memory>
+#include <mutex>
+#include <optional>
+
 namespace qt {
+
+namespace {
+
+// The desktop's preference while the windows are told of a change the settings portal has just
+// announced. A window that then reads the registry's light-theme value gets it from here
+// rather than from another, blocking, portal call on the UI thread.
+struct AnnouncedPreference {
+    std::mutex mutex;
+    bool held = false;
+    std::optional<bool> dark;
+};
+
+// Holds the preference the portal announced for as long as it lives.
+class HoldAnnouncedPreference {
+  public:
+    HoldAnnouncedPreference(AnnouncedPreference& announced, std::optional<bool> scheme)
+        : announced_(announced) {
+        std::lock_guard lock(announced_.mutex);
+        announced_.held = true;
+        announced_.dark = PreferenceWithPortalScheme(scheme);
+    }
+    ~HoldAnnouncedPreference() {
+        std::lock_guard lock(announced_.mutex);
+        announced_.held = false;
+    }
+    HoldAnnouncedPreference(const HoldAnnouncedPreference&) = delete;
+    HoldAnnouncedPreference& operator=(const HoldAnnouncedPreference&) = delete;
+
+  private:
+    AnnouncedPreference& announced_;
+};
+
+// The registry's light-theme value of a preference: 1 light, 0 dark, none without one.
+std::optional<win32::DWORD> LightThemeValue(std::optional<bool> dark) {
+    if (!dark)
+        return std::nullopt;
+    return *dark ? 0u : 1u;
+}
+
+} // namespace
 
 DesktopSession::DesktopSession(DesktopOptions options)
     : bridge_(std::make_unique<UiThreadBridge>()), presenter_(std::make_shared<QtPresenter>()),
@@ -41,20 +85,26 @@ DesktopSession::DesktopSession(DesktopOptions options)
     win32::SetFileManagerRevealer(
         [](const std::string& path) { return ShowItemInFileManager(path); });
     std::weak_ptr<QtPresenter> weak = presenter_;
+    auto announced = std::make_shared<AnnouncedPreference>();
     // Windows that follow the desktop's light or dark preference follow its changes too.
-    colourScheme_ = std::make_unique<ColourSchemeWatch>([weak](std::optional<bool> dark) {
-        if (auto presenter = weak.lock())
-            presenter->FollowDesktopTheme(dark.value_or(false));
-    });
+    colourScheme_ =
+        std::make_unique<ColourSchemeWatch>([weak, announced](std::optional<bool> dark) {
+            if (auto presenter = weak.lock()) {
+                const HoldAnnouncedPreference hold(*announced, dark);
+                presenter->FollowDesktopTheme(dark.value_or(false));
+            }
+        });
     win32::SetTitleBarObserver([weak](win32::HWND hwnd, bool dark) {
         if (auto presenter = weak.lock())
             RunOnGuiThread([&] { presenter->ApplyTitleBar(hwnd, dark); });
     });
-    win32::SetLightThemePreferenceProvider([]() -> std::optional<win32::DWORD> {
-        const auto dark = DesktopPrefersDark();
-        if (!dark)
-            return std::nullopt;
-        return *dark ? 0u : 1u;
+    win32::SetLightThemePreferenceProvider([announced]() -> std::optional<win32::DWORD> {
+        {
+            std::lock_guard lock(announced->mutex);
+            if (announced->held)
+                return LightThemeValue(announced->dark);
+        }
+        return LightThemeValue(DesktopPrefersDark());
     });
 }
 

@@ -122,9 +122,15 @@ std::optional<bool> DesktopPrefersDark() {
         Call(QStringLiteral("org.freedesktop.portal.Desktop"), QString::fromLatin1(kPortalPath),
              QString::fromLatin1(kSettingsInterface), QStringLiteral("Read"),
              {QString::fromLatin1(kAppearanceNamespace), QString::fromLatin1(kColourSchemeKey)});
+    std::optional<bool> scheme;
     if (reply && !reply->arguments().isEmpty())
-        if (const auto dark = SchemeIsDark(reply->arguments().front()))
-            return dark;
+        scheme = SchemeIsDark(reply->arguments().front());
+    return PreferenceWithPortalScheme(scheme);
+}
+
+std::optional<bool> PreferenceWithPortalScheme(std::optional<bool> scheme) {
+    if (scheme)
+        return scheme;
     if (const char* gtkTheme = std::getenv("GTK_THEME")) {
         const QString theme = QString::fromLocal8Bit(gtkTheme);
         if (theme.endsWith(QStringLiteral(":dark"), Qt::CaseInsensitive))

@@ -50,4 +50,9 @@ class ColourSchemeWatch final : public QObject {
 // the dark-variant hint of GTK_THEME ("Name:dark").
 std::optional<bool> DesktopPrefersDark();
 
+// What DesktopPrefersDark answers while the settings portal holds `scheme` (its
+// colour scheme as the portal states it, nothing when it states none): that, else
+// the dark-variant hint of GTK_THEME. Asks nobody.
+std::optional<bool> PreferenceWithPortalScheme(std::optional<bool> scheme);
+
 } // namespace qt

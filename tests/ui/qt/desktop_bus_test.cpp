@@ -10,8 +10,10 @@
 #include "support/sandbox_folder.h"
 #include "support/wait.h"
 
+#include "win32/messages.h"
 #include "win32/registry.h"
 #include "win32/shell_open.h"
+#include "win32/window.h"
 #include "xaml/app_notifications.h"
 #include "xaml/application.h"
 #include "xaml/panels.h"
@@ -29,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -89,6 +94,31 @@ class FakePortal final : public QObject {
     }
 };
 
+// The light-theme value the registry answers now (1 light, 0 dark), nothing when it has none.
+std::optional<win32::DWORD> ReadLightThemeValue() {
+    win32::DWORD value = 0;
+    win32::DWORD size = sizeof value;
+    const win32::LSTATUS status =
+        win32::RegGetValueW(win32::HKEY_CURRENT_USER,
+                            u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                            u"AppsUseLightTheme", win32::RRF_RT_REG_DWORD, nullptr, &value, &size);
+    if (status != win32::ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+// A window procedure that, as the program's main window does, reads the registry's light-theme
+// value when the desktop tells it of a change of its preference.
+win32::WNDPROC g_presentedProcedure = nullptr;
+std::vector<std::optional<win32::DWORD>> g_readOnChange;
+
+win32::LRESULT ReadThemeOnChange(win32::HWND hwnd, win32::UINT message, win32::WPARAM wParam,
+                                 win32::LPARAM lParam) {
+    if (message == win32::WM_SETTINGCHANGE)
+        g_readOnChange.push_back(ReadLightThemeValue());
+    return win32::CallWindowProcW(g_presentedProcedure, hwnd, message, wParam, lParam);
+}
+
 class DesktopBusTest : public ::testing::Test {
   protected:
     void SetUp() override { testsupport::EnsureApplication(); }
@@ -100,6 +130,21 @@ class DesktopBusTest : public ::testing::Test {
         EXPECT_TRUE(connection.registerService(service));
         EXPECT_TRUE(connection.registerObject(path, &object, QDBusConnection::ExportAllSlots));
         return connection;
+    }
+
+    QDBusConnection ServePortal(FakePortal& portal) {
+        return Serve(portal, QStringLiteral("org.freedesktop.portal.Desktop"),
+                     QStringLiteral("/org/freedesktop/portal/desktop"));
+    }
+
+    // Announces a new colour scheme (1 dark, 2 light, 0 none) as the portal does.
+    static bool AnnounceScheme(QDBusConnection& portalBus, uint scheme) {
+        QDBusMessage changed = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        return portalBus.send(changed);
     }
 
     // Runs a blocking bus call on another thread (as the toast threads do)
@@ -185,8 +230,7 @@ TEST_F(DesktopBusTest, FileManagerServiceShowsTheSelectedPath) {
 
 TEST_F(DesktopBusTest, ColourSchemeComesFromTheSettingsPortal) {
     FakePortal portal;
-    Serve(portal, QStringLiteral("org.freedesktop.portal.Desktop"),
-          QStringLiteral("/org/freedesktop/portal/desktop"));
+    ServePortal(portal);
     unsetenv("GTK_THEME");
     const struct {
         uint scheme;
@@ -202,8 +246,7 @@ TEST_F(DesktopBusTest, ColourSchemeComesFromTheSettingsPortal) {
 // with a theme of its own keeps it.
 TEST_F(DesktopBusTest, AColourSchemeChangeReachesTheWindowsThatFollowTheDesktop) {
     FakePortal portal;
-    QDBusConnection portalBus = Serve(portal, QStringLiteral("org.freedesktop.portal.Desktop"),
-                                      QStringLiteral("/org/freedesktop/portal/desktop"));
+    QDBusConnection portalBus = ServePortal(portal);
     unsetenv("GTK_THEME");
     testsupport::PrivateDesktopFolders folders;
     auto application = rt::make_self<xaml::Application>();
@@ -229,12 +272,7 @@ TEST_F(DesktopBusTest, AColourSchemeChangeReachesTheWindowsThatFollowTheDesktop)
     // The portal announces dark, then light again.
     for (const auto& [scheme, expected] : {std::pair{1u, dark}, std::pair{2u, light}}) {
         portal.scheme = scheme;
-        QDBusMessage changed = QDBusMessage::createSignal(
-            QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
-        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
-        ASSERT_TRUE(portalBus.send(changed));
+        ASSERT_TRUE(AnnounceScheme(portalBus, scheme));
         EXPECT_TRUE(testsupport::PumpUntil([&] {
             return followingTop->palette().color(QPalette::Window) == expected;
         })) << scheme;
@@ -242,6 +280,55 @@ TEST_F(DesktopBusTest, AColourSchemeChangeReachesTheWindowsThatFollowTheDesktop)
     }
     following->Close();
     fixed->Close();
+}
+
+// A window told of a change of the desktop's preference reads the preference the portal has
+// just announced without the portal being asked again: that call would block the UI thread,
+// which here also serves the portal, so it could only time out. Where the portal states none,
+// the GTK_THEME variant answers as before.
+TEST_F(DesktopBusTest, AWindowToldOfAColourSchemeChangeReadsItWithoutAskingThePortal) {
+    FakePortal portal;
+    QDBusConnection portalBus = ServePortal(portal);
+    unsetenv("GTK_THEME");
+    testsupport::PrivateDesktopFolders folders;
+    auto application = rt::make_self<xaml::Application>();
+    portal.scheme = 2; // light
+    qt::DesktopSession session;
+    auto window = rt::make_self<xaml::Window>();
+    window->Content(rt::make_self<xaml::Grid>());
+    window->Activate();
+    const win32::HWND hwnd = window->WindowHandle();
+    ASSERT_NE(hwnd, nullptr);
+    g_presentedProcedure =
+        reinterpret_cast<win32::WNDPROC>(win32::GetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC));
+    win32::SetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC,
+                             reinterpret_cast<win32::LONG_PTR>(&ReadThemeOnChange));
+    g_readOnChange.clear();
+
+    const struct {
+        uint scheme;
+        const char* gtkTheme;
+        std::optional<win32::DWORD> lightValue;
+    } cases[] = {{1, nullptr, 0u}, {2, nullptr, 1u}, {0, "Adwaita:dark", 0u}, {0, nullptr, {}}};
+    for (const auto& c : cases) {
+        if (c.gtkTheme)
+            setenv("GTK_THEME", c.gtkTheme, 1);
+        else
+            unsetenv("GTK_THEME");
+        portal.scheme = c.scheme;
+        const std::size_t before = g_readOnChange.size();
+        ASSERT_TRUE(AnnounceScheme(portalBus, c.scheme));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return g_readOnChange.size() > before; }))
+            << c.scheme;
+        EXPECT_EQ(g_readOnChange.back(), c.lightValue) << c.scheme;
+    }
+    unsetenv("GTK_THEME");
+    // Outside a change, the registry asks the portal as before.
+    portal.scheme = 1;
+    EXPECT_EQ(OffThread([] { return ReadLightThemeValue(); }), std::optional<win32::DWORD>(0u));
+    win32::SetWindowLongPtrW(hwnd, win32::GWLP_WNDPROC,
+                             reinterpret_cast<win32::LONG_PTR>(g_presentedProcedure));
+    window->Close();
 }
 
 TEST_F(DesktopBusTest, WithoutPortalTheGtkThemeVariantDecides) {

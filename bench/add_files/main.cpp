@@ -11,10 +11,10 @@
 // It prints each time, then per count the median of each program and the ratio of
 // Harrowmere's to each yardstick's. The machine may be busy with other work: it judges nothing.
 // Usage: add_files [rounds (default 3)] [counts...]; run it through run.sh.
+#include "common/yardsticks.h"
 #include "e2e/support/program_home.h"
 #include "e2e/support/program_run.h"
 #include "fixtures/display/virtual_display.h"
-#include "peer_programs.h"
 #include "support/sandbox_folder.h"
 #include "torrent_files.h"
 
@@ -99,9 +99,12 @@ std::optional<double> MeasureHarrowmere(const std::vector<fs::path>& files,
     return seconds;
 }
 
+// The yardsticks look for no peers: the torrents are made up.
+const bench::YardstickSetup kNoPeerDiscovery{.downloadFolder = {}, .withoutPeerDiscovery = true};
+
 std::optional<double> MeasureQbittorrent(const std::vector<fs::path>& files) {
     testsupport::SandboxFolder profile("hm-bench-qbt");
-    bench::Qbittorrent program(profile.Path());
+    bench::Qbittorrent program(profile.Path(), kNoPeerDiscovery);
     const auto start = Clock::now();
     program.Start(files);
     std::optional<double> seconds = TimeUntil(
@@ -115,7 +118,7 @@ std::optional<double> MeasureQbittorrent(const std::vector<fs::path>& files) {
 
 std::optional<double> MeasureTransmission(const std::vector<fs::path>& files) {
     testsupport::SandboxFolder profile("hm-bench-tr");
-    bench::Transmission program(profile.Path(), files);
+    bench::Transmission program(profile.Path(), files, kNoPeerDiscovery);
     const auto start = Clock::now();
     program.Start();
     std::optional<double> seconds = TimeUntil(

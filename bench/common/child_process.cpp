@@ -73,33 +73,4 @@ std::string ChildProcess::Output() const {
     return testsupport::ReadFileText(log_);
 }
 
-std::string CommandOutput(const std::vector<std::string>& arguments) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    std::vector<std::string> argv = arguments;
-    std::vector<char*> argp = testsupport::NullTerminated(argv);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        dup2(pipeEnds[1], 1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            dup2(null, 2);
-        execvp(argp[0], argp.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[65536];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    if (pid > 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    return output;
-}
-
 } // namespace bench

@@ -36,8 +36,4 @@ class ChildProcess {
     bool ended_ = false;
 };
 
-// What a command prints on its standard output (its standard error dropped); empty when it
-// cannot run. Runs without a shell.
-std::string CommandOutput(const std::vector<std::string>& arguments);
-
 } // namespace bench

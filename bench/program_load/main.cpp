@@ -17,7 +17,7 @@
 // Usage: program_load [--soak seconds (60)] [--rounds n (1)] [--program name]... [counts...]
 // (--program, repeatable: only the programs named, by the names the table prints); run it
 // through run.sh.
-#include "common/child_process.h"
+#include "common/yardsticks.h"
 #include "seeded_torrents.h"
 
 #include "e2e/support/program_database.h"
@@ -152,87 +152,55 @@ Figures MeasureHarrowmere(const bench::SeededTorrents& torrents, const std::stri
     return figures;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
 std::size_t Count(const std::string& text, const std::regex& pattern) {
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
 }
 
 // transmission-daemon, its config folder private, adding the .torrent files of its watch
-// folder into the payload folder; asked with transmission-remote.
+// folder into the payload folder; asked over its RPC.
 Figures MeasureTransmission(const bench::SeededTorrents& torrents, double soakSeconds) {
     testsupport::SandboxFolder profile("bench-transmission");
-    const std::string port = "19091";
-    // Its watch folder holds copies: it renames the files it has added.
-    const std::filesystem::path watch = profile.Sub("watch");
-    for (const std::filesystem::path& file : torrents.torrentFiles)
-        std::filesystem::copy_file(file, watch / file.filename());
-    WriteText(profile.Path() / "config" / "settings.json",
-              "{\n"
-              "  \"download-dir\": \"" +
-                  torrents.payloadFolder.string() +
-                  "\",\n"
-                  "  \"watch-dir\": \"" +
-                  watch.string() +
-                  "\",\n"
-                  "  \"watch-dir-enabled\": true,\n"
-                  "  \"rpc-port\": " +
-                  port +
-                  ",\n"
-                  "  \"rpc-authentication-required\": false,\n"
-                  "  \"peer-port\": 51413\n"
-                  "}\n");
+    bench::Transmission program(
+        profile.Path(), torrents.torrentFiles,
+        {.downloadFolder = torrents.payloadFolder, .withoutPeerDiscovery = false});
     const std::size_t count = torrents.torrentFiles.size();
     const auto start = Clock::now();
-    bench::ChildProcess daemon(
-        {"transmission-daemon", "-f", "-g", (profile.Path() / "config").string()},
-        {"HOME=" + profile.Path().string()}, profile.Path() / "daemon.log");
-    // Every torrent listed, 100 % done and none waiting for or under verification.
-    const std::regex complete("\\n\\s*\\d+\\*?\\s+100%");
-    const std::regex verifying("Verif");
+    program.Start();
+    // Every torrent listed, 100 % done and none waiting for or under verification (status 1
+    // and 2).
+    const std::regex complete("\"percentDone\":1(\\.0*)?[,}]");
+    const std::regex verifying("\"status\":[12][,}]");
     const auto loaded = [&] {
-        const std::string list = bench::CommandOutput({"transmission-remote", port, "-l"});
+        const std::string list =
+            program
+                .Rpc(R"({"method":"torrent-get","arguments":{"fields":["percentDone","status"]}})")
+                .value_or("");
         return Count(list, complete) == count && Count(list, verifying) == 0;
     };
     return MeasureProcess(
-        daemon.Pid(), [&] { return daemon.Running(); }, loaded, start, soakSeconds,
+        program.Pid(), [&] { return program.Running(); }, loaded, start, soakSeconds,
         "transmission-daemon");
 }
 
 // qbittorrent-nox, its profile private, given the .torrent files on its command line with the
 // payload folder as their save path, told to skip their check (the files are complete: its
 // session, like Harrowmere's, checks queued torrents about one a second, which would hold a
-// load of thousands for hours); asked over its Web API (no login from localhost). Torrents its
-// queue holds back (queuedUP) count as loaded.
+// load of thousands for hours); asked over its Web API. Torrents its queue holds back
+// (queuedUP) count as loaded.
 Figures MeasureQbittorrent(const bench::SeededTorrents& torrents, double soakSeconds) {
     testsupport::SandboxFolder profile("bench-qbittorrent");
-    const std::string port = "18080";
-    WriteText(profile.Path() / "qBittorrent" / "config" / "qBittorrent.conf",
-              "[LegalNotice]\nAccepted=true\n\n"
-              "[Preferences]\nWebUI\\Port=" +
-                  port +
-                  "\nWebUI\\LocalHostAuth=false\nWebUI\\HostHeaderValidation=false\n"
-                  "WebUI\\CSRFProtection=false\n");
-    std::vector<std::string> arguments = {
-        "qbittorrent-nox",      "--profile=" + profile.Path().string(),
-        "--webui-port=" + port, "--save-path=" + torrents.payloadFolder.string(),
-        "--skip-dialog=true",   "--skip-hash-check"};
-    for (const std::filesystem::path& file : torrents.torrentFiles)
-        arguments.push_back(file.string());
+    bench::Qbittorrent program(
+        profile.Path(), {.downloadFolder = torrents.payloadFolder, .withoutPeerDiscovery = false});
     const std::size_t count = torrents.torrentFiles.size();
     const auto start = Clock::now();
-    bench::ChildProcess program(arguments, {"HOME=" + profile.Path().string()},
-                                profile.Path() / "qbittorrent.log");
+    program.Start(torrents.torrentFiles, {"--save-path=" + torrents.payloadFolder.string(),
+                                          "--skip-dialog=true", "--skip-hash-check"});
     const std::regex listed("\"hash\":");
     const std::regex complete("\"progress\":1[,}]");
     const std::regex checking("\"state\":\"(checking|meta|allocating|moving)");
     const auto loaded = [&] {
-        const std::string list = bench::CommandOutput(
-            {"curl", "-s", "http://127.0.0.1:" + port + "/api/v2/torrents/info"});
+        const std::string list = program.TorrentsInfo().value_or("");
         return Count(list, listed) == count && Count(list, complete) == count &&
                Count(list, checking) == 0;
     };

@@ -1,4 +1,4 @@
-#include "local_http.h"
+#include "common/local_http.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

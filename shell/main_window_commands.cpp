@@ -8,6 +8,7 @@
 #include "shell/row_support.h"
 #include "shell/window_host.h"
 
+#include "core/session.h"
 #include "core/text.h"
 #include "core/torrent_record.h"
 #include "core/torrents.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -73,24 +75,57 @@ template <typename List, typename Action> void WalkMarkedRows(const List& curren
         current, [](auto& row) { return row.Sel(); }, action);
 }
 
-bool IsComplete(const lt::torrent_handle& torrent) {
-    const lt::torrent_status::state_t state = torrent.status({}).state;
-    return state == lt::torrent_status::finished || state == lt::torrent_status::seeding;
+// The torrents of the session, asked for in one call when first needed: whether the torrents of
+// thousands of rows are still there is looked up here, not asked of the session's thread row by
+// row (each such call waits for it).
+class SessionTorrents {
+  public:
+    bool Has(const lt::torrent_handle& torrent) {
+        if (!asked_) {
+            asked_ = true;
+            if (g_session)
+                for (const lt::torrent_handle& present : g_session->get_torrents())
+                    present_.insert(present);
+        }
+        return present_.contains(torrent);
+    }
+
+  private:
+    std::unordered_set<lt::torrent_handle> present_;
+    bool asked_ = false;
+};
+
+// Runs `action` on each row of g_torrentList that `pick` chooses and whose torrent is still in
+// the session. `pick` sees the row first and asks nothing of the session; the session is asked
+// once for the whole walk, so that a walk over thousands of rows does not stall the window.
+// The actions make no call that can run other events, so the list walked stays the one held.
+template <typename Pick, typename Action> void WalkListedTorrents(Pick pick, Action action) {
+    const TorrentList list = g_torrentList.Get();
+    if (!list)
+        return;
+    SessionTorrents session;
+    for (const rt::com_ptr<ITorrentItem>& row : list) {
+        TorrentItem* item = rt::get_self<TorrentItem>(row);
+        if (item != nullptr && pick(*item) && session.Has(item->Handle()))
+            action(*item);
+    }
 }
 
 // Gives every listed torrent that has a record and whose name the filter keeps the mark
-// `mark` chooses for it; a row whose mark changes repaints.
+// `mark` chooses for its row; a row whose mark changes repaints. The marks and states are those
+// the rows hold: no row asks the session for anything.
 template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mark mark) {
-    WalkRows(g_torrentList.Get(), [&](ITorrentItem& row) {
-        const lt::torrent_handle torrent = HandleOf(row);
-        if (GetTorrentUserData(torrent) == nullptr || IsFilteredOut(filter, row.Name1().str()))
-            return;
-        const bool marked = mark(torrent);
-        if (marked == row.Sel())
-            return;
-        row.Sel(marked);
-        row.Refresh();
-    });
+    WalkListedTorrents(
+        [&](TorrentItem& row) {
+            return row.HasRecord() && !IsFilteredOut(filter, row.Name1().str());
+        },
+        [&](TorrentItem& row) {
+            const bool marked = mark(row);
+            if (marked == row.Sel())
+                return;
+            row.Sel(marked);
+            row.Refresh();
+        });
 }
 
 // Marks or unmarks every listed file whose name the filter keeps.
@@ -136,17 +171,17 @@ void MainWindow::OnDeleteSelectedClick() {
 }
 
 void MainWindow::OnSelectCompletedClick() {
-    MarkListedTorrents(torrentFilter, IsComplete);
+    MarkListedTorrents(torrentFilter, [](const TorrentItem& row) { return row.ShowsComplete(); });
     UpdateDetailPanel();
 }
 
 void MainWindow::OnSelectAllClick() {
-    MarkListedTorrents(torrentFilter, [](const lt::torrent_handle&) { return true; });
+    MarkListedTorrents(torrentFilter, [](const TorrentItem&) { return true; });
     UpdateDetailPanel();
 }
 
 void MainWindow::OnSelectNoneClick() {
-    MarkListedTorrents(torrentFilter, [](const lt::torrent_handle&) { return false; });
+    MarkListedTorrents(torrentFilter, [](const TorrentItem&) { return false; });
     UpdateDetailPanel();
 }
 
@@ -195,7 +230,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    WalkMarkedRows(g_torrentList.Get(), [&](ITorrentItem&) { ++marked; });
+    WalkListedTorrents([](TorrentItem& row) { return row.Sel(); }, [&](TorrentItem&) { ++marked; });
     const rt::com_ptr<xaml::UIElement> panel = FindElement<xaml::UIElement>(u"SingleItemPanel");
     if (!panel)
         return;

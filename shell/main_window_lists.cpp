@@ -43,8 +43,12 @@ struct FilterName {
 // matches it.
 struct BuiltTorrentRows {
     std::vector<rt::com_ptr<TorrentItem>> rows;
+    // A listed row's status lives in g_torrentStatuses while its row is listed (moved there, not
+    // copied) and comes back here before the rows are listed again (TakeBackListedStatuses).
     std::vector<lt::torrent_status> statuses;
     std::vector<FilterName> filterNames;
+    // For each row of g_torrentList, its index among the built rows.
+    std::vector<std::size_t> listedAt;
     bool built = false;
 };
 win32::ThreadOwned<BuiltTorrentRows> g_builtTorrentRows{"g_builtTorrentRows"};
@@ -70,24 +74,43 @@ const std::u16string& FilterNameOf(std::size_t i) {
 win32::ThreadOwned<std::unordered_map<lt::torrent_handle, std::uint32_t>> g_listedPlaces{
     "g_listedPlaces"};
 
-// A new g_torrentList of the built rows that the filter passes, with their statuses in
+// A new g_torrentList of the built rows that the filter passes, with their statuses moved to
 // g_torrentStatuses.
 TorrentList ListBuiltRows(std::u16string_view torrentFilter) {
-    g_torrentList.Get() = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
-    g_torrentStatuses.Get().clear();
-    g_listedPlaces.Get().clear();
+    TorrentList& list = g_torrentList.Get();
+    std::vector<lt::torrent_status>& listed = g_torrentStatuses.Get();
+    auto& places = g_listedPlaces.Get();
+    BuiltTorrentRows& built = g_builtTorrentRows.Get();
+    list = rt::single_threaded_observable_vector<rt::com_ptr<ITorrentItem>>();
+    listed.clear();
+    places.clear();
+    built.listedAt.clear();
     const NameFilter filter(torrentFilter);
-    const BuiltTorrentRows& built = g_builtTorrentRows.Get();
     for (std::size_t i = 0; i < built.rows.size(); ++i) {
         if (!filter.Empty() && !filter.PassesLowerText(FilterNameOf(i)))
             continue;
-        const lt::torrent_status& status = built.statuses[i];
-        g_listedPlaces.Get().emplace(status.handle,
-                                     static_cast<std::uint32_t>(g_torrentStatuses.Get().size()));
-        g_torrentList.Get()->Append(built.rows[i]);
-        g_torrentStatuses.Get().push_back(status);
+        lt::torrent_status& status = built.statuses[i];
+        places.emplace(status.handle, static_cast<std::uint32_t>(listed.size()));
+        list->Append(built.rows[i]);
+        built.listedAt.push_back(i);
+        listed.push_back(std::move(status));
     }
-    return g_torrentList.Get();
+    return list;
+}
+
+// Moves the statuses of the listed rows, the freshest (the progress passes update them there),
+// back to their places among the built rows, so that every built row holds its status again.
+void TakeBackListedStatuses() {
+    std::vector<lt::torrent_status>& listed = g_torrentStatuses.Get();
+    BuiltTorrentRows& built = g_builtTorrentRows.Get();
+    const std::size_t count = std::min(listed.size(), built.listedAt.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = built.listedAt[k];
+        if (i < built.rows.size() && built.rows[i]->Handle() == listed[k].handle)
+            built.statuses[i] = std::move(listed[k]);
+    }
+    listed.clear();
+    built.listedAt.clear();
 }
 
 // What the name order compares: the names as libtorrent gives them, UTF-8 bytes, compared as
@@ -175,14 +198,7 @@ TorrentList Children(std::u16string_view torrentFilter) {
 TorrentList FilteredChildren(std::u16string_view torrentFilter) {
     if (!g_builtTorrentRows.Get().built)
         return Children(torrentFilter);
-    // The listed rows' statuses are the freshest (the progress pass reads them again): they
-    // go back to their places among the built rows, in the same order, before the filter
-    // looks at the names.
-    std::size_t listed = 0;
-    for (std::size_t i = 0;
-         i < g_builtTorrentRows.Get().rows.size() && listed < g_torrentStatuses.Get().size(); ++i)
-        if (g_builtTorrentRows.Get().rows[i]->Handle() == g_torrentStatuses.Get()[listed].handle)
-            g_builtTorrentRows.Get().statuses[i] = std::move(g_torrentStatuses.Get()[listed++]);
+    TakeBackListedStatuses();
     return ListBuiltRows(torrentFilter);
 }
 

@@ -142,6 +142,18 @@ void TorrentItem::Sel(bool value) {
         record->selected = value;
 }
 
+bool TorrentItem::HasRecord() {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
+    return Record() != nullptr;
+}
+
+bool TorrentItem::ShowsComplete() const {
+    HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
+    const std::int32_t state =
+        shown_ ? shown_->state : static_cast<std::int32_t>(handle_.status({}).state);
+    return state == lt::torrent_status::finished || state == lt::torrent_status::seeding;
+}
+
 rt::com_ptr<xaml::Brush> TorrentItem::ColorX() {
     HARROWMERE_CHECK_THREAD(thread_.HasThreadAccess());
     const bool selected = Sel();

@@ -105,6 +105,12 @@ class TorrentItem final
     // row of the torrent), and the way to hand it over. Records live as long as the process.
     std::optional<TorrentUserData*> KnownRecord() const { return record_; }
     void SetRecord(TorrentUserData* record) { record_ = record; }
+    // Whether the torrent carries a record (read once, as Sel reads it).
+    bool HasRecord();
+
+    // Whether the torrent is finished or seeding as the row shows it: by the status the list
+    // gave it last (no call into the session), else by the live one.
+    bool ShowsComplete() const;
 
   private:
     // The status values a row shows.

@@ -28,7 +28,10 @@ GridPanelLayout::~GridPanelLayout() = default;
 
 void GridPanelLayout::AddWidget(QWidget* widget, GridCell cell) {
     addChildWidget(widget);
-    entries_.push_back({std::make_unique<QWidgetItem>(widget), cell});
+    // The item keeps the child's sizes until the child's geometry changes (as the items of
+    // Qt's own layouts do): a grid inside a grid is measured once per change, not once for every
+    // question each level above asks of it.
+    entries_.push_back({std::make_unique<QWidgetItemV2>(widget), cell});
     invalidate();
 }
 
@@ -118,8 +121,11 @@ QSize GridPanelLayout::sizeHint() const {
 }
 
 QSize GridPanelLayout::minimumSize() const {
-    const Resolved resolved = Measure();
-    return {Fixed(resolved.tracks.columns), Fixed(resolved.tracks.rows)};
+    // Only the pixel tracks count, so the children are not measured: a grid inside a grid would
+    // otherwise measure its whole subtree once for the size hint and again for the minimum, at
+    // every level, and a layout pass over nested grids would grow with two to the depth.
+    const GridTracks tracks = tracks_();
+    return {Fixed(tracks.columns), Fixed(tracks.rows)};
 }
 
 void GridPanelLayout::setGeometry(const QRect& rect) {

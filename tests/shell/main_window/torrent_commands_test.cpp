@@ -15,6 +15,7 @@
 #include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_status.hpp>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,6 +158,29 @@ TEST_F(TorrentCommands, CompletedKeepsOnlyTheSeedingTorrentMarkedAndShowsItsFile
     EXPECT_EQ(DetailPanel(), Visibility::Visible);
     ASSERT_EQ(window->List2()->ItemCount(), 2u);
     EXPECT_EQ(window->List2()->ItemAt(0).as<ITorrentFileItem>()->Name1(), u"Seeding/a.bin");
+}
+
+// "Completed" goes by the state each row shows, the status its list or the last progress pass
+// gave it, not by asking every torrent for its live state: a torrent that has just completed is
+// taken once its row shows it.
+TEST_F(TorrentCommands, CompletedGoesByTheStateTheRowsShow) {
+    AddTorrent("Seeding", /*complete=*/true);
+    const lt::torrent_handle late = AddTorrent("Late", /*complete=*/false);
+    Show();
+    Mark("Late");
+
+    // Its data arrives and libtorrent finds it complete; no progress pass has run since.
+    std::filesystem::copy(session.Root() / "content" / "Late", session.Sub("empty") / "Late",
+                          std::filesystem::copy_options::recursive);
+    late.force_recheck();
+    ASSERT_TRUE(WaitForState(late, lt::torrent_status::seeding));
+    Choose(u"Completed", u"TorrentMenu");
+    EXPECT_EQ(MarkedNames(), std::vector<std::string>{"Seeding"}) << "the row shows it downloading";
+
+    window->UpdateProgress(nullptr);
+    Choose(u"Completed", u"TorrentMenu");
+    EXPECT_EQ(MarkedNames(), (std::vector<std::string>{"Late", "Seeding"}));
+    EXPECT_EQ(DetailPanel(), Visibility::Collapsed);
 }
 
 TEST_F(TorrentCommands, WithNothingMarkedTheCommandsDoNothing) {

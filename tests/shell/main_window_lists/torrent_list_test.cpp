@@ -113,4 +113,42 @@ TEST_F(TorrentListOfSession, AFilterKeyMatchesTheNamesAsTheyAreNow) {
     EXPECT_EQ(FilteredChildren(u"debian")->Size(), 0u);
 }
 
+// The rows a filter key lists hold their statuses in g_torrentStatuses, in row order, for the
+// progress passes; a status a pass gave a row stays with the row while later keys hide it and
+// list it again, and every other row keeps its own.
+TEST_F(TorrentListOfSession, StatusesFollowTheirRowsThroughFilterKeys) {
+    for (const char* name : {"Ubuntu 24.04", "Debian 12", "Fedora 41", "Ubuntu 22.04"})
+        session.AddWithoutMetadata(name);
+    Children(u"");
+    const auto statusesMatchRows = [](const TorrentList& rows) {
+        const std::vector<lt::torrent_status>& statuses = g_torrentStatuses.Get();
+        if (statuses.size() != rows->Size())
+            return false;
+        for (std::uint32_t i = 0; i < rows->Size(); ++i) {
+            const auto* handle =
+                reinterpret_cast<const lt::torrent_handle*>(rows->GetAt(i)->handle());
+            if (statuses[i].handle != *handle)
+                return false;
+        }
+        return true;
+    };
+
+    TorrentList rows = FilteredChildren(u"ubuntu");
+    ASSERT_TRUE(statusesMatchRows(rows));
+    ASSERT_EQ(NamesOf(rows), (std::vector<std::u16string>{u"Ubuntu 22.04", u"Ubuntu 24.04"}));
+    g_torrentStatuses.Get()[1].name = "Ubuntu 26.04"; // as a progress pass reads a new name
+    for (const char16_t* filter : {u"debian", u"", u"fedora", u"u", u"nothing", u""}) {
+        rows = FilteredChildren(filter);
+        EXPECT_TRUE(statusesMatchRows(rows)) << rt::to_utf8(filter);
+    }
+    std::vector<std::string> names;
+    for (const lt::torrent_status& status : g_torrentStatuses.Get())
+        names.push_back(status.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Debian 12", "Fedora 41", "Ubuntu 22.04", "Ubuntu 26.04"}));
+    rows = FilteredChildren(u"26");
+    ASSERT_EQ(rows->Size(), 1u);
+    EXPECT_EQ(g_torrentStatuses.Get()[0].name, "Ubuntu 26.04");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/requests.h"
 
+#include "core/adds_in_flight.h"
 #include "core/alerts.h"
 #include "core/database.h"
 #include "core/drop_trace.h"
@@ -61,7 +62,7 @@ bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
 void AddMagnetNow(lt::session& session, TREQUEST& request) {
     lt::add_torrent_params params = ParseMagnetLink(ToUtf8(request.target));
     PrepareAdd(params, request.rowId);
-    session.async_add_torrent(std::move(params));
+    AddTorrentAsync(session, std::move(params));
 }
 
 void AddFileNow(lt::session& session, TREQUEST& request) {
@@ -69,7 +70,7 @@ void AddFileNow(lt::session& session, TREQUEST& request) {
     params.ti =
         request.torrent ? std::move(request.torrent) : LoadTorrentFile(ToUtf8(request.target));
     PrepareAdd(params, request.rowId);
-    session.async_add_torrent(std::move(params));
+    AddTorrentAsync(session, std::move(params));
 }
 
 void PauseOrResume(lt::session& session, const TREQUEST& request) {

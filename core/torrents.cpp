@@ -1,5 +1,6 @@
 #include "core/torrents.h"
 
+#include "core/adds_in_flight.h"
 #include "core/core_start_flags.h"
 #include "core/database.h"
 #include "core/drop_trace.h"
@@ -322,7 +323,7 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
                                     : "there is no session");
             return;
         }
-        g_session->async_add_torrent(std::move(params));
+        AddTorrentAsync(*g_session, std::move(params));
     } catch (const std::exception& error) {
         // A link that cannot be parsed adds nothing and shows nothing.
         TraceDropped("the magnet link " + utf8, error.what());

@@ -4,6 +4,7 @@
 #include "core/core_start_flags.h"
 #include "core/database.h"
 #include "core/drop_trace.h"
+#include "core/read_ahead.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -352,7 +353,7 @@ void AddTorrentFiles(const std::vector<std::u16string>& texts, bool notifyRunnin
     paths.reserve(files.size());
     for (const FileToAdd& file : files)
         paths.push_back(file.utf8);
-    std::vector<ReadTorrent> read = ReadTorrentFiles(paths);
+    std::vector<ReadTorrent> read = ReadTorrentFilesUsingReadAhead(paths);
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].torrent = std::move(read[i].torrent);
         files[i].error = std::move(read[i].error);

@@ -48,13 +48,6 @@ std::vector<fixtures::MadeTorrent> MakeTorrents(const EngineEnvironment& environ
     return made;
 }
 
-bool AllHashed(const std::vector<fixtures::MadeTorrent>& made) {
-    for (const fixtures::MadeTorrent& torrent : made)
-        if (RowWithHash(torrent.infoHashHex).empty())
-            return false;
-    return true;
-}
-
 TEST(AddsInFlight, AMagnetLinkAddedDuringThePauseIsStoredAndListedBeforeItEnds) {
     EngineEnvironment environment;
     StartSession();
@@ -69,7 +62,7 @@ TEST(AddsInFlight, AMagnetLinkAddedDuringThePauseIsStoredAndListedBeforeItEnds) 
     const std::u16string link =
         Wide(libtorrent::make_magnet_uri(libtorrent::torrent_info(made[0].torrentFile.string())));
     AddMagnet(link.c_str(), /*fromCommandLine=*/false);
-    ASSERT_TRUE(PumpUntil([&] { return AllHashed(made) && window->RefreshCount() > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return EveryTorrentStored(made) && window->RefreshCount() > 0; }));
     EXPECT_EQ(HandleCount(), 1u);
     // No status request came: the pause goes on.
     EXPECT_EQ(window->ProgressCount(), 0);
@@ -88,8 +81,9 @@ TEST(AddsInFlight, FilesGivenAtStartAreAllStoredAndListedBeforeThePauseEnds) {
     rt::com_ptr<TestMainWindow> window = TestMainWindow::Create();
     StartEngine(window.as<IMainWindow>());
 
-    ASSERT_TRUE(PumpUntil(
-        [&] { return AllHashed(made) && HandleCount() == static_cast<std::size_t>(kCount); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return EveryTorrentStored(made) && HandleCount() == static_cast<std::size_t>(kCount);
+    }));
     ASSERT_TRUE(PumpUntil([&] { return window->RefreshCount() > 0; }));
     EXPECT_EQ(window->ProgressCount(), 0);
 }

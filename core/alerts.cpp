@@ -1,5 +1,6 @@
 #include "core/alerts.h"
 
+#include "core/adds_in_flight.h"
 #include "core/core_start_flags.h"
 #include "core/drop_trace.h"
 #include "core/engine.h"
@@ -106,6 +107,7 @@ void MetadataReceived(const lt::metadata_received_alert& alert, AlertContext& co
 }
 
 void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
+    AddAnswered();
     lt::torrent_handle handle = alert.handle;
     // An add that failed carries no torrent: there is nothing to list, and no info-hash to
     // write into its row (which keeps what it held).
@@ -202,6 +204,7 @@ void DispatchAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     } else if (auto* failed = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
         ResumeDataFailed(*failed, context);
     } else if (auto* added = lt::alert_cast<lt::add_torrent_alert>(alert)) {
+        AddAnswered();
         if (!added->error && added->handle.is_valid())
             RecordAddedTorrent(added->handle, added->params.userdata.get<TorrentUserData>(),
                                context);

@@ -2,8 +2,10 @@
 
 #include "core/database.h"
 #include "core/engine.h"
+#include "core/read_ahead.h"
 #include "core/scanner.h"
 #include "core/session.h"
+#include "core/text.h"
 #include "core/torrents.h"
 #include "core/ui_strings.h"
 #include "core/upnp.h"
@@ -30,22 +32,46 @@ namespace {
     win32::ExitProcess(0);
 }
 
+bool CommandLineIsMagnetLink(const char16_t* commandLine) {
+    return std::u16string_view(commandLine).find(u"magnet:") != std::u16string_view::npos;
+}
+
+// Every argument after the program path: the .torrent paths of a command line that is no
+// magnet link.
+std::vector<std::u16string> CommandLineArguments() {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < win32::__argc; ++i)
+        arguments.emplace_back(win32::__wargv[i]);
+    return arguments;
+}
+
 void AddCommandLine() {
     const char16_t* commandLine = win32::GetCommandLineW();
     if (!commandLine || !*commandLine)
         return;
-    if (std::u16string_view(commandLine).find(u"magnet:") != std::u16string_view::npos) {
+    if (CommandLineIsMagnetLink(commandLine)) {
         AddMagnet(commandLine, /*fromCommandLine=*/true);
         return;
     }
     // This process holds the single-instance mutex by now: no other instance can be told.
-    std::vector<std::u16string> paths;
-    for (int i = 1; i < win32::__argc; ++i)
-        paths.emplace_back(win32::__wargv[i]);
-    AddTorrentFiles(paths, /*notifyRunning=*/false);
+    AddTorrentFiles(CommandLineArguments(), /*notifyRunning=*/false);
 }
 
 } // namespace
+
+void ReadCommandLineFilesAhead() {
+    const char16_t* commandLine = win32::GetCommandLineW();
+    if (!commandLine || !*commandLine || CommandLineIsMagnetLink(commandLine))
+        return;
+    // Under the texts their rows would store. Reading is all that happens before StartCore: an
+    // argument that names no .torrent file is only found unreadable.
+    std::vector<std::string> paths;
+    for (const std::u16string& argument : CommandLineArguments()) {
+        StringPair absolute{MakeAbsolute(argument), {}};
+        paths.push_back(ToUtf8(absolute));
+    }
+    ReadTorrentFilesAhead(std::move(paths));
+}
 
 void StartCore(MainWindowRef window, IAlreadyRunning* alreadyRunning) {
     // The instance test and the mutex come before the session and the command line's adds: a

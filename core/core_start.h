@@ -36,6 +36,11 @@ class IAlreadyRunning {
 // std::system_error when a thread cannot be started.
 void StartCore(MainWindowRef window, IAlreadyRunning* alreadyRunning);
 
+// Starts reading the .torrent files that the command line names (unless it is a magnet link) on
+// threads of their own, so that StartCore, which adds them, finds them read. Stores and adds
+// nothing: a start that hands its command line over to a running instance only read them.
+void ReadCommandLineFilesAhead();
+
 // Asks both worker threads to stop, waits up to ten seconds for them, closes the database,
 // the mutex and the port mapping, and ends the process with `exitCode` (0 when the window
 // closed; the program's own failures, such as losing the display, end it with another code).

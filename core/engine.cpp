@@ -1,5 +1,6 @@
 #include "core/engine.h"
 
+#include "core/adds_in_flight.h"
 #include "core/alerts.h"
 #include "core/core_start_flags.h"
 #include "core/drop_trace.h"
@@ -27,6 +28,7 @@
 #include <stdexcept>
 
 std::atomic<std::uint32_t> g_resumeDataIntervalMs{30000};
+std::atomic<std::uint32_t> g_cyclePauseMs{250};
 EngineCycleCounts g_engineCycles;
 
 namespace lt = libtorrent;
@@ -124,6 +126,10 @@ template <typename Handler> void HandleAlertBatch(EngineState& state, Handler ha
 
 void RunCycles(EngineState& state, win32::DWORD startTick) {
     win32::DWORD lastSave = startTick;
+    // The start of the pause under way, kept across the cycles that alerts let begin early, so
+    // that the status request still comes once a pause.
+    bool pausing = false;
+    std::chrono::steady_clock::time_point pauseStart;
     while (true) {
         const std::uint64_t cycle = ++g_engineCycles.cycles;
         state.requestRan = false;
@@ -134,15 +140,25 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
             ++g_engineCycles.requestCycles;
             g_engineCycles.lastRequestCycle = cycle;
         } else {
+            TakeArrivedAlerts();
             g_session->pop_alerts(&state.alerts);
             HandleAlertBatch(state, HandleAlert);
-            win32::Sleep(250);
-            g_session->post_torrent_updates(kShownStatusFlags);
-            if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
-                g_torrentHandles.LockRead([&state](const std::vector<lt::torrent_handle>& list) {
-                    SaveAllResumeData(list, state.context);
-                });
-                lastSave = win32::GetTickCount();
+            if (!pausing) {
+                pausing = true;
+                pauseStart = std::chrono::steady_clock::now();
+            }
+            // While adds are in flight, alerts that arrive end the pause early: the next cycle
+            // handles them at once, and the status request waits for the pause's end.
+            if (WaitOutPause(pauseStart, g_cyclePauseMs)) {
+                pausing = false;
+                g_session->post_torrent_updates(kShownStatusFlags);
+                if (win32::GetTickCount() - lastSave > g_resumeDataIntervalMs.load()) {
+                    g_torrentHandles.LockRead(
+                        [&state](const std::vector<lt::torrent_handle>& list) {
+                            SaveAllResumeData(list, state.context);
+                        });
+                    lastSave = win32::GetTickCount();
+                }
             }
         }
         if (g_quitRequested)
@@ -206,7 +222,7 @@ std::optional<StoredResume> AddStoredTorrent(const Row& row) {
         return std::nullopt;
     }
     PrepareAdd(params, std::atoi(Column(row, "ID").c_str()));
-    g_session->async_add_torrent(std::move(params));
+    AddTorrentAsync(*g_session, std::move(params));
     return stored;
 }
 
@@ -232,6 +248,8 @@ void EngineThread(MainWindowRef window) {
     state.context.connection = state.connection.get();
     state.context.pendingDeletes = &state.pendingDeletes;
     state.context.window = std::move(window);
+    if (g_session)
+        FollowArrivingAlerts(*g_session);
 
     LoadStoredTorrents(state);
     if (!g_quitRequested)

@@ -18,6 +18,10 @@
 // changes it.
 extern std::atomic<std::uint32_t> g_resumeDataIntervalMs;
 
+// Milliseconds of the pause of a cycle that ran no request, between its alerts and its status
+// request (250). Tests lengthen it; nothing else changes it.
+extern std::atomic<std::uint32_t> g_cyclePauseMs;
+
 // What the engine thread has done in its current run, for diagnostics and tests: the cycles
 // it began, those in which queued requests ran, and the number of the last of those (the first
 // cycle is number 1). Reset when the thread starts.

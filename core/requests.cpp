@@ -1,5 +1,6 @@
 #include "core/requests.h"
 
+#include "core/adds_in_flight.h"
 #include "core/alerts.h"
 #include "core/database.h"
 #include "core/drop_trace.h"
@@ -14,6 +15,7 @@
 #include <libtorrent/torrent_info.hpp>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -52,24 +54,41 @@ std::string Describe(const TREQUEST& request) {
     }
 }
 
+// The torrent folder of the adds of one pass over the queue: read once, at the first add that
+// needs it, rather than once for each of thousands of adds. A pass that could not read it
+// tries again at its next add.
+class PassFolder {
+  public:
+    const std::string& Get() {
+        if (!folder_)
+            folder_ = NewTorrentFolder();
+        return *folder_;
+    }
+
+  private:
+    std::optional<std::string> folder_;
+};
+
 constexpr std::string_view kNoSuchTorrent = "no torrent of the session has this info-hash";
 
 bool Matches(const lt::torrent_handle& handle, const std::string& hash) {
     return HashToHex(handle.info_hashes()) == hash;
 }
 
-void AddMagnetNow(lt::session& session, TREQUEST& request) {
+void AddMagnetNow(lt::session& session, TREQUEST& request, PassFolder& folder) {
     lt::add_torrent_params params = ParseMagnetLink(ToUtf8(request.target));
+    params.save_path = folder.Get();
     PrepareAdd(params, request.rowId);
-    session.async_add_torrent(std::move(params));
+    AddTorrentAsync(session, std::move(params));
 }
 
-void AddFileNow(lt::session& session, TREQUEST& request) {
+void AddFileNow(lt::session& session, TREQUEST& request, PassFolder& folder) {
     lt::add_torrent_params params;
     params.ti =
         request.torrent ? std::move(request.torrent) : LoadTorrentFile(ToUtf8(request.target));
+    params.save_path = folder.Get();
     PrepareAdd(params, request.rowId);
-    session.async_add_torrent(std::move(params));
+    AddTorrentAsync(session, std::move(params));
 }
 
 void PauseOrResume(lt::session& session, const TREQUEST& request) {
@@ -117,10 +136,11 @@ void Remove(lt::session& session, const TREQUEST& request,
     TraceDropped(Describe(request), kNoSuchTorrent);
 }
 
-void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string>* pendingDeletes) {
+void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string>* pendingDeletes,
+             PassFolder& folder) {
     switch (request.kind) {
     case TREQ_ADD_MAGNET:
-        AddMagnetNow(session, request);
+        AddMagnetNow(session, request, folder);
         break;
     case TREQ_PAUSE:
     case TREQ_RESUME:
@@ -131,7 +151,7 @@ void Execute(lt::session& session, TREQUEST& request, std::vector<std::u16string
         Remove(session, request, pendingDeletes);
         break;
     case TREQ_ADD_FILE:
-        AddFileNow(session, request);
+        AddFileNow(session, request, folder);
         break;
     default:
         TraceDropped(Describe(request), "no such kind");
@@ -178,6 +198,7 @@ void QueueAddFileRequest(std::queue<TREQUEST>& queue, const std::u16string& path
 void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
                  const std::shared_ptr<lt::session>& session,
                  std::vector<std::u16string>* pendingDeletes) {
+    PassFolder folder;
     while (!queue.empty()) {
         *requestRan = true;
         TREQUEST& request = queue.front();
@@ -185,7 +206,7 @@ void RunRequests(std::queue<TREQUEST>& queue, bool* requestRan,
             TraceDropped(Describe(request), "there is no session");
         } else {
             try {
-                Execute(*session, request, pendingDeletes);
+                Execute(*session, request, pendingDeletes, folder);
             } catch (const std::exception& error) {
                 // A source that cannot be loaded or a link that cannot be parsed: dropped.
                 TraceDropped(Describe(request), error.what());

@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "core/adds_in_flight.h"
 #include "core/session_tuning.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -64,6 +65,7 @@ void StartSession() {
     // Start from an empty plugin list: the three extensions are added below, once each, in
     // this order (the default list would hold them already and they would run twice).
     lt::session_params params(std::move(pack), {});
+    ForgetAddsInFlight();
     g_session = std::make_shared<lt::session>(std::move(params));
     g_session->add_extension(&lt::create_ut_metadata_plugin);
     g_session->add_extension(&lt::create_ut_pex_plugin);

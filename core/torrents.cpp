@@ -1,8 +1,10 @@
 #include "core/torrents.h"
 
+#include "core/adds_in_flight.h"
 #include "core/core_start_flags.h"
 #include "core/database.h"
 #include "core/drop_trace.h"
+#include "core/read_ahead.h"
 #include "core/requests.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -322,7 +324,7 @@ void AddMagnet(const char16_t* text, bool fromCommandLine) {
                                     : "there is no session");
             return;
         }
-        g_session->async_add_torrent(std::move(params));
+        AddTorrentAsync(*g_session, std::move(params));
     } catch (const std::exception& error) {
         // A link that cannot be parsed adds nothing and shows nothing.
         TraceDropped("the magnet link " + utf8, error.what());
@@ -351,7 +353,7 @@ void AddTorrentFiles(const std::vector<std::u16string>& texts, bool notifyRunnin
     paths.reserve(files.size());
     for (const FileToAdd& file : files)
         paths.push_back(file.utf8);
-    std::vector<ReadTorrent> read = ReadTorrentFiles(paths);
+    std::vector<ReadTorrent> read = ReadTorrentFilesUsingReadAhead(paths);
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].torrent = std::move(read[i].torrent);
         files[i].error = std::move(read[i].error);

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 int wWinMain() {
+    // Read while the window is made, on threads of their own.
+    ReadCommandLineFilesAhead();
     xaml::Application::Start(rt::ApplicationInitializationCallback(
         [](const rt::com_ptr<rt::IApplicationInitializationCallbackParams>&) {
             rt::make<App>(); // the platform keeps the application alive

@@ -54,12 +54,7 @@ TEST(StartFiles, EachIsAddedOnceAndDeletingTwoLeavesTheOthers) {
                        /*fromHandOver=*/false);
     rt::com_ptr<TestMainWindow> window = TestMainWindow::Create();
     StartEngine(window.as<IMainWindow>());
-    ASSERT_TRUE(PumpUntil([&] {
-        for (const fixtures::MadeTorrent& torrent : made)
-            if (RowWithHash(torrent.infoHashHex).empty())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return EveryTorrentStored(made); }));
     ASSERT_TRUE(WaitUntilEngineCycles());
     ASSERT_TRUE(WaitUntilEngineCycles());
     // Every torrent is listed once.
@@ -120,12 +115,7 @@ TEST(StartFiles, ASecondFileOfAGivenTorrentIsNotStored) {
     EXPECT_EQ(QueuedCount(), static_cast<std::size_t>(kCount));
 
     StartEngine(nullptr);
-    ASSERT_TRUE(PumpUntil([&] {
-        for (const fixtures::MadeTorrent& torrent : made)
-            if (RowWithHash(torrent.infoHashHex).empty())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return EveryTorrentStored(made); }));
     // Once the torrent is in the session, the copy is still not stored, nor is a magnet link
     // of it.
     ::testing::internal::CaptureStderr();

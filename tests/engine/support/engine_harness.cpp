@@ -89,6 +89,13 @@ Row RowWithHash(const std::string& hash) {
     return {};
 }
 
+bool EveryTorrentStored(const std::vector<fixtures::MadeTorrent>& torrents) {
+    for (const fixtures::MadeTorrent& torrent : torrents)
+        if (RowWithHash(torrent.infoHashHex).empty())
+            return false;
+    return true;
+}
+
 lt::torrent_handle FindTorrent(const std::string& hash) {
     for (const lt::torrent_handle& handle : g_session->get_torrents()) {
         if (HashToHex(handle.info_hashes()) == hash)

@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/main_window_interface.h"
+#include "fixtures/torrent/torrent_maker.h"
 #include "support/data_store.h"
 #include "support/free_port.h"
 #include "support/text.h"
@@ -54,6 +55,8 @@ bool StopEngine();
 std::vector<Row> TorrentRows();
 // The row whose HASH is this text; empty when there is none.
 Row RowWithHash(const std::string& hash);
+// Whether each of these torrents has a row whose HASH is its info-hash.
+bool EveryTorrentStored(const std::vector<fixtures::MadeTorrent>& torrents);
 // The session's torrent with this info-hash text, or an invalid handle.
 libtorrent::torrent_handle FindTorrent(const std::string& hash);
 // Writes a setting.

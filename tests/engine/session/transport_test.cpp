@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, DownloadFrom,
                          ::testing::Values(SeederCase{"OnlyUtp", true, false},
                                            SeederCase{"OnlyTcp", false, true},
                                            SeederCase{"TcpAndUtp", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The transports of the session's connection attempts to `peer`, in order, until one of them
 // carried the whole torrent `handle` (bounded).
@@ -192,7 +192,7 @@ TEST_P(FirstAttempt, GoesOverTcpToAPeerThatSpeaksTcp) {
 INSTANTIATE_TEST_SUITE_P(Transports, FirstAttempt,
                          ::testing::Values(SeederCase{"OnlyTcp", false, true},
                                            SeederCase{"TcpAndUtp", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Upload, AcceptsAPeerThatConnectsOnlyOverUtpWithinTheUploadLimit) {
     EngineEnvironment environment;

@@ -37,7 +37,12 @@ lt::settings_pack SessionTuning() {
     // was always served over uTP, whose one system call per datagram made the download cost
     // 13-14 CPU seconds per GiB (over half of it in the kernel's UDP path) against 2.5 for a
     // TCP-only client, at 0.55-0.6x its rate; a TCP-only peer gave its first data after the
-    // time-out. Over TCP the first attempt reaches every peer that accepts TCP. Incoming uTP
+    // time-out. On a loaded machine an outgoing uTP connection was at times closed by the
+    // peer before the handshake (end of file, broken pipe: 2 of 9 downloads, with the 4 MiB
+    // receive buffer and with the kernel's default alike); libtorrent took that for no
+    // failure of uTP, so it neither fell back to TCP nor tried again before its reconnect
+    // time of a minute, and a download from one peer stood still meanwhile (none of 6 over TCP
+    // did). Over TCP the first attempt reaches every peer that accepts TCP. Incoming uTP
     // stays on: a peer that speaks only uTP, or prefers it, connects to us over uTP when it
     // learns of us (tracker, DHT, peer exchange), and that connection keeps uTP's congestion
     // control, which yields to the user's other traffic.

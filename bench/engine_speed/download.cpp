@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kDownloadLimitSeconds = 900;
+// A yardstick that has no data from the TCP-only seeder by then shows none: transmission-daemon
+// at times took none from it in many minutes.
+constexpr double kFirstDataLimitSeconds = 120;
 
 // Follows one download from `start` until its torrent is complete, noting the transports of
 // its peer connections; reports seconds, transports, whether it finished and the CPU seconds
@@ -96,7 +99,7 @@ struct Measured {
 };
 
 Measured Measure(const Client& client, const fs::path& torrentFile, const fs::path& target,
-                 const fs::path& work) {
+                 const fs::path& work, double limitSeconds) {
     fs::create_directories(target);
     fs::create_directories(work);
     Measured measured;
@@ -104,7 +107,7 @@ Measured Measure(const Client& client, const fs::path& torrentFile, const fs::pa
     FirstDataWatch watch(target, start);
     if (client.yardstick) {
         ProgramRun run = client.yardstick->prepare(torrentFile, target, work);
-        ProgramResult result = RunProgram(run, work / "output.log", start, kDownloadLimitSeconds);
+        ProgramResult result = RunProgram(run, work / "output.log", start, limitSeconds);
         measured = {result.finished, result.seconds, -1, result.cpu, "?"};
     } else {
         std::vector<std::string> arguments{"--child"};
@@ -156,10 +159,11 @@ std::string Seconds(const std::vector<double>& values) {
     return text;
 }
 
-// Runs every client `runs` times round robin on the torrent, in `folder`.
+// Runs every client `runs` times round robin on the torrent, in `folder`; a yardstick at most
+// `limitSeconds` each time.
 std::vector<Figures> RoundRobin(const fs::path& folder, const std::vector<Client>& clients,
                                 const fs::path& torrentFile, std::uint64_t sizeMiB, int runs,
-                                std::vector<double>* fsyncRates) {
+                                double limitSeconds, std::vector<double>* fsyncRates) {
     std::vector<Figures> figures(clients.size());
     double gib = static_cast<double>(sizeMiB) / 1024;
     for (int run = 0; run < runs; ++run) {
@@ -173,7 +177,7 @@ std::vector<Figures> RoundRobin(const fs::path& folder, const std::vector<Client
             FlushFolder(folder);
             std::uint64_t dropsBefore = UdpReceiveBufferDrops();
             double seederCpu = CpuSeconds(); // this process is the seeder and the tracker
-            Measured measured = Measure(clients[i], torrentFile, target, work);
+            Measured measured = Measure(clients[i], torrentFile, target, work, limitSeconds);
             seederCpu = CpuSeconds() - seederCpu;
             figures[i].drops += UdpReceiveBufferDrops() - dropsBefore;
             fs::remove_all(target);
@@ -211,8 +215,8 @@ void RunSize(const fs::path& folder, std::uint64_t sizeMiB, const DownloadOption
 
     std::vector<Client> clients = Clients(options);
     std::vector<double> fsyncRates;
-    std::vector<Figures> figures =
-        RoundRobin(folder, clients, made.torrentFile, sizeMiB, options.runs, &fsyncRates);
+    std::vector<Figures> figures = RoundRobin(folder, clients, made.torrentFile, sizeMiB,
+                                              options.runs, kDownloadLimitSeconds, &fsyncRates);
     seeder.Session().remove_torrent(seeded);
     fs::remove_all(seedFolder);
 
@@ -267,8 +271,8 @@ void RunFirstData(const fs::path& folder, const DownloadOptions& options) {
     seeder.Seed(made.torrentFile, seedFolder);
 
     std::vector<Client> clients = Clients(options);
-    std::vector<Figures> figures =
-        RoundRobin(folder, clients, made.torrentFile, kSizeMiB, options.runs, nullptr);
+    std::vector<Figures> figures = RoundRobin(folder, clients, made.torrentFile, kSizeMiB,
+                                              options.runs, kFirstDataLimitSeconds, nullptr);
 
     std::printf("\nTime to first data from a loopback seeder speaking only TCP (%llu MiB), "
                 "median of %d runs, from the start of the client's process:\n",

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/torrent_record.h"
 #include "core/ui_strings.h"
+#include "core/unwritten_piece_error.h"
 #include "win32/crypt.h"
 #include "win32/files.h"
 #include "xaml/dispatcher_queue.h"
@@ -151,13 +152,16 @@ void TorrentFinished(const lt::torrent_finished_alert& alert, AlertContext& cont
 
 // A torrent could not read or write one of its files. On a write that failed for want of space
 // or of write access, libtorrent has put the torrent into upload mode: it only seeds until its
-// next try to write (see the session's tuning).
+// next try to write (see the session's tuning). The check of a piece whose blocks that write
+// never stored fails as well and stops the torrent with an error, which is cleared so that the
+// torrent goes on once it can write.
 void FileError(const lt::file_error_alert& alert) {
     std::string why = std::string(lt::operation_name(alert.op)) + " " + alert.filename() + ": " +
                       alert.error.message();
     if (alert.handle.flags() & lt::torrent_flags::upload_mode)
         why += "; it stops downloading and only seeds until it can write again";
     TraceFileError(alert.torrent_name(), why);
+    ClearErrorOfUnwrittenPiece(alert.handle);
 }
 
 // An answer to a request for resume data that brought none: the torrent had not changed, or

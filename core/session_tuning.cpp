@@ -32,12 +32,23 @@ lt::settings_pack SessionTuning() {
     // when not, the next write fails and it goes back to upload mode.
     pack.set_int(lt::settings_pack::optimistic_disk_retry, 30);
 
+    // Outgoing connections go over TCP. libtorrent tries uTP first when both are on and
+    // falls back to TCP only after uTP's connect time-out (3 s), so a peer that speaks TCP
+    // was always served over uTP, whose one system call per datagram made the download cost
+    // 13-14 CPU seconds per GiB (over half of it in the kernel's UDP path) against 2.5 for a
+    // TCP-only client, at 0.55-0.6x its rate; a TCP-only peer gave its first data after the
+    // time-out. On a loaded machine an outgoing uTP connection was at times closed by the
+    // peer before the handshake (end of file, broken pipe: 2 of 9 downloads, with the 4 MiB
+    // receive buffer and with the kernel's default alike); libtorrent took that for no
+    // failure of uTP, so it neither fell back to TCP nor tried again before its reconnect
+    // time of a minute, and a download from one peer stood still meanwhile (none of 6 over TCP
+    // did). Over TCP the first attempt reaches every peer that accepts TCP. Incoming uTP
+    // stays on: a peer that speaks only uTP, or prefers it, connects to us over uTP when it
+    // learns of us (tracker, DHT, peer exchange), and that connection keeps uTP's congestion
+    // control, which yields to the user's other traffic.
+    pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
+
     // Deliberately left at libtorrent's defaults, each measured over uTP and TCP:
-    // - the transport of outgoing connections: libtorrent tries uTP first and falls back to
-    //   TCP when a peer does not answer over uTP, never the other way round. Outgoing TCP
-    //   alone ran 2-2.5x faster on loopback (300-440 MiB/s, where uTP's per-datagram cost
-    //   stops it), but would never reach a peer that accepts only uTP; uTP also yields to the
-    //   user's other traffic. uTP's 130-180 MiB/s is above a gigabit link's 119 MiB/s.
     // - the send buffer: a fixed size would turn off the kernel's TCP send-buffer tuning, and
     //   a 4 MiB UDP send buffer at the seeder changed nothing.
     // - request queue (max_out_request_queue 1500), disk queue (max_queued_disk_bytes 8 MiB),

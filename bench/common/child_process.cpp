@@ -49,9 +49,14 @@ bool ChildProcess::Running() {
     if (ended_)
         return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_)
-        ended_ = true;
+    if (wait4(pid_, &status, WNOHANG, &usage_) == pid_)
+        Ended(status);
     return !ended_;
+}
+
+void ChildProcess::Ended(int status) {
+    ended_ = true;
+    exitedWell_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void ChildProcess::Stop(std::chrono::seconds grace) {
@@ -64,8 +69,8 @@ void ChildProcess::Stop(std::chrono::seconds grace) {
     if (Running()) {
         kill(-pid_, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        ended_ = true;
+        wait4(pid_, &status, 0, &usage_);
+        Ended(status);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace bench {
@@ -29,11 +30,20 @@ class ChildProcess {
     std::string Output() const;
     // SIGTERM, then SIGKILL after `grace`; waits for the end.
     void Stop(std::chrono::seconds grace = std::chrono::seconds(30));
+    // Once it has ended: whether it exited with status 0, and the resources it used (with the
+    // children it waited for).
+    bool ExitedWell() const { return exitedWell_; }
+    const rusage& Usage() const { return usage_; }
 
   private:
     std::filesystem::path log_;
     pid_t pid_ = -1;
     bool ended_ = false;
+    bool exitedWell_ = false;
+    rusage usage_{};
+
+    // Notes the end that wait4 reported with `status`.
+    void Ended(int status);
 };
 
 } // namespace bench

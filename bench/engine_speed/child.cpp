@@ -1,7 +1,10 @@
 #include "child.h"
 
+#include "measures.h"
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,11 +70,13 @@ Report RunChild(const std::vector<std::string>& arguments) {
         output.append(buffer, static_cast<std::size_t>(count));
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
 
     Report report = ParseReport(output);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
         throw std::runtime_error("child " + arguments.front() + " failed");
+    report["process_cpu"] = std::to_string(ProcessCpuSeconds(usage));
     return report;
 }
 

@@ -13,7 +13,8 @@ namespace bench {
 using Report = std::map<std::string, std::string>;
 
 // Runs this executable with `arguments` and waits for it. Throws when it cannot start, fails
-// or reports nothing. Its error output passes through.
+// or reports nothing. Its error output passes through. The report gains "process_cpu": the
+// CPU seconds (user and system) of the whole child process.
 Report RunChild(const std::vector<std::string>& arguments);
 
 // Written by a child, once, as its last line: "RESULT key=value key=value ...".

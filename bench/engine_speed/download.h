@@ -4,6 +4,7 @@
 #pragma once
 
 #include "peers.h"
+#include "yardsticks.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +16,9 @@ namespace bench {
 struct DownloadOptions {
     std::vector<std::uint64_t> sizesMiB;
     int runs = 3;
-    std::vector<Peer> peers;    // measured beside Harrowmere
-    std::string seederSettings; // overrides of the seeder's loopback settings
+    std::vector<Yardstick> yardsticks; // other programs measured beside Harrowmere
+    std::vector<Peer> peers;           // libtorrent sessions measured beside Harrowmere
+    std::string seederSettings;        // overrides of the seeder's loopback settings
 };
 
 // Runs every download and prints the table and its ratios.

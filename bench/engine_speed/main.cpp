@@ -21,16 +21,21 @@ namespace {
 
 constexpr char kUsage[] = R"(usage: engine_speed [options]
 
-Downloads a payload of each size from a libtorrent seeder on loopback with Harrowmere's own
-session and engine, and with libtorrent sessions (plain, best tuned, and with Harrowmere's
-transfer tuning alone), each in a process of its own, next to the file system's fsync'd write rate for the same size. Then stores small
-torrents in a Harrowmere database, restores them through the engine's start-up load and idles,
-against a bare libtorrent session given the same resume data. Prints medians and ratios.
+Downloads a payload of each size from a libtorrent seeder on loopback (speaking TCP and uTP)
+with Harrowmere's own session and engine, with the installed yardsticks (aria2c,
+transmission-daemon, qbittorrent-nox) and with libtorrent sessions (plain, and with
+Harrowmere's transfer tuning alone), each in a process of its own, round robin, next to the
+file system's fsync'd write rate for the same size: MiB/s, CPU seconds per GiB and time to
+first data. Then the time to first data of each from a seeder speaking only TCP. Then stores
+small torrents in a Harrowmere database, restores them through the engine's start-up load and
+idles, against a bare libtorrent session given the same resume data. Prints medians and
+ratios; it fails nothing.
 
 It moves itself into a private network namespace with only loopback (through a new user
 namespace); where that is not allowed, run it as
   unshare -rn sh -c 'ip link set lo up && build/bench/engine_speed/engine_speed'
 
+  --quick             256 MiB only and no start-up (about a third of the time)
   --sizes A,B         payload sizes in MiB (default 256,1024)
   --runs N            downloads per client and size (default 3)
   --torrents N        stored torrents for the start-up (default 1000)
@@ -41,7 +46,7 @@ namespace); where that is not allowed, run it as
   --no-startup        skip the start-up
   --peer T=SETTINGS   one more libtorrent peer titled T: libtorrent's defaults with
                       SETTINGS, written name:value,name:value (e.g. to measure one setting)
-  --only-added-peers  measure only the --peer peers beside Harrowmere
+  --only-added-peers  measure only the --peer peers beside Harrowmere (no yardsticks)
   --seeder SETTINGS   settings of the seeder over its loopback defaults
 )";
 
@@ -73,7 +78,10 @@ bool Parse(int argc, char** argv, Options& options) {
                 throw std::runtime_error(option + " needs a value");
             return argv[++i];
         };
-        if (option == "--sizes")
+        if (option == "--quick") {
+            options.download.sizesMiB = {256};
+            options.startups = false;
+        } else if (option == "--sizes")
             options.download.sizesMiB = Sizes(value());
         else if (option == "--runs")
             options.download.runs = std::stoi(value());
@@ -96,9 +104,10 @@ bool Parse(int argc, char** argv, Options& options) {
         else
             return false;
     }
-    if (!onlyAdded)
-        options.download.peers = {bench::PlainLibtorrent(), bench::BestTunedLibtorrent(),
-                                  bench::LibtorrentWithOurTuning()};
+    if (!onlyAdded) {
+        options.download.yardsticks = bench::InstalledYardsticks();
+        options.download.peers = {bench::PlainLibtorrent(), bench::LibtorrentWithOurTuning()};
+    }
     options.download.peers.insert(options.download.peers.end(), added.begin(), added.end());
     return options.download.runs > 0 && options.startup.torrents > 0 &&
            options.startup.idleSeconds > 0;
@@ -136,7 +145,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string why;
-        if (!bench::EnterPrivateNetwork(why)) {
+        if (!bench::EnterPrivateNetwork(why) || !bench::AddSeederAddress(why)) {
             std::fprintf(stderr, "engine_speed: %s\n%s", why.c_str(), kUsage);
             return 2;
         }

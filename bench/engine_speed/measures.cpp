@@ -63,6 +63,10 @@ double ResidentMiB() {
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    return ProcessCpuSeconds(usage);
+}
+
+double ProcessCpuSeconds(const rusage& usage) {
     auto seconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };

@@ -2,6 +2,8 @@
 // process's resident memory and CPU time, the namespace's dropped UDP datagrams, and medians.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,9 @@ void FlushFolder(const std::filesystem::path& folder);
 double ResidentMiB();
 // The calling process's CPU time so far (user and system), in seconds.
 double CpuSeconds();
+
+// The CPU seconds (user and system) of a resource usage, e.g. of an ended child process.
+double ProcessCpuSeconds(const rusage& usage);
 
 // UDP datagrams the network namespace dropped because a receive buffer was full, so far.
 std::uint64_t UdpReceiveBufferDrops();

@@ -13,10 +13,6 @@ Peer PlainLibtorrent() {
     return {"plain libtorrent", ""};
 }
 
-Peer BestTunedLibtorrent() {
-    return {"best tuned libtorrent", "enable_outgoing_utp:false", 1.0};
-}
-
 Peer LibtorrentWithOurTuning() {
     Peer peer{"libtorrent + our tuning", ""};
     struct Write {

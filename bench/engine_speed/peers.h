@@ -13,14 +13,10 @@ namespace bench {
 struct Peer {
     std::string title;     // as printed
     std::string overrides; // "name:value,..." over libtorrent's defaults
-    double goal = 0;       // the least ratio of Harrowmere's rate to this peer's; 0: none
 };
 
 // libtorrent as it comes.
 Peer PlainLibtorrent();
-// libtorrent tuned as far as it goes on a fast loopback link: outgoing connections over TCP
-// (the one change that measured faster; socket buffers, request and disk queues did not).
-Peer BestTunedLibtorrent();
 // libtorrent with Harrowmere's transfer tuning (SessionTuning) and nothing else of Harrowmere:
 // what the engine's own work costs shows against it.
 Peer LibtorrentWithOurTuning();

@@ -1,10 +1,12 @@
 #include "private_network.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -78,6 +80,23 @@ bool EnterPrivateNetwork(std::string& why) {
         return false;
     }
     return BringLoopbackUp(why);
+}
+
+bool AddSeederAddress(std::string& why) {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo:1", IFNAMSIZ - 1);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, kSeederAddressText, &address.sin_addr);
+    std::memcpy(&request.ifr_addr, &address, sizeof address);
+    bool added = fd >= 0 && ioctl(fd, SIOCSIFADDR, &request) == 0;
+    if (!added)
+        why = std::string("cannot give lo the address ") + kSeederAddressText + ": " +
+              std::strerror(errno);
+    if (fd >= 0)
+        close(fd);
+    return added;
 }
 
 } // namespace bench

@@ -12,4 +12,12 @@ namespace bench {
 // nothing may then be sent.
 bool EnterPrivateNetwork(std::string& why);
 
+// A second address of the private loopback, 10.77.0.1 in host order (the bench's seeders
+// listen there): transmission takes no peer on 127.0.0.0/8 from a tracker.
+constexpr unsigned kSeederAddress = 0x0A4D0001;
+constexpr char kSeederAddressText[] = "10.77.0.1";
+
+// Gives `lo` the seeders' address as well. False, with the reason in `why`, when it cannot.
+bool AddSeederAddress(std::string& why);
+
 } // namespace bench

@@ -110,6 +110,8 @@ TEST(WriteFailure, ReadOnlyFolderIsTracedAndTheDownloadGoesOnOnceItIsWritable) {
     handle.connect_peer({lt::make_address("127.0.0.1"), seeder.Port()});
     const bool uploadMode = PumpUntil([&] { return InUploadMode(handle); });
 
+    // Pieces received whole before the first failed write are checked from the file they never
+    // reached: that read fails too and must not stop the torrent for good.
     ASSERT_TRUE(mount.ReadOnly(false));
     // The seeder dropped the torrent while it only uploaded; once called again it may wait for
     // its next unchoke round (15 s) before it sends: on a loaded machine that and the transfer

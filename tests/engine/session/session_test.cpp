@@ -115,16 +115,17 @@ TEST(SessionTuning, LeavesTheSessionsOwnSettingsAlone) {
     });
 }
 
-// uTP stays on both ways (libtorrent tries it first and falls back to TCP), and the receive
-// buffer that keeps uTP from dropping datagrams is asked for.
-TEST(StartSession, KeepsBothTransportsAndAsksForTheReceiveBuffer) {
+// Outgoing connections go over TCP; both transports are accepted, and the receive buffer
+// that keeps uTP from dropping datagrams is asked for.
+TEST(StartSession, ConnectsOverTcpAcceptsBothTransportsAndAsksForTheReceiveBuffer) {
     enginetest::EngineEnvironment environment;
     StartSession();
     lt::settings_pack applied = g_session->get_settings();
-    for (int name : std::initializer_list<int>{
-             lt::settings_pack::enable_outgoing_utp, lt::settings_pack::enable_incoming_utp,
-             lt::settings_pack::enable_outgoing_tcp, lt::settings_pack::enable_incoming_tcp})
+    for (int name : std::initializer_list<int>{lt::settings_pack::enable_incoming_utp,
+                                               lt::settings_pack::enable_outgoing_tcp,
+                                               lt::settings_pack::enable_incoming_tcp})
         EXPECT_TRUE(applied.get_bool(name)) << lt::name_for_setting(name);
+    EXPECT_FALSE(applied.get_bool(lt::settings_pack::enable_outgoing_utp));
     EXPECT_EQ(applied.get_int(lt::settings_pack::recv_socket_buffer_size), 4 << 20);
 }
 

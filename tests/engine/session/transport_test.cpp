@@ -1,6 +1,7 @@
-// The session reaches peers over either transport and is reached over uTP, with its rate
-// limits holding on both: a peer that accepts only uTP, one that accepts only TCP, and a peer
-// that connects only over uTP.
+// The session downloads from peers over either transport and is reached over uTP, with its
+// rate limits holding on both: a peer that accepts only TCP (reached over TCP at the first
+// attempt), a peer that speaks only uTP (which connects to the session), and a peer that
+// connects only over uTP.
 #include "core/session.h"
 #include "core/settings.h"
 #include "engine/support/engine_harness.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/alert_types.hpp>
 #include <libtorrent/ip_filter.hpp>
 #include <libtorrent/peer_info.hpp>
 #include <libtorrent/session.hpp>
@@ -95,8 +97,8 @@ lt::add_torrent_params Params(const Shared& shared, const std::filesystem::path&
 
 struct SeederCase {
     const char* name;
-    bool acceptsUtp;
-    bool acceptsTcp;
+    bool speaksUtp;
+    bool speaksTcp;
 };
 
 class DownloadFrom : public ::testing::TestWithParam<SeederCase> {};
@@ -109,18 +111,27 @@ TEST_P(DownloadFrom, ReachesThePeerWithinTheDownloadLimit) {
     LimitLoopbackPeers(*g_session);
     Shared shared = MakeShared(environment);
     fixtures::Seeder seeder([&c](lt::settings_pack& pack) {
-        pack.set_bool(lt::settings_pack::enable_incoming_utp, c.acceptsUtp);
-        pack.set_bool(lt::settings_pack::enable_incoming_tcp, c.acceptsTcp);
+        pack.set_bool(lt::settings_pack::enable_incoming_utp, c.speaksUtp);
+        pack.set_bool(lt::settings_pack::enable_outgoing_utp, c.speaksUtp);
+        pack.set_bool(lt::settings_pack::enable_incoming_tcp, c.speaksTcp);
+        pack.set_bool(lt::settings_pack::enable_outgoing_tcp, c.speaksTcp);
     });
-    seeder.Seed(shared.made.torrentFile, shared.parent);
+    lt::torrent_handle seeded = seeder.Seed(shared.made.torrentFile, shared.parent);
 
     lt::torrent_handle handle = g_session->add_torrent(Params(shared, environment.TorrentDir()));
-    handle.connect_peer({lt::make_address_v4("127.0.0.1"), seeder.Port()});
+    if (c.speaksTcp) {
+        handle.connect_peer({lt::make_address_v4("127.0.0.1"), seeder.Port()});
+    } else {
+        // The session's own attempts go over TCP; a peer that speaks only uTP connects to the
+        // session, as it does once it learns of it from a tracker, the DHT or peer exchange.
+        ASSERT_TRUE(testsupport::WaitUntil([] { return g_session->listen_port() != 0; }));
+        seeded.connect_peer({lt::make_address_v4("127.0.0.1"), g_session->listen_port()});
+    }
     Transfer transfer = Follow(handle);
 
     ASSERT_TRUE(transfer.finished);
-    EXPECT_EQ(transfer.overUtp, c.acceptsUtp);
-    EXPECT_EQ(transfer.overTcp, !c.acceptsUtp);
+    EXPECT_EQ(transfer.overUtp, !c.speaksTcp);
+    EXPECT_EQ(transfer.overTcp, c.speaksTcp);
     EXPECT_GE(transfer.seconds, kLeastSeconds) << "faster than the download limit allows";
     EXPECT_TRUE(fixtures::SameContent(shared.parent / shared.made.name / "data.bin",
                                       environment.TorrentDir() / shared.made.name / "data.bin"));
@@ -128,7 +139,59 @@ TEST_P(DownloadFrom, ReachesThePeerWithinTheDownloadLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, DownloadFrom,
                          ::testing::Values(SeederCase{"OnlyUtp", true, false},
-                                           SeederCase{"OnlyTcp", false, true}),
+                                           SeederCase{"OnlyTcp", false, true},
+                                           SeederCase{"TcpAndUtp", true, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The transports of the session's connection attempts to `peer`, in order, until one of them
+// carried the whole torrent `handle` (bounded).
+std::vector<lt::socket_type_t> AttemptsUntilComplete(const lt::torrent_handle& handle,
+                                                     const lt::tcp::endpoint& peer) {
+    std::vector<lt::socket_type_t> attempts;
+    testsupport::WaitUntil(
+        [&] {
+            std::vector<lt::alert*> alerts;
+            g_session->pop_alerts(&alerts);
+            for (const lt::alert* alert : alerts) {
+                if (const auto* connect = lt::alert_cast<lt::peer_connect_alert>(alert);
+                    connect && connect->direction == lt::peer_connect_alert::direction_t::out &&
+                    connect->endpoint == peer)
+                    attempts.push_back(connect->socket_type);
+            }
+            return handle.status().is_seeding;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20));
+    return attempts;
+}
+
+// A peer that speaks TCP is served over TCP from the first attempt: trying uTP first would
+// cost uTP's connect time-out before the first data from a peer that speaks only TCP, and
+// the whole download uTP's cost per datagram from one that speaks both.
+class FirstAttempt : public ::testing::TestWithParam<SeederCase> {};
+
+TEST_P(FirstAttempt, GoesOverTcpToAPeerThatSpeaksTcp) {
+    const SeederCase& c = GetParam();
+    EngineEnvironment environment;
+    StartSession();
+    Shared shared = MakeShared(environment);
+    fixtures::Seeder seeder([&c](lt::settings_pack& pack) {
+        pack.set_bool(lt::settings_pack::enable_incoming_utp, c.speaksUtp);
+        pack.set_bool(lt::settings_pack::enable_outgoing_utp, c.speaksUtp);
+    });
+    seeder.Seed(shared.made.torrentFile, shared.parent);
+
+    lt::torrent_handle handle = g_session->add_torrent(Params(shared, environment.TorrentDir()));
+    const lt::tcp::endpoint peer{lt::make_address_v4("127.0.0.1"), seeder.Port()};
+    handle.connect_peer(peer);
+    std::vector<lt::socket_type_t> attempts = AttemptsUntilComplete(handle, peer);
+
+    ASSERT_TRUE(handle.status().is_seeding);
+    EXPECT_EQ(attempts, std::vector<lt::socket_type_t>{lt::socket_type_t::tcp});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, FirstAttempt,
+                         ::testing::Values(SeederCase{"OnlyTcp", false, true},
+                                           SeederCase{"TcpAndUtp", true, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Upload, AcceptsAPeerThatConnectsOnlyOverUtpWithinTheUploadLimit) {

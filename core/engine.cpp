@@ -17,6 +17,8 @@
 #include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +117,15 @@ void LoadStoredTorrents(EngineState& state) {
     }
 }
 
+// Gives the pages that the heap holds free back to the system. The load of a large store
+// (reading every .torrent file, the first status lists, the state updates of the check that
+// follows) frees tens of MiB across the threads' heaps, which the allocator would otherwise
+// keep resident for good; done with the timed save, so it follows the load and the checks
+// within half a minute, at the cost of one walk over the free memory.
+void ReturnFreeHeapMemory() {
+    malloc_trim(0);
+}
+
 // Hands each alert of the batch to `handle`, then writes the row updates they brought.
 template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
     for (const lt::alert* alert : state.alerts)
@@ -142,6 +153,7 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
                 g_torrentHandles.LockRead([&state](const std::vector<lt::torrent_handle>& list) {
                     SaveAllResumeData(list, state.context);
                 });
+                ReturnFreeHeapMemory();
                 lastSave = win32::GetTickCount();
             }
         }

@@ -85,6 +85,16 @@ std::set<std::int64_t> RowsOfQueuedAdds() {
     return rows;
 }
 
+// Hands each alert of the batch to `handle`, then writes the row updates they brought.
+template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
+    for (const lt::alert* alert : state.alerts)
+        handle(alert, state.context);
+    CommitWrites(state.context);
+}
+
+// How many stored torrents are added between two looks at the alerts during the load.
+constexpr std::size_t kRowsBetweenAlertBatches = 256;
+
 void LoadStoredTorrents(EngineState& state) {
     if (!state.connection || !state.connection->db)
         return;
@@ -102,7 +112,16 @@ void LoadStoredTorrents(EngineState& state) {
     // just before this thread began) is the request's to add: loaded here too, its torrent
     // would be added twice.
     const std::set<std::int64_t> queuedRows = RowsOfQueuedAdds();
+    std::size_t sinceAlerts = 0;
     for (const Row& stored : rows) {
+        // The alerts of the torrents added so far are taken as the load goes: left waiting
+        // until its end, those of a store of 10,000 torrents (about 1 KiB each) would grow
+        // libtorrent's alert queue to 10 MiB and more, which it keeps for good.
+        if (++sinceAlerts == kRowsBetweenAlertBatches) {
+            sinceAlerts = 0;
+            g_session->pop_alerts(&state.alerts);
+            HandleAlertBatch(state, HandleAlert);
+        }
         if (queuedRows.contains(std::atoll(Column(stored, "ID").c_str())))
             continue;
         try {
@@ -124,13 +143,6 @@ void LoadStoredTorrents(EngineState& state) {
 // within half a minute, at the cost of one walk over the free memory.
 void ReturnFreeHeapMemory() {
     malloc_trim(0);
-}
-
-// Hands each alert of the batch to `handle`, then writes the row updates they brought.
-template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
-    for (const lt::alert* alert : state.alerts)
-        handle(alert, state.context);
-    CommitWrites(state.context);
 }
 
 void RunCycles(EngineState& state, win32::DWORD startTick) {

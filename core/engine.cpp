@@ -113,10 +113,12 @@ void LoadStoredTorrents(EngineState& state) {
     // would be added twice.
     const std::set<std::int64_t> queuedRows = RowsOfQueuedAdds();
     std::size_t sinceAlerts = 0;
+    state.context.holdAddedNotices = true;
     for (const Row& stored : rows) {
         // The alerts of the torrents added so far are taken as the load goes: left waiting
         // until its end, those of a store of 10,000 torrents (about 1 KiB each) would grow
-        // libtorrent's alert queue to 10 MiB and more, which it keeps for good.
+        // libtorrent's alert queue to 10 MiB and more, which it keeps for good. The window
+        // hears of the added torrents once, when the load ends, as it did before.
         if (++sinceAlerts == kRowsBetweenAlertBatches) {
             sinceAlerts = 0;
             g_session->pop_alerts(&state.alerts);
@@ -134,6 +136,7 @@ void LoadStoredTorrents(EngineState& state) {
             TraceDropped(StoredRowName(stored), error.what());
         }
     }
+    EndOfLoad(state.context);
 }
 
 // Gives the pages that the heap holds free back to the system. The load of a large store

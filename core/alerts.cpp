@@ -117,7 +117,9 @@ void TorrentAdded(const lt::add_torrent_alert& alert, AlertContext& context) {
     g_torrentHandles.LockWrite(
         [&handle](std::vector<lt::torrent_handle>& handles) { handles.push_back(handle); });
     RecordAddedTorrent(handle, alert.params.userdata.get<TorrentUserData>(), context);
-    if (!g_removalPending)
+    if (context.holdAddedNotices)
+        context.addedWhileHeld = true;
+    else if (!g_removalPending)
         NotifyTorrentAdded(context.window);
 }
 
@@ -241,6 +243,13 @@ void HandleAlert(const lt::alert* alert, AlertContext& context) {
 
 void HandleAlertWhileClosing(const lt::alert* alert, AlertContext& context) {
     DispatchGuarded(alert, context, DispatchAlertWhileClosing);
+}
+
+void EndOfLoad(AlertContext& context) {
+    HARROWMERE_CHECK_THREAD(context.owner.HasThreadAccess());
+    context.holdAddedNotices = false;
+    if (std::exchange(context.addedWhileHeld, false) && !g_removalPending)
+        NotifyTorrentAdded(context.window);
 }
 
 void CommitWrites(AlertContext& context) {

@@ -57,6 +57,10 @@ struct AlertContext {
     TorrentWrites writes;
     // The engine ends: an answer whose transfer totals moved is written too.
     bool closing = false;
+    // The start-up load runs: added torrents are noted here instead of each batch telling the
+    // window, which hears of them once the load has ended (see EndOfLoad).
+    bool holdAddedNotices = false;
+    bool addedWhileHeld = false;
     win32::OwnerThread owner;
 };
 
@@ -73,6 +77,9 @@ void HandleAlert(const libtorrent::alert* alert, AlertContext& context);
 // added torrents, resume data, a save of a torrent that finishes) is done; the window, which
 // is closing, is told nothing.
 void HandleAlertWhileClosing(const libtorrent::alert* alert, AlertContext& context);
+
+// The start-up load has ended: the window hears of the torrents added during it.
+void EndOfLoad(AlertContext& context);
 
 // Writes the row updates gathered since the last call in one transaction, and notes which
 // torrents' resume data is stored now and which not.

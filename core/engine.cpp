@@ -18,6 +18,8 @@
 #include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -85,6 +87,16 @@ std::set<std::int64_t> RowsOfQueuedAdds() {
     return rows;
 }
 
+// Hands each alert of the batch to `handle`, then writes the row updates they brought.
+template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
+    for (const lt::alert* alert : state.alerts)
+        handle(alert, state.context);
+    CommitWrites(state.context);
+}
+
+// How many stored torrents are added between two looks at the alerts during the load.
+constexpr std::size_t kRowsBetweenAlertBatches = 256;
+
 void LoadStoredTorrents(EngineState& state) {
     if (!state.connection || !state.connection->db)
         return;
@@ -102,7 +114,18 @@ void LoadStoredTorrents(EngineState& state) {
     // just before this thread began) is the request's to add: loaded here too, its torrent
     // would be added twice.
     const std::set<std::int64_t> queuedRows = RowsOfQueuedAdds();
+    std::size_t sinceAlerts = 0;
+    state.context.holdAddedNotices = true;
     for (const Row& stored : rows) {
+        // The alerts of the torrents added so far are taken as the load goes: left waiting
+        // until its end, those of a store of 10,000 torrents (about 1 KiB each) would grow
+        // libtorrent's alert queue to 10 MiB and more, which it keeps for good. The window
+        // hears of the added torrents once, when the load ends, as it did before.
+        if (++sinceAlerts == kRowsBetweenAlertBatches) {
+            sinceAlerts = 0;
+            g_session->pop_alerts(&state.alerts);
+            HandleAlertBatch(state, HandleAlert);
+        }
         if (queuedRows.contains(std::atoll(Column(stored, "ID").c_str())))
             continue;
         try {
@@ -115,13 +138,16 @@ void LoadStoredTorrents(EngineState& state) {
             TraceDropped(StoredRowName(stored), error.what());
         }
     }
+    EndOfLoad(state.context);
 }
 
-// Hands each alert of the batch to `handle`, then writes the row updates they brought.
-template <typename Handler> void HandleAlertBatch(EngineState& state, Handler handle) {
-    for (const lt::alert* alert : state.alerts)
-        handle(alert, state.context);
-    CommitWrites(state.context);
+// Gives the pages that the heap holds free back to the system. The load of a large store
+// (reading every .torrent file, the first status lists, the state updates of the check that
+// follows) frees tens of MiB across the threads' heaps, which the allocator would otherwise
+// keep resident for good; done with the timed save, so it follows the load and the checks
+// within half a minute, at the cost of one walk over the free memory.
+void ReturnFreeHeapMemory() {
+    malloc_trim(0);
 }
 
 void RunCycles(EngineState& state, win32::DWORD startTick) {
@@ -157,6 +183,7 @@ void RunCycles(EngineState& state, win32::DWORD startTick) {
                         [&state](const std::vector<lt::torrent_handle>& list) {
                             SaveAllResumeData(list, state.context);
                         });
+                    ReturnFreeHeapMemory();
                     lastSave = win32::GetTickCount();
                 }
             }

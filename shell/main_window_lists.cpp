@@ -149,6 +149,13 @@ rt::com_ptr<ITorrentItem> OnlyMarkedRow(const TorrentList& rows) {
     return count == 1 ? marked : nullptr;
 }
 
+// Whether two statuses of a torrent hold the same of what a row shows and the filter matches.
+bool ShowsTheSame(const lt::torrent_status& a, const lt::torrent_status& b) {
+    return a.state == b.state && a.flags == b.flags && a.total == b.total &&
+           a.total_done == b.total_done && a.progress == b.progress &&
+           a.is_seeding == b.is_seeding && a.name == b.name;
+}
+
 // A copy of the torrent handle of a row made by any code: read through the row's interface.
 lt::torrent_handle HandleOf(const rt::com_ptr<ITorrentItem>& row) {
     lt::torrent_handle handle;
@@ -316,7 +323,13 @@ int UpdateChangedRows(const std::vector<lt::torrent_status>& statuses) {
         TorrentItem* item = rt::get_self<TorrentItem>(row);
         if (item->Handle() != status.handle)
             continue;
-        listed[place->second] = status;
+        // A status is copied whole only when what a row shows of it moved: the session reports
+        // a torrent whose queue position alone moved as changed too (every torrent queued
+        // behind one that leaves the queue: thousands a second while a large store is
+        // checked), and the status the list holds shows that torrent as it is already.
+        lt::torrent_status& kept = listed[place->second];
+        if (!ShowsTheSame(kept, status))
+            kept = status;
         if (item->UpdateWith(status) && row->Sel())
             changedAndMarked.insert(item);
     }

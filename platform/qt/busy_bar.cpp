@@ -13,10 +13,12 @@ namespace qt {
 
 namespace {
 
-// Eight steps a second, sixteen steps for the block to cross the bar: enough to show that
-// something is under way, at a small share of what a screen-rate animation costs per bar.
-constexpr int kStepMs = 125;
-constexpr int kStepsPerCrossing = 16;
+// Five steps a second, ten steps for the block to cross the bar (in two seconds): enough to
+// show that something is under way, at a small share of what a screen-rate animation costs per
+// bar. A list of thousands of torrents waiting to be checked shows a screenful of busy bars for
+// hours: each step repaints all of them.
+constexpr int kStepMs = 200;
+constexpr int kStepsPerCrossing = 10;
 
 // The one step every busy bar follows. Its timer belongs to the application and goes with it.
 class BusyStep {

@@ -3,6 +3,7 @@
 // such a torrent; the engine must drop that alert and go on, never end the process.
 #include "core/alerts.h"
 #include "core/session.h"
+#include "engine/support/alert_wait.h"
 #include "support/loopback_session.h"
 #include "support/wait.h"
 
@@ -23,16 +24,10 @@ TEST(AlertOfARemovedTorrent, IsDroppedAndTheEngineGoesOn) {
     // Its data lies complete where it is saved: libtorrent reports it finished once checked.
     lt::torrent_handle torrent = session.Add(made, session.Root() / "content", nullptr);
 
-    // Alerts stay valid until the next pop, so popping stops at the batch that holds it.
     std::vector<lt::alert*> alerts;
-    const lt::torrent_finished_alert* finished = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        g_session->pop_alerts(&alerts);
-        for (const lt::alert* alert : alerts)
-            if (auto* found = lt::alert_cast<lt::torrent_finished_alert>(alert))
-                finished = found;
-        return finished != nullptr;
-    }));
+    const lt::torrent_finished_alert* finished =
+        enginetest::PopUntilAlert<lt::torrent_finished_alert>(alerts);
+    ASSERT_NE(finished, nullptr);
     g_session->remove_torrent(torrent);
     ASSERT_TRUE(WaitUntil([&] { return !torrent.is_valid(); }));
 

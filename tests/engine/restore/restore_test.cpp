@@ -6,6 +6,7 @@
 #include "core/shared_queues.h"
 #include "core/torrent_record.h"
 #include "core/torrents.h"
+#include "engine/support/alert_wait.h"
 #include "engine/support/engine_harness.h"
 #include "engine/support/test_window.h"
 #include "fixtures/torrent/payload.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/alert_types.hpp>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/write_resume_data.hpp>
@@ -312,6 +314,41 @@ TEST(StartupLoad, SettingsWrittenDuringTheLoadAreKeptAndEveryRowGetsItsFolder) {
             ++elsewhere;
     }
     EXPECT_EQ(elsewhere, 0u) << "torrents restored outside the torrent folder";
+}
+
+// The start-up load takes the alerts of the torrents it has added as it goes, but the window
+// hears of them once, when the load has ended: an add handled while the load holds the notices
+// posts nothing, and the end of the load posts one notice.
+TEST(StartupLoad, TorrentsAddedDuringTheLoadReachTheWindowOnceItEnds) {
+    EngineEnvironment environment;
+    StartSession();
+    const rt::com_ptr<TestMainWindow> window = TestMainWindow::Create();
+    const Stored stored = MakeStored(environment, "held");
+    lt::add_torrent_params params;
+    params.ti = std::make_shared<lt::torrent_info>(stored.made.torrentFile.string());
+    params.save_path = environment.TorrentDir().string();
+    g_session->async_add_torrent(std::move(params));
+    std::vector<lt::alert*> alerts;
+    const lt::add_torrent_alert* added = PopUntilAlert<lt::add_torrent_alert>(alerts);
+    ASSERT_NE(added, nullptr);
+
+    AlertContext context;
+    context.window = window.as<IMainWindow>();
+    context.holdAddedNotices = true;
+    HandleAlert(added, context);
+    HandleAlert(added, context);
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(window->RefreshCount(), 0);
+
+    EndOfLoad(context);
+    EXPECT_TRUE(PumpUntil([&] { return window->RefreshCount() == 1; }));
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(window->RefreshCount(), 1) << "one notice for the whole load";
+
+    // After the load every add tells the window.
+    HandleAlert(added, context);
+    EXPECT_TRUE(PumpUntil([&] { return window->RefreshCount() == 2; }));
+    context.window = nullptr; // let go of the window on its own thread, before it goes
 }
 
 } // namespace

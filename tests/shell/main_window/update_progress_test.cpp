@@ -67,6 +67,17 @@ class ProgressPass : public MainWindowTest {
 
     std::int64_t Done() { return transfer.status().total_done; }
 
+    // The engine's notice after state updates that carried these statuses.
+    void NoticeCarrying(const std::vector<lt::torrent_status>& statuses) {
+        const MainWindowRef target = window.as<IMainWindow>();
+        std::thread engine([&] {
+            RecordChangedStatuses(statuses);
+            NotifyStateUpdate(target);
+        });
+        engine.join();
+        testsupport::PumpPending();
+    }
+
     fixtures::Seeder seeder{256 * 1024};
     TorrentUserData* markedRecord = nullptr;
     lt::torrent_handle transfer;
@@ -170,14 +181,8 @@ TEST_F(ProgressPass, ANoticeAfterQuietStateUpdatesGoesOverANewListOnly) {
 // updates give them, updates the rows of those torrents alone, each with the status carried
 // (not one read again); the rows of torrents it does not name stay as they are.
 TEST_F(ProgressPass, ANoticeUpdatesTheRowsOfTheTorrentsItCarries) {
-    const MainWindowRef target = window.as<IMainWindow>();
     const auto notice = [&](const std::vector<lt::torrent_status>& statuses) {
-        std::thread engine([&] {
-            RecordChangedStatuses(statuses);
-            NotifyStateUpdate(target);
-        });
-        engine.join();
-        testsupport::PumpPending();
+        NoticeCarrying(statuses);
     };
     RecordStateUpdate(/*anyChanged=*/true);
     notice({}); // the first pass: every row
@@ -208,6 +213,31 @@ TEST_F(ProgressPass, ANoticeUpdatesTheRowsOfTheTorrentsItCarries) {
     // nothing.
     notice({stillTorrent.status(kShownStatusFlags), lt::torrent_status()});
     EXPECT_EQ(log.Take(), Counts{});
+}
+
+// The session also reports a torrent whose queue position alone moved (every torrent queued
+// behind one that left the queue): its row stays as it is. The list keeps of each notice what
+// a row shows and the filter matches: a filter given later matches the name a notice carried.
+TEST_F(ProgressPass, ANoticeOfAMovedQueuePositionAloneLeavesTheRowAndKeepsTheNewName) {
+    RecordStateUpdate(/*anyChanged=*/true);
+    NoticeCarrying({}); // the first pass: every row
+    log.Take();
+
+    lt::torrent_status moved = stillTorrent.status(kShownStatusFlags);
+    moved.queue_position = lt::queue_position_t{static_cast<int>(moved.queue_position) + 5};
+    NoticeCarrying({moved});
+    EXPECT_EQ(log.Take(), Counts{});
+
+    lt::torrent_status renamed = moved;
+    renamed.name = "Renamed";
+    NoticeCarrying({renamed});
+    EXPECT_EQ(g_torrentList.Get()->GetAt(0)->Name1(), u"Renamed");
+
+    FilteredChildren(u"renamed");
+    ASSERT_EQ(g_torrentList.Get()->Size(), 1u);
+    EXPECT_EQ(g_torrentList.Get()->GetAt(0)->Name1(), u"Renamed");
+    FilteredChildren(u"still");
+    EXPECT_EQ(g_torrentList.Get()->Size(), 0u) << "the name the notice carried is the one matched";
 }
 
 } // namespace

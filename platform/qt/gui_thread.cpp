@@ -21,8 +21,10 @@ struct UiThreadBridge::Shared {
     std::atomic<bool> scheduled{false};
     std::shared_ptr<win32::ThreadMessageQueue> queue;
 
-    // Any thread: asks the GUI thread to pump once (one request at a time).
-    void Schedule(const std::shared_ptr<Shared>& self) {
+    // Any thread: asks the GUI thread to pump once (one request at a time). The call is
+    // queued by its name, so Qt builds and frees the queued call itself: nothing this thread
+    // makes is handed to the GUI thread under Qt's locks, which a thread checker cannot see.
+    void Schedule() {
         if (scheduled.exchange(true))
             return;
         std::lock_guard lock(mutex);
@@ -30,28 +32,46 @@ struct UiThreadBridge::Shared {
             scheduled = false;
             return;
         }
-        QMetaObject::invokeMethod(
-            receiver.get(),
-            [self] {
-                self->scheduled = false;
-                if (!self->queue)
-                    return;
-                self->queue->PumpPending();
-                // Application::Exit asks the thread's loop to end: here that is Qt's.
-                if (std::optional<int> code = self->queue->TakeQuitRequest())
-                    QCoreApplication::exit(*code);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(receiver.get(), "Pump", Qt::QueuedConnection);
+    }
+
+    // The GUI thread: pumps the thread's queue once.
+    void Pump() {
+        scheduled = false;
+        if (!queue)
+            return;
+        queue->PumpPending();
+        // Application::Exit asks the thread's loop to end: here that is Qt's.
+        if (std::optional<int> code = queue->TakeQuitRequest())
+            QCoreApplication::exit(*code);
     }
 };
 
+namespace {
+
+// The GUI thread's end of the bridge; made and destroyed on that thread, and destroyed before
+// the state it pumps.
+class PumpReceiver : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit PumpReceiver(UiThreadBridge::Shared& shared) : shared_(shared) {}
+
+    Q_INVOKABLE void Pump() { shared_.Pump(); }
+
+  private:
+    UiThreadBridge::Shared& shared_;
+};
+
+} // namespace
+
 UiThreadBridge::UiThreadBridge() : shared_(std::make_shared<Shared>()) {
-    shared_->receiver = std::make_unique<QObject>();
+    shared_->receiver = std::make_unique<PumpReceiver>(*shared_);
     shared_->queue = win32::ThreadMessageQueue::ForCurrentThread();
     std::weak_ptr<Shared> weak = shared_;
     shared_->queue->SetWakeHook([weak] {
         if (auto shared = weak.lock())
-            shared->Schedule(shared);
+            shared->Schedule();
     });
     xaml::SetMessageLoop([] {
         if (auto queue = win32::ThreadMessageQueue::ForCurrentThread())
@@ -80,3 +100,5 @@ void RunOnGuiThread(const std::function<void()>& work) {
 }
 
 } // namespace qt
+
+#include "gui_thread.moc"

@@ -64,7 +64,11 @@ const char* __tsan_default_suppressions(void) {
         "called_from_lib:libdbus-1.so\n"
         "called_from_lib:libglib-2.0.so\n"
         "called_from_lib:libgio-2.0.so\n"
-        "called_from_lib:libxcb.so\n";
+        "called_from_lib:libxcb.so\n"
+        /* The tests' stand-in desktop services: Qt's D-Bus code reads their meta-objects on
+         * the bus connection's thread while it drops a connection, ordered before their
+         * destruction by Qt's own locks. */
+        "race:testsupport::Fake*::metaObject\n";
 }
 
 #endif

@@ -10,6 +10,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -90,13 +93,91 @@ UiThreadBridge::~UiThreadBridge() {
     }
 }
 
+namespace {
+
+// Runs on the GUI thread the work other threads hand it (RunOnGuiThread), and tells each when
+// its work has run. The work, its effects and its end pass through this object's lock; Qt only
+// carries the wake-up, queued by name, so nothing is handed over under Qt's own locks, which a
+// thread checker cannot see.
+class GuiThreadRunner : public QObject {
+    Q_OBJECT
+
+  public:
+    // Another thread than the GUI thread: runs `work` there, waits until it has run and throws
+    // what it threw.
+    void RunAndWait(const std::function<void()>& work) {
+        Call call{&work, false, nullptr};
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(&call);
+        }
+        QMetaObject::invokeMethod(this, "RunCalls", Qt::QueuedConnection);
+        std::unique_lock lock(mutex_);
+        ran_.wait(lock, [&call] { return call.done; });
+        if (call.error)
+            std::rethrow_exception(call.error);
+    }
+
+    Q_INVOKABLE void RunCalls() {
+        std::unique_lock lock(mutex_);
+        while (!calls_.empty()) {
+            Call* call = calls_.front();
+            calls_.pop_front();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                (*call->work)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            call->error = error;
+            call->done = true;
+            ran_.notify_all();
+        }
+    }
+
+  private:
+    struct Call {
+        const std::function<void()>* work;
+        bool done = false;
+        std::exception_ptr error;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable ran_;
+    std::deque<Call*> calls_;
+};
+
+// The runner of the GUI thread, made on the GUI thread as Qt's application starts (or on first
+// use, were that earlier) and kept for the life of the process. Other threads reach it under
+// the lock it was made under.
+GuiThreadRunner& RunnerFor(QThread* guiThread) {
+    static std::mutex made;
+    static std::unique_ptr<GuiThreadRunner> runner;
+    std::lock_guard lock(made);
+    if (!runner) {
+        runner = std::make_unique<GuiThreadRunner>();
+        runner->moveToThread(guiThread);
+    }
+    return *runner;
+}
+
+void MakeRunnerOnGuiThread() {
+    RunnerFor(QThread::currentThread());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(MakeRunnerOnGuiThread)
+
 void RunOnGuiThread(const std::function<void()>& work) {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+    RunnerFor(app->thread()).RunAndWait(work);
 }
 
 } // namespace qt

@@ -37,12 +37,38 @@ const char* __tsan_default_options(void) {
     return "second_deadlock_stack=1:halt_on_error=0";
 }
 
-/* Reports that are not about our code, one line each with the reason: for instance
- * "called_from_lib:<library>" for a library built without instrumentation (libtorrent, Qt,
- * Boost), whose own locking the runtime does not see. None so far: a race in our code is
- * fixed, never listed here. */
+/* Reports that are not about our code, one line each with the reason. A race in our code is
+ * fixed, never listed here.
+ *
+ * The libraries below come from the distribution, built without instrumentation: the runtime
+ * sees the allocations, frees and copies they make (through its interceptors) but not the
+ * atomics and futex-based locks they order them with, so it reports their own hand-overs
+ * between their own threads as races. "called_from_lib" leaves out what the interceptors
+ * those libraries call do; every access of our own code is still checked. */
 const char* __tsan_default_suppressions(void) {
-    return "";
+    return
+        /* libtorrent: a session's destruction frees the locks its disk threads last used,
+         * threads it ended and waited for in its own code. Only races with libtorrent's own
+         * code on a stack are left out; its alerts and other hand-overs go through pthread
+         * locks that the runtime sees, so the library's calls are not ignored as Qt's are. */
+        "race:libtorrent-rasterbar.so\n"
+        /* Qt: the event queue, queued calls and the XCB reader thread hand events, strings and
+         * slot objects between threads under Qt's own futex locks and atomic counts. */
+        "called_from_lib:libQt6Core.so\n"
+        "called_from_lib:libQt6Gui.so\n"
+        "called_from_lib:libQt6Widgets.so\n"
+        "called_from_lib:libQt6DBus.so\n"
+        "called_from_lib:libQt6XcbQpa.so\n"
+        /* The D-Bus, GLib and XCB libraries under Qt's bus connection, event dispatcher and
+         * accessibility: their threads share messages under their own locks. */
+        "called_from_lib:libdbus-1.so\n"
+        "called_from_lib:libglib-2.0.so\n"
+        "called_from_lib:libgio-2.0.so\n"
+        "called_from_lib:libxcb.so\n"
+        /* The tests' stand-in desktop services: Qt's D-Bus code reads their meta-objects on
+         * the bus connection's thread while it drops a connection, ordered before their
+         * destruction by Qt's own locks. */
+        "race:testsupport::Fake*::metaObject\n";
 }
 
 #endif

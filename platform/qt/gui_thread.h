@@ -25,7 +25,7 @@ class UiThreadBridge {
 };
 
 // Runs `work` on Qt's GUI thread: at once when called there, otherwise queued
-// and waited for.
+// and waited for (what it throws is thrown to the caller).
 void RunOnGuiThread(const std::function<void()>& work);
 
 } // namespace qt

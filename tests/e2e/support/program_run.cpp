@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,9 +66,13 @@ ProgramRun::ProgramRun(const std::vector<std::string>& arguments, const ProgramH
     const std::string gidMap =
         std::to_string(kOrdinaryUser) + " " + std::to_string(::getegid()) + " 1\n";
 
-    pid_ = ::fork();
+    // As root the child is made in a user namespace of its own by the clone itself: a fork
+    // followed by unshare would need the child to have a single thread, which a sanitizer's
+    // runtime does not leave it (it starts a thread of its own in a forked child).
+    const unsigned long cloneFlags = SIGCHLD | (asOrdinaryUser ? CLONE_NEWUSER : 0UL);
+    pid_ = static_cast<pid_t>(::syscall(SYS_clone, cloneFlags, nullptr, nullptr, nullptr, 0L));
     if (pid_ < 0)
-        throw std::runtime_error("cannot fork for " + program);
+        throw std::runtime_error("cannot start a process for " + program);
     if (pid_ == 0) {
         ::setpgid(0, 0);
         int output = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -78,7 +83,7 @@ ProgramRun::ProgramRun(const std::vector<std::string>& arguments, const ProgramH
         ::dup2(output, STDOUT_FILENO);
         ::dup2(output, STDERR_FILENO);
         if (asOrdinaryUser) {
-            if (::unshare(CLONE_NEWUSER) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
+            if (!WriteProcFile("/proc/self/setgroups", "deny") ||
                 !WriteProcFile("/proc/self/uid_map", uidMap) ||
                 !WriteProcFile("/proc/self/gid_map", gidMap))
                 FailInChild("cannot enter a user namespace as an ordinary user\n");

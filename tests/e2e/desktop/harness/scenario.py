@@ -66,9 +66,15 @@ class Scenario:
         for swarm in self._swarms:
             swarm.stop()
         self.desktop.__exit__(None, None, None)
-        if error is not None:
+        # A sanitizer build's program writes what its runtime found to its output and goes on:
+        # a report fails the scenario as a failed step does.
+        reports = [line for program in self._programs for line in program.sanitizer_reports()]
+        if error is not None or reports:
             self._keep_logs()
         shutil.rmtree(self._temporary, ignore_errors=True)
+        if error is None and reports:
+            raise AssertionError("the program's sanitizer reported (logs in %s):\n%s" % (
+                self.artifacts, "\n".join(reports)))
         return False
 
     # -- steps ------------------------------------------------------------------------------

@@ -23,9 +23,11 @@ const char* __ubsan_default_options(void) {
 }
 
 /* Leaks that are not ours, one "leak:<library>" line each with the reason: memory that a
- * library the program loads keeps for the life of the process. None so far. */
+ * library the program loads keeps for the life of the process. */
 const char* __lsan_default_suppressions(void) {
-    return "";
+    /* Fontconfig keeps the patterns and language sets of the fonts Qt asked for in caches of
+     * its own until the process ends; Qt never asks it to free them. */
+    return "leak:libfontconfig.so\n";
 }
 
 #elif defined(HARROWMERE_SANITIZE_THREAD)

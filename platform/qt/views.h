@@ -214,6 +214,9 @@ class ListViewView final : public ElementView {
     void PlaceRows();
 
     QAbstractScrollArea* area_;
+    // The area's viewport, kept for the event filter: the area's own events still reach the
+    // filter while the area is being destroyed, when it can no longer be asked for its viewport.
+    QWidget* viewport_;
     std::unordered_map<const xaml::DependencyObject*, QPointer<QWidget>> rows_;
     // The index of the item whose row the keyboard is on; -1 before the first.
     int current_ = -1;

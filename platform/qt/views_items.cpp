@@ -127,6 +127,7 @@ ListViewView::ListViewView(ViewRegistry& registry, rt::com_ptr<xaml::UIElement> 
     : ElementView(registry, element,
                   new ListScrollArea(parent, dynamic_cast<xaml::ListViewBase&>(*element))) {
     area_ = static_cast<QAbstractScrollArea*>(Widget());
+    viewport_ = area_->viewport();
     area_->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleRole(*area_, QAccessible::List);
     // The rows of recycled containers stay in the viewport, hidden, for their next items.
@@ -332,11 +333,11 @@ bool ListViewView::OnKey(const QKeyEvent& key) {
 }
 
 bool ListViewView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+    if (watched == viewport_ && event->type() == QEvent::Resize) {
         CallModel("a list's resizing", [this] { ReportViewport(); });
         return false;
     }
-    const bool onRow = watched != Widget() && watched != area_->viewport();
+    const bool onRow = watched != Widget() && watched != viewport_;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == Widget() || onRow)

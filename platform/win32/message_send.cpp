@@ -17,7 +17,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
         if (unit >= u'a' && unit <= u'z')
             unit = static_cast<char16_t>(unit - u'a' + u'A');
         for (int shift = 0; shift < 16; shift += 8) {
-            hash ^= (unit >> shift) & 0xFFu;
+            hash ^= (std::uint32_t{unit} >> shift) & 0xFFu;
             hash *= 16777619u;
         }
     }

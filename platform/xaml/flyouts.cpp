@@ -33,10 +33,10 @@ rt::com_ptr<FlyoutBase> FlyoutBase::OpenFlyout() {
 void FlyoutBase::ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget) {
     if (auto open = OpenFlyout(); open && open.get() != this)
         open->Hide();
-    target_ = placementTarget;
+    target_ = rt::weak_ref<FrameworkElement>(placementTarget);
     const bool wasOpen = std::exchange(isOpen_, true);
     OpenFlyoutSlot() = rt::weak_ref<FlyoutBase>(get_strong());
-    NotifyPresenter([&](Presenter& p) { p.OnFlyoutShown(*this, target_.get()); });
+    NotifyPresenter([&](Presenter& p) { p.OnFlyoutShown(*this, placementTarget.get()); });
     if (!wasOpen)
         opened_(AsInspectable(), rt::com_ptr<rt::IInspectable>());
 }

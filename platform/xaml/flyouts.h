@@ -32,7 +32,8 @@ class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase
     void ShowAt(const rt::com_ptr<FrameworkElement>& placementTarget);
     void Hide();
     bool IsOpen() const { return isOpen_; }
-    rt::com_ptr<FrameworkElement> Target() const { return target_; }
+    // The element the flyout was last shown at, while that element lives.
+    rt::com_ptr<FrameworkElement> Target() const { return target_.get(); }
     // The flyout that is open now, or null.
     static rt::com_ptr<FlyoutBase> OpenFlyout();
 
@@ -47,7 +48,9 @@ class FlyoutBase : public rt::composes<FlyoutBase, DependencyObject, IFlyoutBase
 
   private:
     bool isOpen_ = false;
-    rt::com_ptr<FrameworkElement> target_;
+    // Weak: the element usually holds the flyout (its context or attached flyout), and a strong
+    // reference back would keep both alive for good.
+    rt::weak_ref<FrameworkElement> target_;
     rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> opened_;
     rt::event<rt::EventHandler<rt::com_ptr<rt::IInspectable>>> closed_;
 };

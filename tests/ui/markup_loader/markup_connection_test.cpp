@@ -28,7 +28,7 @@ rt::com_ptr<xaml::DataTemplate> ListTemplate(const RecordingWindow& window) {
 }
 
 TEST_F(MarkupTest, MarkupConnectsEveryNumberedElementInDocumentOrder) {
-    auto window = rt::make_self<RecordingWindow>(std::set<int>{1, 4});
+    auto window = NewWindow(std::set<int>{1, 4});
     xaml::LoadMarkup(window.as<rt::IInspectable>(),
                      rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
     Lines expected = {"Connect 1", "GetBindingConnector 1", "S1.Connect 1"};
@@ -45,7 +45,7 @@ TEST_F(MarkupTest, MarkupConnectsEveryNumberedElementInDocumentOrder) {
 }
 
 TEST_F(MarkupTest, MarkupTemplateRealisedTwiceGetsTwoConnectors) {
-    auto window = rt::make_self<RecordingWindow>(std::set<int>{1, 4});
+    auto window = NewWindow(std::set<int>{1, 4});
     xaml::LoadMarkup(window.as<rt::IInspectable>(),
                      rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
     auto itemTemplate = ListTemplate(*window);
@@ -67,7 +67,7 @@ TEST_F(MarkupTest, MarkupTemplateRealisedTwiceGetsTwoConnectors) {
 }
 
 TEST_F(MarkupTest, MarkupListRealisingItsRowsConnectsEachCopy) {
-    auto window = rt::make_self<RecordingWindow>(std::set<int>{1, 4});
+    auto window = NewWindow(std::set<int>{1, 4});
     xaml::LoadMarkup(window.as<rt::IInspectable>(),
                      rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
     auto list = window->Element(9).as<xaml::ListView>();
@@ -83,7 +83,7 @@ TEST_F(MarkupTest, MarkupListRealisingItsRowsConnectsEachCopy) {
 }
 
 TEST_F(MarkupTest, MarkupWithoutConnectorsOnlyTheComponentHears) {
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     xaml::LoadMarkup(window.as<rt::IInspectable>(),
                      rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
     Lines expected;
@@ -107,6 +107,7 @@ TEST_F(MarkupTest, MarkupTemplateOutlivingItsComponentStillRealises) {
                          rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"));
         itemTemplate = ListTemplate(*window);
         window->Content(nullptr);
+        window->DropRecords();
     }
     ASSERT_TRUE(itemTemplate);
     EXPECT_TRUE(itemTemplate->LoadContent().try_as<xaml::Grid>());

@@ -31,7 +31,7 @@ class MarkupConstructsTest : public MarkupTest {
   protected:
     void SetUp() override {
         MarkupTest::SetUp();
-        window = rt::make_self<RecordingWindow>();
+        window = NewWindow();
         xaml::LoadMarkup(window.as<rt::IInspectable>(),
                          rt::make_self<xaml::Uri>(u"ms-appx:///constructs.xaml"));
         root = window->Content().try_as<xaml::Grid>();
@@ -200,7 +200,7 @@ TEST_F(MarkupTest, ApplicationMarkupSetsResourcesWithMergedLibraryDictionary) {
 
 TEST_F(MarkupTest, LoadComponentGoesThroughTheInstalledLoader) {
     xaml::InstallMarkupLoader();
-    auto window = rt::make_self<RecordingWindow>(std::set<int>{1});
+    auto window = NewWindow(std::set<int>{1});
     xaml::Application::LoadComponent(window.as<rt::IInspectable>(),
                                      rt::make_self<xaml::Uri>(u"ms-appx:///connections.xaml"),
                                      xaml::ComponentResourceLocation::Application);

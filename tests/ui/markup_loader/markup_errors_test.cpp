@@ -101,7 +101,7 @@ class MarkupErrorsTest : public MarkupTest, public ::testing::WithParamInterface
 
 TEST_P(MarkupErrorsTest, FailsNamingFileLineAndCause) {
     const ErrorCase& c = GetParam();
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     try {
         xaml::LoadMarkupText(window.as<rt::IInspectable>(),
                              std::string(kHeader) + c.body + "\n</Window>\n", u"case.xaml");
@@ -128,7 +128,7 @@ template <typename F> std::pair<rt::HRESULT, std::string> ErrorOf(F&& f) {
 }
 
 TEST_F(MarkupTest, MarkupMissingFileNamesTheFile) {
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     auto [code, message] = ErrorOf([&] {
         xaml::LoadMarkup(window.as<rt::IInspectable>(),
                          rt::make_self<xaml::Uri>(u"ms-appx:///Absent.xaml"));
@@ -139,7 +139,7 @@ TEST_F(MarkupTest, MarkupMissingFileNamesTheFile) {
 }
 
 TEST_F(MarkupTest, MarkupMalformedFileNamesTheLine) {
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     auto [code, message] = ErrorOf([&] {
         xaml::LoadMarkup(window.as<rt::IInspectable>(),
                          rt::make_self<xaml::Uri>(u"ms-appx:///malformed.xaml"));
@@ -149,7 +149,7 @@ TEST_F(MarkupTest, MarkupMalformedFileNamesTheLine) {
 }
 
 TEST_F(MarkupTest, MarkupEmptyTextHasNoRoot) {
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     auto [code, message] =
         ErrorOf([&] { xaml::LoadMarkupText(window.as<rt::IInspectable>(), "", u"empty.xaml"); });
     EXPECT_EQ(code, xaml::markup::E_XAMLPARSEFAILED);
@@ -157,7 +157,7 @@ TEST_F(MarkupTest, MarkupEmptyTextHasNoRoot) {
 }
 
 TEST_F(MarkupTest, MarkupFailureInsideARealisedTemplateNamesItsLine) {
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     xaml::LoadMarkupText(window.as<rt::IInspectable>(),
                          std::string(kHeader) +
                              "<ListView x:Name=\"L\">\n<ListView.ItemTemplate>\n<DataTemplate>\n"

@@ -103,7 +103,7 @@ class MarkupMainWindowTest : public MarkupTest {
     void SetUp() override {
         MarkupTest::SetUp();
         application = rt::make_self<WindowApplication>();
-        window = rt::make_self<RecordingWindow>(std::set<int>{1, 4, 18, 23});
+        window = NewWindow(std::set<int>{1, 4, 18, 23});
         xaml::LoadMarkup(window.as<rt::IInspectable>(),
                          rt::make_self<xaml::Uri>(u"ms-appx:///main_window.xaml"));
         navigation = window->Content().try_as<xaml::NavigationView>();

@@ -243,7 +243,7 @@ class ProgramApplication final
 
 TEST_F(MarkupTest, MarkupProgramTypesComeFromTheApplicationsProvider) {
     auto application = rt::make_self<ProgramApplication>();
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     xaml::LoadMarkupText(
         window.as<rt::IInspectable>(),
         "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
@@ -277,7 +277,7 @@ TEST_F(MarkupTest, MarkupProgramTypesComeFromTheApplicationsProvider) {
 
 TEST_F(MarkupTest, MarkupProgramEnumerationTextThatIsNoValueFails) {
     auto application = rt::make_self<ProgramApplication>();
-    auto window = rt::make_self<RecordingWindow>();
+    auto window = NewWindow();
     try {
         xaml::LoadMarkupText(window.as<rt::IInspectable>(),
                              "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/"

@@ -32,6 +32,11 @@ RecordingWindow::GetBindingConnector(std::int32_t id, const rt::com_ptr<rt::IIns
     return connector.as<xaml::IComponentConnector>();
 }
 
+void RecordingWindow::DropRecords() {
+    connected.clear();
+    scopes.clear();
+}
+
 rt::com_ptr<rt::IInspectable> RecordingWindow::Element(int id) const {
     for (auto it = connected.rbegin(); it != connected.rend(); ++it)
         if (it->first == id)
@@ -44,7 +49,15 @@ void MarkupTest::SetUp() {
 }
 
 void MarkupTest::TearDown() {
+    for (const auto& window : windows_)
+        window->DropRecords();
+    windows_.clear();
     xaml::SetAppxFolder({});
+}
+
+rt::com_ptr<RecordingWindow> MarkupTest::NewWindow(std::set<int> scopeIds) {
+    windows_.push_back(rt::make_self<RecordingWindow>(std::move(scopeIds)));
+    return windows_.back();
 }
 
 std::string Fixture(const std::string& name) {

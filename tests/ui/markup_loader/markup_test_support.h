@@ -57,6 +57,10 @@ class RecordingWindow final
 
     // The element connected under `id` (the last one), or null.
     rt::com_ptr<rt::IInspectable> Element(int id) const;
+
+    // Drops the connected elements and the connectors handed out. They hold the window itself
+    // (the markup's root connects it), so a window keeps itself alive until they are dropped.
+    void DropRecords();
 };
 
 // A type of a program's own, as the program's metadata provider answers it:
@@ -115,7 +119,13 @@ class MarkupTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // A recording window that lives for the test; the fixture drops its records after the
+    // test, so the window can go.
+    rt::com_ptr<RecordingWindow> NewWindow(std::set<int> scopeIds = {});
     testsupport::PrivateDesktopFolders desktop_{"markup-test"};
+
+  private:
+    std::vector<rt::com_ptr<RecordingWindow>> windows_;
 };
 
 // The path of a fixture file.

@@ -50,17 +50,19 @@ TEST_F(FailingHandlerTest, AFailingLoadedHandlerStillLetsTheWholeTreeLoad) {
 }
 
 TEST_F(FailingHandlerTest, AFailingDataContextChangedHandlerStillPassesTheContextDown) {
+    // What the handlers write to outlives the elements: the child hears its context go as the
+    // panel releases it at the end.
+    std::vector<rt::hstring> childSeen;
+    int callbacks = 0;
     auto parent = rt::make_self<xaml::StackPanel>();
     auto child = rt::make_self<xaml::TextBlock>();
     parent->Children()->Append(child);
     parent->DataContextChanged(xaml::DataContextChangedEventHandler(
         [](const auto&, const auto&) { rt::throw_hresult(rt::E_NOINTERFACE); }));
-    std::vector<rt::hstring> childSeen;
     child->DataContextChanged(xaml::DataContextChangedEventHandler(
         [&](const auto&, const rt::com_ptr<xaml::DataContextChangedEventArgs>& args) {
             childSeen.push_back(rt::unbox_value_or<rt::hstring>(args->NewValue(), u"<null>"));
         }));
-    int callbacks = 0;
     parent->RegisterPropertyChangedCallback(
         xaml::FrameworkElement::DataContextProperty(),
         xaml::DependencyPropertyChangedCallback([&](const auto&, const auto&) { ++callbacks; }));

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from harness.waiting import wait_until
+from harness.waiting import LIMIT_SCALE, wait_until
 from harness.x11 import accepts_clients
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
@@ -245,14 +245,16 @@ class Pixels:
 
 
 def terminate_group(process, grace=10):
-    """Ends a process started in a group of its own: SIGTERM, then SIGKILL after `grace`."""
+    """Ends a process started in a group of its own: SIGTERM, then SIGKILL after `grace`
+    seconds (times the build's wait scale: a sanitizer build's program checks for leaks as it
+    ends, which a SIGKILL would cut short)."""
     if process.poll() is not None:
         return
     try:
         os.killpg(process.pid, signal.SIGTERM)
     except ProcessLookupError:
         return
-    deadline = time.monotonic() + grace
+    deadline = time.monotonic() + grace * LIMIT_SCALE
     while process.poll() is None and time.monotonic() < deadline:
         time.sleep(0.05)
     if process.poll() is None:

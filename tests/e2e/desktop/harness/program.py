@@ -6,17 +6,12 @@ collected in a log file.
 """
 
 import os
-import re
 import shutil
 import stat
 import subprocess
 
 from harness.desktop import terminate_group
 from harness.waiting import wait_until
-
-
-# The line that ends each report of a sanitizer build's runtime.
-_SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w*Sanitizer: .*$", re.MULTILINE)
 
 
 class Home:
@@ -108,7 +103,3 @@ class Program:
     def output(self):
         with open(self.log_path, "rb") as log:
             return log.read().decode(errors="replace")
-
-    def sanitizer_reports(self):
-        """The summary line of each report a sanitizer build's runtime wrote in this run."""
-        return _SANITIZER_SUMMARY.findall(self.output())

@@ -19,6 +19,10 @@ from harness.program import Home, Program
 from harness.swarm import Swarm
 
 
+# The last line of every report of AddressSanitizer, LeakSanitizer, UBSan and ThreadSanitizer.
+_SANITIZER_SUMMARY = re.compile(rb"^SUMMARY: \w*Sanitizer", re.MULTILINE)
+
+
 class StepFailed(AssertionError):
     pass
 
@@ -66,15 +70,13 @@ class Scenario:
         for swarm in self._swarms:
             swarm.stop()
         self.desktop.__exit__(None, None, None)
-        # A sanitizer build's program writes what its runtime found to its output and goes on:
-        # a report fails the scenario as a failed step does.
-        reports = [line for program in self._programs for line in program.sanitizer_reports()]
+        reports = self._sanitizer_reports()
         if error is not None or reports:
             self._keep_logs()
         shutil.rmtree(self._temporary, ignore_errors=True)
-        if error is None and reports:
-            raise AssertionError("the program's sanitizer reported (logs in %s):\n%s" % (
-                self.artifacts, "\n".join(reports)))
+        if reports and error is None:
+            raise AssertionError("a sanitizer reported an error in %s (logs in %s)" % (
+                ", ".join(reports), self.artifacts))
         return False
 
     # -- steps ------------------------------------------------------------------------------
@@ -101,6 +103,20 @@ class Scenario:
         if self.desktop is None or not self.desktop.screenshot(path):
             return "(none could be taken)"
         return path
+
+    def _sanitizer_reports(self):
+        """The names of the logs in which a sanitizer build's runtime reported an error of the
+        program or the swarm (memory, leak, undefined behaviour, race): each report ends with
+        such a summary line, and the process may still have ended with its usual code."""
+        found = []
+        for folder, _, files in os.walk(self.work):
+            for name in files:
+                if not name.endswith(".log"):
+                    continue
+                with open(os.path.join(folder, name), "rb") as log:
+                    if _SANITIZER_SUMMARY.search(log.read()):
+                        found.append(name)
+        return sorted(found)
 
     def _keep_logs(self):
         for folder, _, files in os.walk(self.work):

@@ -3,7 +3,7 @@ the finished colour, a notification is raised and the file on disk equals the se
 
 from harness import store
 from harness.ui import Role
-from harness.waiting import wait_until
+from harness.waiting import LIMIT_SCALE, wait_until
 from harness.window import MAIN_MENU
 
 NAME = "Night Album"
@@ -12,8 +12,9 @@ NAME = "Night Album"
 def run(s):
     swarm = s.swarm({NAME: [("one.bin", 3 << 20), ("inner/two.bin", 1 << 20)]})
     album = swarm[NAME]
-    # Slow enough that the progress is seen rising, fast enough for a short test.
-    swarm.limit_upload(1 << 20)
+    # Slow enough that the progress is seen rising, fast enough for a short test; a slower
+    # build (a sanitizer's) reads the window more slowly, so the seeder sends more slowly too.
+    swarm.limit_upload(int((1 << 20) / LIMIT_SCALE))
     program, window = s.start()
     ui = window.ui
 

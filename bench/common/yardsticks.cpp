@@ -34,12 +34,18 @@ Qbittorrent::Qbittorrent(const fs::path& profile, const YardstickSetup& setup)
     const fs::path config = profile / "qBittorrent" / "config";
     fs::create_directories(config);
     std::ofstream file(config / "qBittorrent.conf");
-    file << "[LegalNotice]\nAccepted=true\n\n"
-         << "[BitTorrent]\nSession\\DefaultSavePath=" << DownloadFolder(profile, setup).string()
+    file << "[LegalNotice]\nAccepted=true\n\n";
+    if (!setup.finishedMark.empty())
+        file << "[AutoRun]\nenabled=true\nprogram=touch " << setup.finishedMark.string() << "\n\n";
+    file << "[BitTorrent]\nSession\\DefaultSavePath=" << DownloadFolder(profile, setup).string()
          << "\nSession\\Port=" << testsupport::FreePort() << "\n";
     if (setup.withoutPeerDiscovery)
         file << "Session\\DHTEnabled=false\nSession\\LSDEnabled=false\n"
              << "Session\\PeXEnabled=false\n";
+    if (setup.growingFiles)
+        file << "Session\\Preallocation=false\n";
+    if (setup.withoutQueueing)
+        file << "Session\\QueueingSystemEnabled=false\n";
     file << "\n[Preferences]\nWebUI\\Port=" << port_ << "\nWebUI\\Address=127.0.0.1\n"
          << "WebUI\\LocalHostAuth=false\nWebUI\\HostHeaderValidation=false\n"
          << "WebUI\\CSRFProtection=false\nGeneral\\Locale=en\n";
@@ -49,12 +55,18 @@ Qbittorrent::Qbittorrent(const fs::path& profile, const YardstickSetup& setup)
 
 void Qbittorrent::Start(const std::vector<fs::path>& files,
                         const std::vector<std::string>& options) {
+    const YardstickCommand command = Command(files, options);
+    run_.emplace(command.arguments, command.environment, profile_ / "qbittorrent.log");
+}
+
+YardstickCommand Qbittorrent::Command(const std::vector<fs::path>& files,
+                                      const std::vector<std::string>& options) const {
     std::vector<std::string> arguments{"qbittorrent-nox", "--profile=" + profile_.string(),
                                        "--webui-port=" + std::to_string(port_)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     for (const fs::path& file : files)
         arguments.push_back(file.string());
-    run_.emplace(arguments, HomeIn(profile_), profile_ / "qbittorrent.log");
+    return {arguments, HomeIn(profile_)};
 }
 
 std::optional<std::string> Qbittorrent::TorrentsInfo(const std::string& query) {
@@ -91,13 +103,31 @@ Transmission::Transmission(const fs::path& profile, const std::vector<fs::path>&
     if (setup.withoutPeerDiscovery)
         settings << "  \"dht-enabled\": false,\n  \"lpd-enabled\": false,\n"
                  << "  \"pex-enabled\": false,\n  \"port-forwarding-enabled\": false,\n";
+    if (setup.growingFiles)
+        settings << "  \"incomplete-dir-enabled\": false,\n  \"rename-partial-files\": false,\n"
+                 << "  \"preallocation\": 0,\n";
+    if (setup.withoutQueueing)
+        settings << "  \"start-added-torrents\": true,\n  \"ratio-limit-enabled\": false,\n";
+    if (!setup.finishedMark.empty()) {
+        const fs::path script = profile / "finished.sh";
+        std::ofstream(script) << "#!/bin/sh\ntouch '" << setup.finishedMark.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        settings << "  \"script-torrent-done-enabled\": true,\n"
+                 << "  \"script-torrent-done-filename\": \"" << script.string() << "\",\n";
+    }
+    if (setup.quiet)
+        settings << "  \"message-level\": 0,\n";
     settings << "  \"peer-port\": " << testsupport::FreePort() << "\n}\n";
 }
 
 void Transmission::Start() {
-    run_.emplace(std::vector<std::string>{"transmission-daemon", "--foreground", "--config-dir",
-                                          profile_.string()},
-                 HomeIn(profile_), profile_ / "transmission.log");
+    const YardstickCommand command = Command();
+    run_.emplace(command.arguments, command.environment, profile_ / "transmission.log");
+}
+
+YardstickCommand Transmission::Command() const {
+    return {{"transmission-daemon", "--foreground", "--config-dir", profile_.string()},
+            HomeIn(profile_)};
 }
 
 std::optional<std::string> Transmission::Rpc(const std::string& request) {

@@ -23,6 +23,24 @@ struct YardstickSetup {
     // Switches DHT, local peer discovery, peer exchange and port mapping off; without it each
     // program keeps its own defaults.
     bool withoutPeerDiscovery = false;
+    // A file the program creates when a torrent has finished downloading (transmission's
+    // done script, qBittorrent's program run on completion); empty for none.
+    std::filesystem::path finishedMark{};
+    // Files are written in place in the download folder as data arrives: no preallocation, no
+    // separate folder or name for incomplete files.
+    bool growingFiles = false;
+    // Every torrent starts as soon as it is added and keeps running: no queue holds it back
+    // and no share ratio stops it.
+    bool withoutQueueing = false;
+    // Only errors in the program's log.
+    bool quiet = false;
+};
+
+// How a yardstick is run: its command line (the program first, found on PATH) and the
+// environment variables set over this process's own ("NAME=value").
+struct YardstickCommand {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
 };
 
 // What every yardstick has: its profile folder, the loopback port of its web interface and,
@@ -50,6 +68,9 @@ class Qbittorrent : public Yardstick {
     // Starts it on `files`, with `options` (command-line options) before them.
     void Start(const std::vector<std::filesystem::path>& files,
                const std::vector<std::string>& options = {});
+    // What Start runs, for a benchmark that runs the program itself.
+    YardstickCommand Command(const std::vector<std::filesystem::path>& files,
+                             const std::vector<std::string>& options = {}) const;
     // The list of its torrents (the JSON of /api/v2/torrents/info, with `query` after a "?"
     // when not empty); nothing while its Web API does not answer.
     std::optional<std::string> TorrentsInfo(const std::string& query = {});
@@ -65,6 +86,8 @@ class Transmission : public Yardstick {
     Transmission(const std::filesystem::path& profile,
                  const std::vector<std::filesystem::path>& files, const YardstickSetup& setup);
     void Start();
+    // What Start runs, for a benchmark that runs the program itself.
+    YardstickCommand Command() const;
     // Sends one RPC request (its JSON) and gives the answer's JSON; nothing while its RPC does
     // not answer.
     std::optional<std::string> Rpc(const std::string& request);

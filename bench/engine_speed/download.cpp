@@ -85,7 +85,7 @@ void ListenForAll(lt::settings_pack& pack) {
 struct Client {
     std::string title;
     std::vector<std::string> childArguments; // the child's, before the torrent and folder
-    std::optional<Yardstick> yardstick;
+    std::optional<DownloadYardstick> yardstick;
 };
 
 // One download by one client, as the benchmark saw it from outside: seconds from the start of
@@ -127,7 +127,7 @@ Measured Measure(const Client& client, const fs::path& torrentFile, const fs::pa
 
 std::vector<Client> Clients(const DownloadOptions& options) {
     std::vector<Client> clients{{"Harrowmere", {"harrowmere-download"}, {}}};
-    for (const Yardstick& yardstick : options.yardsticks)
+    for (const DownloadYardstick& yardstick : options.yardsticks)
         clients.push_back({yardstick.title, {}, yardstick});
     for (const Peer& peer : options.peers)
         clients.push_back({peer.title, {"libtorrent-download", peer.overrides}, {}});

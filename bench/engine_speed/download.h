@@ -3,8 +3,8 @@
 // system's fsync'd write rate for the same size.
 #pragma once
 
+#include "download_yardsticks.h"
 #include "peers.h"
-#include "yardsticks.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +16,9 @@ namespace bench {
 struct DownloadOptions {
     std::vector<std::uint64_t> sizesMiB;
     int runs = 3;
-    std::vector<Yardstick> yardsticks; // other programs measured beside Harrowmere
-    std::vector<Peer> peers;           // libtorrent sessions measured beside Harrowmere
-    std::string seederSettings;        // overrides of the seeder's loopback settings
+    std::vector<DownloadYardstick> yardsticks; // other programs measured beside Harrowmere
+    std::vector<Peer> peers;                   // libtorrent sessions measured beside Harrowmere
+    std::string seederSettings;                // overrides of the seeder's loopback settings
 };
 
 // Runs every download and prints the table and its ratios.

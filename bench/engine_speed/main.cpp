@@ -105,7 +105,7 @@ bool Parse(int argc, char** argv, Options& options) {
             return false;
     }
     if (!onlyAdded) {
-        options.download.yardsticks = bench::InstalledYardsticks();
+        options.download.yardsticks = bench::InstalledDownloadYardsticks();
         options.download.peers = {bench::PlainLibtorrent(), bench::LibtorrentWithOurTuning()};
     }
     options.download.peers.insert(options.download.peers.end(), added.begin(), added.end());

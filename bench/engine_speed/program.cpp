@@ -48,7 +48,7 @@ void FirstDataWatch::Watch() {
 
 ProgramResult RunProgram(const ProgramRun& run, const fs::path& log, double start,
                          double limitSeconds) {
-    ChildProcess program(run.argv, {}, log);
+    ChildProcess program(run.command.arguments, run.command.environment, log);
     ProgramResult result;
     for (;;) {
         if (!program.Running()) {

@@ -2,7 +2,7 @@
 // first data lands there, and when the program is done.
 #pragma once
 
-#include "yardsticks.h"
+#include "download_yardsticks.h"
 
 #include <atomic>
 #include <filesystem>

@@ -193,6 +193,11 @@ void DispatchAlert(const lt::alert* alert, AlertContext& context) {
         RecordChangedStatuses(std::move(const_cast<lt::state_update_alert*>(update)->status));
         if (!g_removalPending)
             NotifyStateUpdate(context.window);
+    } else if (auto* priorities = lt::alert_cast<lt::file_prio_alert>(alert)) {
+        // The file rows of the torrent show its new priorities from the next progress notice.
+        RecordFilePrioritiesApplied(priorities->handle);
+        if (!g_removalPending)
+            NotifyStateUpdate(context.window);
     } else if (auto* dropped = lt::alert_cast<lt::alerts_dropped_alert>(alert)) {
         // A state update that was dropped took the changes of its torrents with it: the next
         // progress notice reads every status.
@@ -353,6 +358,11 @@ void RecordChangedStatuses(std::vector<lt::torrent_status> statuses) {
     else
         gathered.insert(gathered.end(), std::make_move_iterator(statuses.begin()),
                         std::make_move_iterator(statuses.end()));
+}
+
+void RecordFilePrioritiesApplied(const lt::torrent_handle& handle) {
+    const std::lock_guard<std::mutex> lock(g_pendingChanges.mutex);
+    g_pendingChanges.changes.prioritiesApplied.push_back(handle);
 }
 
 bool PostToWindow(const MainWindowRef& window, std::function<void(IMainWindow&)> work) {

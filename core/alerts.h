@@ -119,6 +119,9 @@ struct StatusChanges {
     // The statuses of the torrents that changed, in the order the updates carried them: a
     // torrent that changed in several updates is here as often, its latest status last.
     std::vector<libtorrent::torrent_status> statuses;
+    // The torrents whose new file priorities libtorrent has applied: it takes a change on its
+    // disk thread, so a file row read just after the change may still show the old priority.
+    std::vector<libtorrent::torrent_handle> prioritiesApplied;
 };
 
 // Records a state update of the engine: whether it carried a torrent that changed since the
@@ -127,6 +130,8 @@ void RecordStateUpdate(bool anyChanged);
 // Records the statuses a state update of the engine carried: those of the torrents that
 // changed since the one before. Any thread.
 void RecordChangedStatuses(std::vector<libtorrent::torrent_status> statuses);
+// Records that libtorrent applied new file priorities of the torrent `handle`. Any thread.
+void RecordFilePrioritiesApplied(const libtorrent::torrent_handle& handle);
 
 // Resume data as stored in TORRENTS: base64 in lines of 64 characters, each ended by CR LF;
 // empty for no bytes.

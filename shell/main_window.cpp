@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "shell/filter_text.h"
+#include "shell/row_support.h"
 
 #include "core/alerts.h"
 #include "core/settings.h"
@@ -12,6 +13,7 @@
 #include <libtorrent/file_storage.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -61,6 +63,17 @@ void RepaintUnfinishedFileRows(TorrentItem& marked, const FileList& files) {
     }
 }
 
+// Repaints the file rows of the torrents in `applied`: libtorrent has applied their new
+// priorities, which the rows read when they repaint.
+void RepaintFileRowsOf(const std::vector<lt::torrent_handle>& applied, const FileList& files) {
+    for (const rt::com_ptr<ITorrentFileItem>& row : files) {
+        lt::torrent_handle handle;
+        AssignHandleFrom(handle, row->handle());
+        if (std::find(applied.begin(), applied.end(), handle) != applied.end())
+            row->Update(/*onlyIfChanged=*/false);
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow() {
@@ -98,15 +111,21 @@ void MainWindow::UpdateProgress(const StatusChanges* changes) {
     // checked already take those torrents' statuses alone; a list built since the last pass,
     // or a pass that is no such notice, goes over every row.
     const bool onlyChanged = changes && !changes->unknown && passedList_ == torrents;
-    if (onlyChanged && changes->statuses.empty())
+    const bool prioritiesApplied = changes && !changes->prioritiesApplied.empty();
+    if (onlyChanged && changes->statuses.empty() && !prioritiesApplied)
         return;
     passedList_ = torrents;
     const int changedAndMarked =
         onlyChanged ? UpdateChangedRows(changes->statuses) : UpdateListedRows();
-    if (changedAndMarked != 1 || !g_fileList.Get())
+    const FileList& files = g_fileList.Get();
+    if (!files)
+        return;
+    if (prioritiesApplied)
+        RepaintFileRowsOf(changes->prioritiesApplied, files);
+    if (changedAndMarked != 1)
         return;
     if (TorrentItem* marked = FirstMarkedRow(torrents))
-        RepaintUnfinishedFileRows(*marked, g_fileList.Get());
+        RepaintUnfinishedFileRows(*marked, files);
 }
 
 TorrentList MainWindow::Children() {

@@ -1,10 +1,12 @@
 // The progress pass on a real download from a loopback seeder: only torrent rows whose torrent
 // changed repaint, and file rows repaint only while their torrent is the one marked torrent
-// that changed and only until they showed the whole file.
+// that changed and only until they showed the whole file, or once libtorrent applied new
+// priorities of their files.
 #include "shell/support/window_fixture.h"
 
 #include "core/alerts.h"
 #include "core/torrent_record.h"
+#include "core/ui_strings.h"
 #include "fixtures/torrent/seeder.h"
 #include "shell/row_display.h"
 #include "support/wait.h"
@@ -238,6 +240,41 @@ TEST_F(ProgressPass, ANoticeOfAMovedQueuePositionAloneLeavesTheRowAndKeepsTheNew
     EXPECT_EQ(g_torrentList.Get()->GetAt(0)->Name1(), u"Renamed");
     FilteredChildren(u"still");
     EXPECT_EQ(g_torrentList.Get()->Size(), 0u) << "the name the notice carried is the one matched";
+}
+
+// libtorrent applies a file priority on its disk thread: a file row read just after the change
+// may show the old priority, and a torrent that does not move brings no notice that repaints
+// it. The notice after libtorrent applied the priorities repaints that torrent's file rows,
+// a finished file's too.
+TEST_F(ProgressPass, ANoticeOfAppliedFilePrioritiesRepaintsTheFileRowsOfThatTorrent) {
+    RecordStateUpdate(/*anyChanged=*/true);
+    NoticeCarrying({}); // the first pass: every row
+    log.Take();
+    const rt::com_ptr<ITorrentFileItem> done = g_fileList.Get()->GetAt(0);
+    ASSERT_EQ(done->Name1(), u"Transfer/done.bin");
+    const std::u16string before = done->Name2().str();
+
+    transfer.file_priority(lt::file_index_t{0}, lt::top_priority);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return transfer.file_priority(lt::file_index_t{0}) == lt::top_priority; }, 60s,
+        20ms));
+    NoticeCarrying({});
+    EXPECT_EQ(log.Take(), Counts{}) << "no notice of the priorities: nothing repaints";
+
+    const MainWindowRef target = window.as<IMainWindow>();
+    std::thread engine([&] {
+        RecordFilePrioritiesApplied(stillTorrent); // a torrent whose files are not listed
+        RecordFilePrioritiesApplied(transfer);
+        NotifyStateUpdate(target);
+    });
+    engine.join();
+    testsupport::PumpPending();
+    EXPECT_EQ(log.Take(), (Counts{{u"Transfer/done.bin", 1}, {u"Transfer/big.bin", 1}}));
+    const std::u16string after = done->Name2().str();
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find(UiString(PriorityWordId(static_cast<std::uint8_t>(lt::top_priority)))),
+              std::u16string::npos)
+        << "the row shows the applied priority";
 }
 
 } // namespace

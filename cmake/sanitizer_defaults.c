@@ -70,7 +70,12 @@ const char* __tsan_default_suppressions(void) {
         /* The tests' stand-in desktop services: Qt's D-Bus code reads their meta-objects on
          * the bus connection's thread while it drops a connection, ordered before their
          * destruction by Qt's own locks. */
-        "race:testsupport::Fake*::metaObject\n";
+        "race:testsupport::Fake*::metaObject\n"
+        /* A start ends through ExitProcess, which ends the process with all its threads as
+         * on Windows. One that hands its command line to the running instance, or only
+         * registers, ends with the read ahead of its .torrent files finished but not joined:
+         * it shared nothing but its own result, which nobody takes then. */
+        "thread:ReadCommandLineFilesAhead\n";
 }
 
 #endif

@@ -36,45 +36,6 @@ template <typename Row> lt::torrent_handle HandleOf(Row& row) {
     return handle;
 }
 
-// Runs `action` on each row of the list that `current` holds that `pick` chooses, by index: the
-// size is read once, and each row is asked of the list held at that moment, so a walk whose list
-// was replaced by a shorter one (a refresh while a confirmation is open) ends at that list's end.
-// A row whose torrent has left the session is skipped. `pick` looks at the row before the
-// session is asked about its torrent (a call that waits for the session's thread), so it must
-// not fail for a row whose torrent has gone.
-template <typename List, typename Pick, typename Action>
-void WalkPickedRows(const List& current, Pick pick, Action action) {
-    const List first = current;
-    if (!first)
-        return;
-    const std::uint32_t count = first->Size();
-    for (std::uint32_t index = 0; index < count; ++index) {
-        const List list = current;
-        if (!list || index >= list->Size())
-            return;
-        const auto row = list->GetAt(index);
-        if (!row || !pick(*row))
-            continue;
-        // The engine thread can remove the torrent while the walk runs; a failure of a
-        // torrent that left meanwhile is passed over as well.
-        UseWhileInSession(HandleOf(*row), [&] { action(*row); });
-    }
-}
-
-// Runs `action` on each row of the list, as WalkPickedRows does.
-template <typename List, typename Action> void WalkRows(const List& current, Action action) {
-    WalkPickedRows(
-        current, [](const auto&) { return true; }, action);
-}
-
-// Runs `action` on each marked row of the list, as WalkPickedRows does. A mark is read from the
-// torrent's record (which reads false for a torrent that has gone), so that of thousands of rows
-// only the few marked ones cost a call into the session.
-template <typename List, typename Action> void WalkMarkedRows(const List& current, Action action) {
-    WalkPickedRows(
-        current, [](auto& row) { return row.Sel(); }, action);
-}
-
 // The torrents of the session, asked for in one call when first needed: whether the torrents of
 // thousands of rows are still there is looked up here, not asked of the session's thread row by
 // row (each such call waits for it).
@@ -95,32 +56,71 @@ class SessionTorrents {
     bool asked_ = false;
 };
 
-// Runs `action` on each row of g_torrentList that `pick` chooses and whose torrent is still in
-// the session. `pick` sees the row first and asks nothing of the session; the session is asked
-// once for the whole walk, so that a walk over thousands of rows does not stall the window.
-// The actions make no call that can run other events, so the list walked stays the one held.
-template <typename Pick, typename Action> void WalkListedTorrents(Pick pick, Action action) {
-    const TorrentList list = g_torrentList.Get();
-    if (!list)
+// Runs `action` on each row of the list that `current` holds that `pick` chooses, by index: the
+// size is read once, and each row is asked of the list held at that moment, so a walk whose list
+// was replaced by a shorter one (a refresh while a confirmation is open) ends at that list's end.
+// A row whose torrent has left the session is skipped: the session is asked once for the whole
+// walk which torrents it holds, not row by row (each such call waits for the session's thread,
+// and a walk may go over thousands of rows). `pick` looks at the row before that, so it must not
+// fail for a row whose torrent has gone.
+template <typename List, typename Pick, typename Action>
+void WalkPickedRows(const List& current, Pick pick, Action action) {
+    const List first = current;
+    if (!first)
         return;
     SessionTorrents session;
-    for (const rt::com_ptr<ITorrentItem>& row : list) {
-        TorrentItem* item = rt::get_self<TorrentItem>(row);
-        if (item != nullptr && pick(*item) && session.Has(item->Handle()))
-            action(*item);
+    const std::uint32_t count = first->Size();
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const List list = current;
+        if (!list || index >= list->Size())
+            return;
+        const auto row = list->GetAt(index);
+        if (!row || !pick(*row))
+            continue;
+        const lt::torrent_handle torrent = HandleOf(*row);
+        if (!session.Has(torrent))
+            continue;
+        // The engine thread can remove the torrent while the walk runs; a failure of a
+        // torrent that left meanwhile is passed over.
+        try {
+            action(*row);
+        } catch (...) {
+            if (InSession(torrent))
+                throw;
+        }
     }
+}
+
+// Runs `action` on each row of the list, as WalkPickedRows does.
+template <typename List, typename Action> void WalkRows(const List& current, Action action) {
+    WalkPickedRows(
+        current, [](const auto&) { return true; }, action);
+}
+
+// Runs `action` on each marked row of the list, as WalkPickedRows does. A mark is read from the
+// torrent's record (which reads false for a torrent that has gone), so that of thousands of rows
+// only the few marked ones cost a call into the session.
+template <typename List, typename Action> void WalkMarkedRows(const List& current, Action action) {
+    WalkPickedRows(
+        current, [](auto& row) { return row.Sel(); }, action);
+}
+
+// The torrent row behind a row of g_torrentList, which holds only TorrentItem rows.
+TorrentItem& ItemOf(ITorrentItem& row) {
+    return *rt::get_self<TorrentItem>(rt::copy_from_abi(&row));
 }
 
 // Gives every listed torrent that has a record and whose name the filter keeps the mark
 // `mark` chooses for its row; a row whose mark changes repaints. The marks and states are those
 // the rows hold: no row asks the session for anything.
 template <typename Mark> void MarkListedTorrents(std::u16string_view filter, Mark mark) {
-    WalkListedTorrents(
-        [&](TorrentItem& row) {
-            return row.HasRecord() && !IsFilteredOut(filter, row.Name1().str());
+    WalkPickedRows(
+        g_torrentList.Get(),
+        [&](ITorrentItem& row) {
+            return ItemOf(row).HasRecord() && !IsFilteredOut(filter, row.Name1().str());
         },
-        [&](TorrentItem& row) {
-            const bool marked = mark(row);
+        [&](ITorrentItem& row) {
+            const bool marked = mark(ItemOf(row));
             if (marked == row.Sel())
                 return;
             row.Sel(marked);
@@ -230,7 +230,7 @@ void MainWindow::SetFilePriority(std::int32_t mode) {
 
 void MainWindow::UpdateDetailPanel() {
     std::uint32_t marked = 0;
-    WalkListedTorrents([](TorrentItem& row) { return row.Sel(); }, [&](TorrentItem&) { ++marked; });
+    WalkMarkedRows(g_torrentList.Get(), [&](ITorrentItem&) { ++marked; });
     const rt::com_ptr<xaml::UIElement> panel = FindElement<xaml::UIElement>(u"SingleItemPanel");
     if (!panel)
         return;
